@@ -1,0 +1,62 @@
+# tolva_core_library(name SOURCES ... [DEPS ...])
+#   A plain C++ library: it must not see Qt headers.
+function(tolva_core_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# tolva_gui_library(name SOURCES ... [DEPS ...])
+function(tolva_gui_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TOLVA_BUILD_GUI)
+    return()
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets)
+endfunction()
+
+# tolva_test(name SOURCES ... DEPS ... [GUI])
+#   One GoogleTest program registered with CTest. GUI tests run offscreen.
+function(tolva_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TOLVA_BUILD_TESTS)
+    return()
+  endif()
+  if(ARG_GUI AND NOT TOLVA_BUILD_GUI)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_GUI)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui)
+  else()
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+  endif()
+endfunction()
+
+# Sources of a folder: the plain C++ files at its top (and in serial/ etc. when
+# listed), never those under ui/.
+function(tolva_glob out)
+  set(files)
+  foreach(pattern ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${pattern})
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A device family: devices/<family>/*.cpp is its core library tolva_<family>_core,
+# devices/<family>/ui/*.cpp its panel library tolva_<family>_ui.
+function(tolva_family family)
+  tolva_glob(core_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  tolva_glob(ui_sources ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  tolva_core_library(tolva_${family}_core SOURCES ${core_sources} DEPS tolva_core)
+  tolva_gui_library(tolva_${family}_ui SOURCES ${ui_sources} DEPS tolva_${family}_core tolva_gui_base)
+endfunction()

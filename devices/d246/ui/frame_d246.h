@@ -1,0 +1,23 @@
+#pragma once
+// The TFrameD246 settings panel (its contents are still to come).
+
+#include <QGroupBox>
+#include <QPushButton>
+
+#include "app/device_panel.h"
+
+namespace tolva {
+
+class TFrameD246 : public DevicePanel {
+  Q_OBJECT
+ public:
+  TFrameD246(PanelHost& host, QWidget* parent);
+  void ResetPanel() override {}
+  void EnableControls() override;
+  void DisableControls() override;
+
+ private:
+  QGroupBox* mainBox_;
+};
+
+}  // namespace tolva

@@ -1,0 +1,139 @@
+#pragma once
+// The simulated-device framework: a device on the far end of a pseudo-terminal
+// or of an in-process virtual cable, running on its own thread. It announces a
+// ready banner when switched on, echoes commands, answers in the maker's
+// layout and injects the faults a test names. Each family derives its device.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/serial/serial_port.h"
+#include "app/serial/virtual_port.h"
+
+namespace tolva::sim {
+
+// The device's end of a connection.
+class DeviceLine {
+ public:
+  virtual ~DeviceLine() = default;
+  // Waits up to timeoutMs for bytes; 0 on time-out, -1 when the line is gone.
+  virtual int Read(uint8_t* buffer, int max, int timeoutMs) = 0;
+  virtual void Write(const uint8_t* data, int length) = 0;
+  // The line format the program set, where the line carries it (virtual cable).
+  virtual std::optional<LineFormat> PcFormat() const = 0;
+  // Pulls the plug.
+  virtual void HangUp() = 0;
+};
+
+// The device side of a virtual cable.
+std::unique_ptr<DeviceLine> MakeVirtualLine(std::shared_ptr<VirtualCable> cable);
+
+// The master side of a new pseudo-terminal; slavePath receives the path the
+// program opens. nullptr (and error) if no pseudo-terminal can be had.
+std::unique_ptr<DeviceLine> MakePtyLine(std::string& slavePath, std::string& error);
+
+// Faults a test asks for.
+struct Faults {
+  bool silent = false;         // answer nothing at all
+  bool noEcho = false;         // do not echo commands
+  int dripMs = 0;              // send every byte with this pause before it
+  std::set<std::string> errorOn;     // commands (exact text, or a prefix ending in '*') answered "ERROR"
+  std::set<std::string> silentOn;    // commands (same matching) left unanswered
+  std::string garbageBefore;   // sent before every answer (may hold zero bytes)
+};
+
+class SimDevice {
+ public:
+  explicit SimDevice(std::unique_ptr<DeviceLine> line);
+  virtual ~SimDevice();  // derived classes call Stop() in their destructor
+  SimDevice(const SimDevice&) = delete;
+  SimDevice& operator=(const SimDevice&) = delete;
+
+  void Start();  // starts the device thread
+  void Stop();   // ends it (idempotent)
+
+  // Switching on: the banner (may be empty for devices without one) is sent now, or after ms.
+  void PowerOn();
+  void PowerOnAfter(int ms);
+  void SetBanner(const std::string& banner);
+
+  // Pulls the plug now.
+  void HangUp();
+
+  // Faults, values and the record of received commands (all thread-safe).
+  void SetFaults(const Faults& faults);
+  Faults GetFaults() const;
+  void SetValue(const std::string& name, const std::string& value);
+  std::string Value(const std::string& name) const;
+  bool HasValue(const std::string& name) const;
+  std::vector<std::string> Commands() const;
+  void ClearCommands();
+  // Waits until a command satisfying pred has been recorded.
+  bool WaitForCommand(const std::function<bool(const std::string&)>& pred, int timeoutMs) const;
+
+  // Sends text or bytes now (honours dripMs).
+  void Send(const std::string& bytes);
+  void Send(const uint8_t* data, int length);
+  // The maker's layouts.
+  void ReplyValue(const std::string& name, const std::string& value);  // CRLF name: value CRLF CRLF OK CRLF
+  void ReplyOk();     // CRLF OK CRLF
+  void ReplyError();  // CRLF ERROR CRLF
+
+  std::optional<LineFormat> PcFormat() const { return line_->PcFormat(); }
+
+ protected:
+  // A whole command line (without CR), after the echo. The default handles
+  // "AT" (OK), "AT$NAME?" (the stored value or ERROR) and "AT$NAME=value".
+  virtual void OnCommand(const std::string& command);
+  // Raw bytes as they arrive; the default assembles lines ending at CR and
+  // calls HandleLine. Binary-protocol devices replace it.
+  virtual void OnBytes(const uint8_t* data, int length);
+  // Whether the device hears what the program sends (format-sensitive devices
+  // compare PcFormat with their own). Bytes it cannot hear are dropped.
+  virtual bool Hears() const { return true; }
+  // Called about every 50 ms on the device thread (for timers such as leaving
+  // the configuration mode).
+  virtual void OnTick() {}
+
+  // Echo, record, fault handling, then OnCommand.
+  void HandleLine(const std::string& line);
+  static bool MatchesRule(const std::set<std::string>& rules, const std::string& command);
+
+  mutable std::mutex mutex_;  // guards values_, commands_, faults_, banner_
+
+ private:
+  void Run();
+
+  std::unique_ptr<DeviceLine> line_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::map<std::string, std::string> values_;
+  std::vector<std::string> commands_;
+  mutable std::condition_variable commandAdded_;
+  Faults faults_;
+  std::string banner_;
+  std::string lineBuffer_;
+  std::atomic<long long> powerOnAtMs_{-1};  // steady-clock ms at which to announce
+};
+
+// tolva-devsim: one entry per model name.
+struct DevsimModel {
+  std::string name;
+  std::string description;
+  // Builds the device on a line; the device is started and switched on by devsim.
+  std::function<std::unique_ptr<SimDevice>(std::unique_ptr<DeviceLine>)> make;
+};
+void RegisterDevsimModel(DevsimModel model);
+const std::vector<DevsimModel>& DevsimModels();
+
+}  // namespace tolva::sim
