@@ -1,0 +1,58 @@
+#pragma once
+// The G27-family command set: what the write sends for the changed items, the
+// port-settings text, the rules of the editable fields, and the masking of
+// secrets in status lines.
+
+#include <string>
+#include <vector>
+
+#include "devices/g27/settings_g27.h"
+
+namespace tolva::g27 {
+
+inline constexpr const char* kReadErrorPrefix = "При чтении настроек произошла ошибка, команда: ";
+inline constexpr const char* kWriteErrorPrefix = "При записи настроек произошла ошибка, команда:";
+inline constexpr const char* kLinkLost = "Соединение с устройством разорвано";
+inline constexpr const char* kSaveCommand = "AT$SAVE";
+inline constexpr int kProgressSteps = 21;
+
+// What a port's lists show when the write starts (list indices, -1 without a selection).
+struct PortSelection {
+  std::string speedText;  // the text of the speed list's item, "" without a selection
+  int bitsIndex = -1;
+  int parityIndex = -1;
+  int stopIndex = -1;
+  int meterIndex = 0;     // the meter list's item = preset index
+  bool manual = false;    // the meter list shows its last item
+};
+
+// "9600,8,N,1,200,5000": speed, data bits, parity, stop bits, then the
+// interval and time-out of the chosen preset.
+std::string PortSettingsString(const PortSelection& port);
+
+// Everything the write needs, taken from the panel when it starts.
+struct WriteInput {
+  TSettingsG27 current;
+  TSettingsG27 edited;
+  ChangeFlags flags{};
+  PortSelection port1;
+  PortSelection port2;
+};
+
+struct WriteCommand {
+  int group;            // progress position shown before it
+  std::string command;
+};
+
+// The commands of a write in their order, ending with "AT$SAVE".
+std::vector<WriteCommand> BuildWriteCommands(const WriteInput& input, int bannerCode);
+
+// The command with the value of a secret setting replaced, for status lines.
+std::string MaskSecrets(const std::string& text);
+
+// Field rules of the panel (checked only for changed fields).
+bool IsValidKeepAlive(const std::string& text);  // whole number, not above 65535
+bool IsValidNonZeroNumber(const std::string& text);  // as above, and not 0
+bool IsValidPin(const std::string& text);        // exactly 4 characters, not "0000"
+
+}  // namespace tolva::g27

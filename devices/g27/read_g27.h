@@ -1,0 +1,56 @@
+#pragma once
+// TReadConfG27newThread: reads the whole configuration of a G27, G27Nano or
+// H48 into a TSettingsG27, fills the panel, then keeps the modem in its
+// configuration mode by sending "AT" every second until asked to end.
+
+#include "devices/g27/panel_steps_g27.h"
+#include "devices/g27/settings_g27.h"
+#include "ops/worker.h"
+
+namespace tolva::g27 {
+
+struct ReadOptions {
+  // Index of the meter lists' last item ("Расширенные настройки").
+  int lastMeterIndex = -1;  // -1: the preset table's
+  // Keep the link open after the read (the panel); the command line ends at once.
+  bool keepLink = true;
+};
+
+class TReadConfG27newThread : public Worker {
+ public:
+  TReadConfG27newThread(Shell& shell, G27PanelSteps& panel, ReadOptions options = {});
+
+  // The record of the last successful read (for the command line, after the end).
+  const TSettingsG27& Result() const { return record_; }
+
+ protected:
+  TReadConfG27newThread(Shell& shell, G27PanelSteps& panel, std::string errorPrefix);
+
+  void Execute() override;
+  ModelCheck CheckModel(int detectedModel) override;
+  void BeginSteps() override;
+  void EndSteps() override;
+  void ShowError(const std::string& message) override;
+  std::string CommandForStatus(const std::string& command) const override;
+
+  G27PanelSteps& panel_;
+
+ private:
+  // Sends a mandatory query and picks group 1 of expression into value.
+  void Query(const std::string& command, const std::string& expression, std::string& value);
+  bool ReadVersion();
+  void ReadPort(int port);
+  void KeepLinkOpen();
+  bool NewFirmware() const;
+
+  ReadOptions options_;
+  TSettingsG27 record_;
+  int banner_ = 0;
+  int firmwareState_ = 0;
+};
+
+// The meter shown for a port: preset k when its line parameters equal the port's, else the last item.
+int MeterForPort(int profile, int speed, int dataBits, int stopBits, const std::string& parity,
+                 int lastMeterIndex);
+
+}  // namespace tolva::g27
