@@ -1,0 +1,151 @@
+#include "devices/d246/abonent_form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <vector>
+
+#include "devices/d246/console_parse.h"
+
+namespace tolva::d246 {
+namespace {
+
+constexpr size_t kM23xPasswordLength = 6;
+
+template <size_t N>
+int IndexOf(const std::array<const char*, N>& items, const std::string& text) {
+  for (size_t i = 0; i < N; ++i) {
+    if (text == items[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Name=value parts split at ';' (blanks stay in the value).
+std::vector<std::pair<std::string, std::string>> SplitParams(const std::string& params) {
+  std::vector<std::pair<std::string, std::string>> parts;
+  size_t start = 0;
+  while (start <= params.size()) {
+    size_t stop = params.find(';', start);
+    if (stop == std::string::npos) stop = params.size();
+    const std::string part = params.substr(start, stop - start);
+    const size_t equals = part.find('=');
+    if (equals == std::string::npos) {
+      parts.emplace_back(LowerAscii(part), std::string());
+    } else {
+      parts.emplace_back(LowerAscii(part.substr(0, equals)), part.substr(equals + 1));
+    }
+    start = stop + 1;
+  }
+  return parts;
+}
+
+const std::string* FindParam(const std::vector<std::pair<std::string, std::string>>& parts, const std::string& name) {
+  for (const auto& [key, value] : parts) {
+    if (key == name) return &value;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsM23xDriver(const std::string& driver) { return LowerAscii(driver) == "m23x"; }
+
+std::string BuildPortString(const AbonentForm& form) {
+  return std::string(kSpeedItems.at(form.speedIndex)) + "," + kDataBitsItems.at(form.dataBitsIndex) + "," +
+         kParityItems.at(form.parityIndex)[0] + "," + kStopBitsItems.at(form.stopBitsIndex) + "," +
+         std::to_string(form.interval) + "," + std::to_string(form.timeOut);
+}
+
+bool ApplyPortString(const std::string& port, AbonentForm& form) {
+  static const std::regex pattern(R"(^(\d{3,6}),(7|8),(N|E|O),(1|2),(\d{2,3}),(\d{3,4})$)");
+  std::smatch match;
+  if (port.empty() || !std::regex_match(port, match, pattern)) {
+    form.speedIndex = form.dataBitsIndex = form.stopBitsIndex = form.parityIndex = -1;
+    form.interval = kIntervalMin;
+    form.timeOut = kTimeOutMin;
+    return false;
+  }
+  form.speedIndex = IndexOf(kSpeedItems, match[1]);
+  form.dataBitsIndex = IndexOf(kDataBitsItems, match[2]);
+  form.stopBitsIndex = IndexOf(kStopBitsItems, match[4]);
+  const std::string parity = match[3];
+  form.parityIndex = parity == "N" ? 0 : parity == "O" ? 1 : 2;
+  form.interval = std::clamp(DecimalOr(match[5], kIntervalMin), kIntervalMin, kIntervalMax);
+  form.timeOut = std::clamp(DecimalOr(match[6], kTimeOutMin), kTimeOutMin, kTimeOutMax);
+  return true;
+}
+
+void ApplyParamsString(const std::string& params, const std::string& driver, AbonentForm& form) {
+  if (params.empty()) {
+    form.password.clear();
+    form.passwordType = kPasswordHex;
+    form.networkAddress.clear();
+    form.showAdditional = false;
+    return;
+  }
+  const auto parts = SplitParams(params);
+  form.password.clear();
+  form.passwordType = kPasswordNone;
+  if (const std::string* password = FindParam(parts, "p")) {
+    if (IsM23xDriver(driver) && password->size() == kM23xPasswordLength + 1) {
+      const char suffix = password->back();
+      form.passwordType = suffix == 'a' ? kPasswordAscii : suffix == 'h' ? kPasswordHex : kPasswordNone;
+      form.password = password->substr(0, kM23xPasswordLength);
+    } else {
+      form.password = *password;
+    }
+  }
+  const std::string* address = FindParam(parts, "n");
+  form.networkAddress = address ? *address : std::string();
+  const std::string* view = FindParam(parts, "t");
+  form.viewValue = view ? std::clamp(DecimalOr(*view, 0), 0, kViewValueMax) : kViewValueWhenAbsent;
+  const std::string* additional = FindParam(parts, "a");
+  form.showAdditional = additional && *additional == "t";
+}
+
+void LoadAbonent(const TAbonent& abonent, AbonentForm& form) {
+  form.key = std::clamp(DecimalOr(abonent.Key, 0), 0, kKeyMax);
+  form.name = abonent.Name;
+  form.driver = abonent.Driver;
+  form.devId = abonent.DevId;
+  ApplyPortString(abonent.Port, form);
+  ApplyParamsString(abonent.Params, abonent.Driver, form);
+}
+
+std::string ConfirmAbonent(const AbonentForm& form, TAbonent& result) {
+  TAbonent abonent;
+  if (form.key == 0) return "Не введён ключ";
+  abonent.Key = std::to_string(form.key);
+  abonent.Name = TrimLowChars(form.name);
+  abonent.DevId = TrimLowChars(form.devId);
+  if (abonent.DevId.empty()) return "Не введён номер прибора";
+  abonent.Driver = TrimLowChars(form.driver);
+  if (abonent.Driver.empty()) return "Не выбран драйвер";
+  if (form.speedIndex < 0 || form.dataBitsIndex < 0 || form.parityIndex < 0 || form.stopBitsIndex < 0) {
+    return "Не выбраны настройки порта";
+  }
+  abonent.Port = BuildPortString(form);
+  std::string params;
+  if (!form.password.empty()) {
+    params = "p=" + form.password;
+    if (IsM23xDriver(abonent.Driver)) {
+      if (form.password.size() != kM23xPasswordLength) return "Некорректный пароль";
+      if (form.passwordType == kPasswordHex) params += "h";
+      if (form.passwordType == kPasswordAscii) params += "a";
+    }
+  }
+  if (!form.networkAddress.empty()) params += (params.empty() ? "n=" : ";n=") + form.networkAddress;
+  if (!params.empty()) params += ";";
+  params += form.showAdditional ? "a=t" : "a=f";
+  if (form.viewValue != 0) params += ";t=" + std::to_string(form.viewValue);
+  abonent.Params = params;
+  result = abonent;
+  return {};
+}
+
+}  // namespace tolva::d246

@@ -1,0 +1,120 @@
+#include "devices/d246/write_driver.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "devices/d246/xmodem.h"
+
+namespace tolva::d246 {
+namespace {
+
+constexpr int kAnswerTimeoutMs = 2000;
+constexpr int kFurtherInvitationReads = 6;
+constexpr int kSendsPerBlock = 3;
+constexpr int kEotSends = 4;
+
+}  // namespace
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw WorkerError("не удалось открыть файл " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw WorkerError("не удалось прочитать файл " + path);
+  return bytes;
+}
+
+TWriteDriverThread::TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName,
+                                       std::string filePath)
+    : TReadConfD246Thread(shell, panel, "При записи настроек произошла ошибка, команда: ", TConfigD246{}),
+      driverName_(std::move(driverName)),
+      filePath_(std::move(filePath)) {}
+
+void TWriteDriverThread::Body() {
+  // The file is read before the port is touched.
+  file_ = ReadWholeFile(filePath_);
+  const int blocks = xmodem::BlockCountOf(file_.size());
+  const int barMax = blocks + 4;
+  ShowProgress(barMax, 0);
+  ConsoleOpen();
+  ShowStatus("Запись файла...");
+
+  const int invitation = WaitForInvitation();
+  if (invitation < 0) {
+    ShowStatus("Приёмник не присылает байты приглашения");
+    return;
+  }
+  const bool crc = invitation == xmodem::kCrcInvitation;
+  ShowProgress(barMax, 1);
+  ShowProgress(barMax, 2);
+
+  uint8_t blockNumber = 1;
+  int blockCounter = 1;
+  for (size_t offset = 0; offset < file_.size(); offset += xmodem::kBlockSize) {
+    auto packet = xmodem::BuildPacket(file_, offset, blockNumber, crc);
+    if (!SendBlock(packet)) {
+      ShowStatus("Ошибка записи блока " + std::to_string(blockCounter) + " из " + std::to_string(blocks));
+      return;
+    }
+    ShowProgress(barMax, blockCounter + 2);
+    ++blockCounter;
+    blockNumber = xmodem::NextBlockNumber(blockNumber);
+  }
+
+  ShowProgress(barMax, blockCounter + 3);
+  if (!SendEndOfFile()) {
+    ShowStatus("Ошибка отправки  EOT");
+    return;
+  }
+  Command("AT$EXIT", 1);
+  ShowStatus("Запись файла завершилась успешно");
+  MarkSucceeded();
+}
+
+int TWriteDriverThread::WaitForInvitation() {
+  std::string command = "AT$UPLOAD=" + driverName_ + "\r";
+  LastCommand = "AT$UPLOAD=" + driverName_;
+  uint8_t byte = 0;
+  // The first byte after the command counts whatever it is.
+  if (link.ExchangeFrame(reinterpret_cast<uint8_t*>(command.data()), static_cast<int>(command.size()), &byte, 1,
+                         kAnswerTimeoutMs) == 1) {
+    return byte;
+  }
+  for (int read = 0; read < kFurtherInvitationReads; ++read) {
+    if (link.ReceiveFrame(&byte, 1, kAnswerTimeoutMs) == 1 &&
+        (byte == xmodem::kNak || byte == xmodem::kCrcInvitation)) {
+      return byte;
+    }
+  }
+  return -1;
+}
+
+int TWriteDriverThread::ExchangeByte(uint8_t* data, int length) {
+  uint8_t answer = 0;
+  if (link.ExchangeFrame(data, length, &answer, 1, kAnswerTimeoutMs) != 1) return -1;
+  return answer;
+}
+
+bool TWriteDriverThread::SendBlock(std::vector<uint8_t>& packet) {
+  for (int attempt = 0; attempt < kSendsPerBlock; ++attempt) {
+    if (ExchangeByte(packet.data(), static_cast<int>(packet.size())) == xmodem::kAck) return true;
+  }
+  return false;
+}
+
+bool TWriteDriverThread::SendEndOfFile() {
+  for (int attempt = 0; attempt < kEotSends; ++attempt) {
+    uint8_t eot = xmodem::kEot;
+    if (ExchangeByte(&eot, 1) == xmodem::kAck) return true;
+  }
+  return false;
+}
+
+void TWriteDriverThread::CleanUp() {
+  Sync([this] { panel.EndOperation(); });
+  ShowProgress(1, 1);
+  file_.clear();
+  file_.shrink_to_fit();
+  link.ClosePort();
+}
+
+}  // namespace tolva::d246

@@ -1,0 +1,38 @@
+#pragma once
+// Uploading a driver file to the console: "AT$UPLOAD=" + name, then the file
+// as an XMODEM sender (checksum or CRC as the console's invitation chooses).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/d246/console_worker.h"
+
+namespace tolva::d246 {
+
+class TWriteDriverThread : public TReadConfD246Thread {
+ public:
+  TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName, std::string filePath);
+
+ protected:
+  void Body() override;
+  void CleanUp() override;
+
+ private:
+  // The invitation byte, or -1 when the console sent none.
+  int WaitForInvitation();
+  // One packet, up to 3 sends; true once acknowledged.
+  bool SendBlock(std::vector<uint8_t>& packet);
+  bool SendEndOfFile();
+  // Sends bytes and waits for one answer byte; -1 for none (or an incomplete send).
+  int ExchangeByte(uint8_t* data, int length);
+
+  std::string driverName_;
+  std::string filePath_;
+  std::vector<uint8_t> file_;
+};
+
+// The whole file; raises WorkerError when it cannot be read.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+}  // namespace tolva::d246
