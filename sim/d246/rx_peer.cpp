@@ -1,0 +1,191 @@
+#include "sim/d246/rx_peer.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tolva::sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kBannerPeriodMs = 500;
+// After rx ends, its last ACK may still be on its way: keep serving a moment.
+constexpr int kLingerMs = 300;
+
+bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+}  // namespace
+
+RxPeer::RxPeer(std::string workDir, bool crc) : workDir_(std::move(workDir)), crc_(crc) {}
+
+RxPeer::~RxPeer() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+bool RxPeer::Available() { return Executable("/usr/bin/rx") || Executable("/bin/rx"); }
+
+bool RxPeer::Start(std::string& error) {
+  char name[256] = {};
+  if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+    error = "openpty failed";
+    return false;
+  }
+  slavePath_ = name;
+  termios raw{};
+  tcgetattr(slave_, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave_, TCSANOW, &raw);
+  running_ = true;
+  thread_ = std::thread([this] { Serve(); });
+  return true;
+}
+
+void RxPeer::WriteAll(const void* data, size_t length) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (length > 0) {
+    const ssize_t written = write(master_, bytes, length);
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+void RxPeer::Serve() {
+  auto lastBanner = Clock::now() - std::chrono::seconds(1);
+  const std::string banner = "TOLVA-D246 READY\r\n";
+  while (running_) {
+    if (!inSession_ && Clock::now() - lastBanner >= std::chrono::milliseconds(kBannerPeriodMs)) {
+      WriteAll(banner.data(), banner.size());
+      lastBanner = Clock::now();
+    }
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, 50) <= 0 || !(fd.revents & POLLIN)) continue;
+    char buffer[256];
+    const ssize_t count = read(master_, buffer, sizeof buffer);
+    for (ssize_t i = 0; i < count; ++i) {
+      if (buffer[i] == '\n') continue;
+      if (buffer[i] != '\r') {
+        line_ += buffer[i];
+        continue;
+      }
+      std::string line;
+      line.swap(line_);
+      HandleLine(line);
+    }
+  }
+}
+
+void RxPeer::HandleLine(const std::string& line) {
+  static const std::string upload = "AT$UPLOAD=";
+  inSession_ = true;
+  if (line.rfind(upload, 0) != 0) {
+    if (line == "AT$EXIT") inSession_ = false;
+    static const std::string ok = "\r\nOK\r\n";
+    WriteAll(ok.data(), ok.size());
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    uploadName_ = line.substr(upload.size());
+    rxDone_ = false;
+    rxStatus_ = -1;
+  }
+  Bridge();
+}
+
+pid_t RxPeer::SpawnOn(int fd, const std::string& workDir, const std::vector<std::string>& argv) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(workDir.c_str()) != 0) _exit(126);
+  dup2(fd, STDIN_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  const int devNull = open("/dev/null", O_WRONLY);
+  if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+  for (int other = 3; other < 1024; ++other) close(other);
+  std::vector<char*> args;
+  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+// Copies bytes between the line and rx (on a socket pair) until rx has ended.
+void RxPeer::Bridge() {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return;
+  std::vector<std::string> argv = {"rx", "-q", "-b"};
+  if (crc_) argv.push_back("-c");
+  argv.push_back(UploadName());
+  const pid_t child = SpawnOn(pair[1], workDir_, argv);
+  close(pair[1]);
+  const int rxEnd = pair[0];
+  bool rxOpen = child > 0;
+  Clock::time_point endedAt{};
+  int status = -1;
+  while (running_) {
+    if (!rxOpen && Clock::now() - endedAt > std::chrono::milliseconds(kLingerMs)) break;
+    pollfd fds[2] = {{master_, POLLIN, 0}, {rxEnd, POLLIN, 0}};
+    if (poll(fds, rxOpen ? 2 : 1, 20) < 0) break;
+    char buffer[4096];
+    if (fds[0].revents & POLLIN) {
+      const ssize_t count = read(master_, buffer, sizeof buffer);
+      if (count > 0 && rxOpen) {
+        // rx may already be gone; losing these bytes then is what a dead receiver does.
+        [[maybe_unused]] ssize_t sent = send(rxEnd, buffer, static_cast<size_t>(count), MSG_NOSIGNAL);
+      }
+    }
+    if (rxOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
+      const ssize_t count = read(rxEnd, buffer, sizeof buffer);
+      if (count > 0) {
+        WriteAll(buffer, static_cast<size_t>(count));
+      } else {
+        rxOpen = false;
+        endedAt = Clock::now();
+        waitpid(child, &status, 0);
+      }
+    }
+  }
+  if (rxOpen && child > 0) {
+    kill(child, SIGTERM);
+    waitpid(child, &status, 0);
+  }
+  close(rxEnd);
+  std::lock_guard lock(mutex_);
+  rxStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  rxDone_ = true;
+}
+
+int RxPeer::WaitRxExit(int timeoutMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < until) {
+    {
+      std::lock_guard lock(mutex_);
+      if (rxDone_) return rxStatus_;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+std::string RxPeer::UploadName() const {
+  std::lock_guard lock(mutex_);
+  return uploadName_;
+}
+
+std::vector<uint8_t> RxPeer::ReceivedFile() const {
+  std::ifstream in(workDir_ + "/" + UploadName(), std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace tolva::sim
