@@ -30,6 +30,11 @@ class DevicePanel : public QWidget {
   // Whether an operation of this panel is running.
   virtual bool HasWorker() const { return false; }
   virtual void ClearChangeMarks() {}
+  // The preparation a model of this panel needs when it is chosen in the menu.
+  virtual void PrepareForModel(int menuCode) { (void)menuCode; }
+  // Starts the panel's read without waiting for the ready banner (the
+  // automatic model switch); panels that cannot do that ignore it.
+  virtual void bReadSetAsyncClick() {}
   // A meter preset was added to the table: append its name to the meter lists.
   virtual void AppendMeterName(const std::string& name) { (void)name; }
 

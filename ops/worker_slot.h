@@ -17,7 +17,7 @@ class WorkerSlot {
   Worker* Current() const { return worker_; }
   bool Running() const { return worker_ != nullptr; }
 
-  // With a running worker: Stopped := force, remember the continuation, ask
+  // With a running worker: Stopped := true when forced, remember the continuation, ask
   // the worker to terminate, true. Otherwise false and nothing happens.
   bool StopWorker(bool force, std::function<void()> continuation);
 

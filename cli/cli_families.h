@@ -1,0 +1,13 @@
+#pragma once
+// Each family's tolva-cli subcommands (one line per family).
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_context.h"
+
+namespace tolva::cli {
+
+void AddWaitCommand(CLI::App& app, ConsoleShell& console);
+// Families add their declarations below this line.
+
+}  // namespace tolva::cli
