@@ -1,0 +1,88 @@
+// The serial ports a POSIX system really has.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "app/serial/port_names.h"
+#include "app/serial/serial_port.h"
+
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
+
+namespace tolva {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef __linux__
+
+// The 8250 driver creates ttyS0..ttyS31 whether or not a UART is behind them;
+// only those with a known UART type are real. The sysfs "type" file says so
+// without opening the port; TIOCGSERIAL is the fallback on older kernels.
+bool IsRealUart(const fs::path& ttyDir, const std::string& devicePath) {
+  std::ifstream typeFile(ttyDir / "type");
+  int type = -1;
+  if (typeFile >> type) return type != 0;  // PORT_UNKNOWN
+  const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  serial_struct info {};
+  const bool real = ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+  close(fd);
+  return real;
+}
+
+std::vector<std::string> ScanSysClassTty() {
+  std::vector<std::string> ports;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/sys/class/tty", ec)) {
+    const fs::path ttyDir = entry.path();
+    // Virtual terminals and ptys have no device behind them.
+    if (!fs::exists(ttyDir / "device", ec)) continue;
+    const std::string name = ttyDir.filename().string();
+    const std::string devicePath = "/dev/" + name;
+    const fs::path driver = fs::read_symlink(ttyDir / "device" / "driver", ec);
+    if (!ec && driver.filename() == "serial8250" && !IsRealUart(ttyDir, devicePath)) continue;
+    ec.clear();
+    if (fs::exists(devicePath, ec)) ports.push_back(devicePath);
+  }
+  return ports;
+}
+
+#endif  // __linux__
+
+#ifdef __APPLE__
+std::vector<std::string> ScanDevCallout() {
+  std::vector<std::string> ports;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("cu.", 0) == 0) ports.push_back(entry.path().string());
+  }
+  return ports;
+}
+#endif
+
+}  // namespace
+
+std::vector<std::string> ListSystemPorts() {
+  std::vector<std::string> ports;
+#if defined(__linux__)
+  ports = ScanSysClassTty();
+#elif defined(__APPLE__)
+  ports = ScanDevCallout();
+#endif
+  SortPortNames(ports);
+  return ports;
+}
+
+}  // namespace tolva
+
+#endif  // !_WIN32

@@ -1,0 +1,23 @@
+#include "app/serial/serial_port.h"
+
+#include "app/serial/virtual_backend.h"
+#include "app/serial/virtual_port.h"
+
+namespace tolva {
+
+std::unique_ptr<PortBackend> OpenPortBackend(const std::string& name, PortError& error) {
+  error = {};
+  if (VirtualPortRegistry::IsVirtualName(name)) return OpenVirtualPort(name, error);
+  return OpenSystemPort(name, error);
+}
+
+std::string ListSystemPortsText() {
+  std::string text;
+  for (const auto& name : ListSystemPorts()) {
+    if (!text.empty()) text += ',';
+    text += name;
+  }
+  return text;
+}
+
+}  // namespace tolva
