@@ -1,0 +1,155 @@
+#include "devices/g14/g14_parsing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "app/model_codes.h"
+#include "ops/worker.h"
+
+namespace tolva {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string WithoutQuotes(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+  return text;
+}
+
+std::string ItemAt(const std::vector<std::string>& items, size_t index) {
+  if (index >= items.size()) throw WorkerError("List index (" + std::to_string(index) + ") out of bounds");
+  return items[index];
+}
+
+std::string ToLower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+int ToIntOrZero(const std::string& field) {
+  const std::string text = TrimControl(field);
+  if (text.empty()) return 0;
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
+  if (ec != std::errc() || ptr != end) throw WorkerError("\"" + text + "\" is not a valid integer value");
+  return value == 99 ? 0 : value;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitDelimited(const std::string& text, char delimiter) {
+  std::vector<std::string> items;
+  size_t p = 0;
+  const size_t n = text.size();
+  auto skipBlanks = [&] {
+    while (p < n && IsBlank(text[p])) ++p;
+  };
+  skipBlanks();
+  if (p >= n) return items;
+  while (true) {
+    std::string item;
+    if (p < n && text[p] == '"') {
+      ++p;
+      while (p < n) {
+        if (text[p] == '"') {
+          if (p + 1 < n && text[p + 1] == '"') {
+            item += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += text[p++];
+      }
+    }
+    while (p < n && text[p] != delimiter && !IsBlank(text[p])) item += text[p++];
+    items.push_back(item);
+    skipBlanks();
+    if (p >= n) break;
+    if (text[p] == delimiter) {
+      ++p;
+      skipBlanks();
+      if (p >= n) {  // a trailing delimiter ends with an empty item
+        items.emplace_back();
+        break;
+      }
+    }
+  }
+  return items;
+}
+
+std::string CutField(const std::string& text, const std::string& delimiters, int k) {
+  int field = 1;
+  std::string current;
+  for (char c : text) {
+    if (delimiters.find(c) != std::string::npos) {
+      if (field == k) return current;
+      ++field;
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  return field == k ? current : std::string();
+}
+
+bool IsG14Serial(const std::string& serial) { return serial.find(kG14SerialMark) != std::string::npos; }
+
+bool SerialRefused(const std::string& serial, int selectedModel) {
+  return selectedModel == menu::kEnfora && IsG14Serial(serial);
+}
+
+int ProbeTimeoutMs(int bitsPerSecond) { return 275000 / bitsPerSecond + 10; }
+
+bool IsFormatAnswer(bool exchanged, const std::string& answer) {
+  return exchanged && !answer.empty() && answer != "OK" && answer != "\r\n";
+}
+
+std::string ApnFromCgdcont(const std::string& answer) {
+  const auto parts = SplitDelimited(answer, ':');
+  if (parts.size() < 2) return {};
+  return ItemAt(SplitDelimited(WithoutQuotes(parts[1]), ','), 2);
+}
+
+std::string ServerFromFriend(const std::string& answer) {
+  return WithoutQuotes(ItemAt(SplitDelimited(answer, ','), 3));
+}
+
+std::string PppAuthFromCgppp(const std::string& answer) { return ItemAt(SplitDelimited(answer, ','), 1); }
+
+std::string TcpPortFromPadsrc(const std::string& answer) { return ItemAt(SplitDelimited(answer, ','), 1); }
+
+int DecideModemState(const TReadSettingsG14& read, const DefaultProfileRecord& profile) {
+  const bool apnSame = ToLower(read.Apn) == ToLower(profile.apn);
+  const bool serversSame = (read.Server1 == profile.server1 && read.Server2 == profile.server2) ||
+                           (read.Server1 == profile.server2 && read.Server2 == profile.server1);
+  const bool holdsProfile = apnSame && serversSame && read.TcpPort == profile.tcpPort && read.PppAuth == "0";
+  return holdsProfile ? 0 : 2;
+}
+
+std::string OperatorFromCops(const std::string& answer) { return CutField(answer, "\"", 2); }
+
+std::string IpFromNetip(const std::string& answer) { return CutField(answer, "\"", 2); }
+
+void SignalFromCsq(const std::string& answer, int& level, int& errorRate) {
+  level = ToIntOrZero(CutField(answer, ",:", 2));
+  errorRate = ToIntOrZero(CutField(answer, ",:", 3));
+}
+
+std::string MaskPassword(const std::string& command) {
+  static const std::string kPco = "AT%CGPCO=";
+  if (command.rfind(kPco, 0) != 0) return command;
+  // AT%CGPCO=1,"login,password",1: the quoted text goes out masked whole, since
+  // a login may itself hold a comma.
+  const size_t open = command.find('"');
+  const size_t close = command.rfind('"');
+  if (open == std::string::npos || close <= open) return kPco + "***";
+  return command.substr(0, open + 1) + "***" + command.substr(close);
+}
+
+}  // namespace tolva

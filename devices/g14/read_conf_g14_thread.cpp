@@ -1,0 +1,142 @@
+#include "devices/g14/read_conf_g14_thread.h"
+
+#include "app/port_codes.h"
+#include "devices/g14/g14_parsing.h"
+
+namespace tolva {
+
+namespace {
+constexpr int kTopProbedSpeedIndex = 9;  // 115200; 230400 is never probed
+constexpr int kProbeSettleMs = 50;
+}  // namespace
+
+TReadConfG14Thread::TReadConfG14Thread(Shell& shell, G14PanelSteps& panel)
+    : TReadConfG14Thread(shell, panel, kG14ReadErrorPrefix) {}
+
+TReadConfG14Thread::TReadConfG14Thread(Shell& shell, G14PanelSteps& panel, std::string errorPrefix)
+    : Worker(shell, Variant::Plain, std::move(errorPrefix)), panel(panel) {}
+
+std::string TReadConfG14Thread::CommandForStatus(const std::string& command) const {
+  return MaskPassword(command);
+}
+
+bool TReadConfG14Thread::SendAndWait(const std::string& command, int lineIndex, bool mandatory, int timeoutMs,
+                                     bool progressStep, int pauseMs, std::string& answer) {
+  LastCommand = command;
+  const bool ok = link.ExchangeCommand(command, lineIndex, answer, timeoutMs);
+  if (mandatory && !ok) throw WorkerError(CommandForStatus(command));
+  if (progressStep) AdvanceProgress();
+  if (pauseMs != 0) Pause(pauseMs);
+  return ok;
+}
+
+std::string TReadConfG14Thread::Mandatory(const std::string& command, int lineIndex, int pauseMs, int timeoutMs) {
+  std::string answer;
+  SendAndWait(command, lineIndex, true, timeoutMs, true, pauseMs, answer);
+  return answer;
+}
+
+bool TReadConfG14Thread::OpenPortOrReport() {
+  ShowStatus("Ожидание соединения с com портом...");
+  if (link.OpenPort()) return true;
+  ShowStatus("Соединение с COM портом не удалось");
+  return false;
+}
+
+void TReadConfG14Thread::ConfigureTo(const TReadSettingsG14& settings) {
+  link.ConfigurePortByIndex(settings.SpeedIndex, settings.DataBitsIndex, settings.StopBitsIndex,
+                            settings.ParityIndex);
+}
+
+void TReadConfG14Thread::CloseWaitDialog() {
+  Sync([this] { shell.View().CloseWaitDialog(); });
+}
+
+void TReadConfG14Thread::ShowImei(const std::string& serial) {
+  Sync([this, serial] {
+    panel.State().Imei = serial;
+    panel.ShowImei();
+  });
+}
+
+void TReadConfG14Thread::EndSteps() { panel.EndOperation(); }
+
+void TReadConfG14Thread::Execute() {
+  TReadSettingsG14 settings;
+  ShowProgress(0, 0);
+  Sync([this] { panel.State().ModemState = g14state::kFactory; });
+  link.SetDetectedModel(0);
+
+  if (!OpenPortOrReport()) return;
+  ShowStatus("Определение настроек порта...");
+  std::string speedAnswer;
+  if (!DetectPortFormat(settings, speedAnswer)) {
+    ShowStatus("Не удалось определить настройки");
+    return;
+  }
+
+  const std::string serial = Mandatory("AT+CGSN");
+  if (SerialRefused(serial, shell.SelectedModel())) {
+    ShowStatus("Ошибка чтения настроек: подключенное устройство не соответствует выбранному");
+    return;
+  }
+  ShowImei(serial);
+
+  if (speedAnswer == kFactorySpeedAnswer) {
+    SetFactoryFormat(settings);
+    Sync([this, settings] { panel.State().ReadSettings = settings; });
+    ShowStatus("Модем не настроен");
+    Sync([this] { panel.ShowNotConfigured(); });
+    MarkSucceeded();
+    return;
+  }
+
+  ShowProgress(7, 1);
+  ShowStatus("Чтение конфигурации...");
+  ReadNetworkValues(settings);
+  const int state = DecideModemState(settings, shell.Profile());
+  Sync([this, settings, state] {
+    panel.State().ModemState = state;
+    panel.State().ReadSettings = settings;
+    panel.ShowReadResult();
+  });
+  ShowStatus("Чтение конфигурации завершено успешно");
+  MarkSucceeded();
+}
+
+bool TReadConfG14Thread::DetectPortFormat(TReadSettingsG14& settings, std::string& speedAnswer) {
+  for (int speed = kTopProbedSpeedIndex; speed >= 0; --speed) {
+    const int bitsPerSecond = IndexToSpeed(speed);
+    ShowStatus("Определение настроек порта... скорость: " + std::to_string(bitsPerSecond));
+    const int timeoutMs = ProbeTimeoutMs(bitsPerSecond);
+    for (int bits = 0; bits <= 1; ++bits) {
+      for (int stop = 0; stop <= 1; ++stop) {
+        for (int parity = 0; parity <= 2; ++parity) {
+          link.ConfigurePortByIndex(speed, bits, stop, parity);
+          Pause(kProbeSettleMs);
+          std::string answer;
+          const bool ok = SendAndWait("AT+IPR?", 1, false, timeoutMs, false, 0, answer);
+          if (IsFormatAnswer(ok, answer)) {
+            settings.SpeedIndex = speed;
+            settings.DataBitsIndex = bits;
+            settings.StopBitsIndex = stop;
+            settings.ParityIndex = parity;
+            speedAnswer = answer;
+            return true;
+          }
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void TReadConfG14Thread::ReadNetworkValues(TReadSettingsG14& settings) {
+  settings.Apn = ApnFromCgdcont(Mandatory("AT+CGDCONT?"));
+  settings.Server1 = ServerFromFriend(Mandatory("AT$FRIEND?", 1));
+  settings.Server2 = ServerFromFriend(Mandatory("AT$FRIEND?", 2));
+  settings.PppAuth = PppAuthFromCgppp(Mandatory("AT%CGPPP?", 0));
+  settings.TcpPort = TcpPortFromPadsrc(Mandatory("AT$PADSRC?"));
+}
+
+}  // namespace tolva

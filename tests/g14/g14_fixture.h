@@ -1,0 +1,117 @@
+#pragma once
+// A simulated G14 or Enfora 1318 on a virtual cable, a shell whose window
+// records what it is shown, and a plain panel holding the operations' state.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model_codes.h"
+#include "app/serial/virtual_port.h"
+#include "app/shell.h"
+#include "devices/g14/g14_plain_panel.h"
+#include "devices/g14/read_conf_g14_thread.h"
+#include "devices/g14/test_signal_g14_thread.h"
+#include "devices/g14/write_conf_g14_thread.h"
+#include "ops/event_loop.h"
+#include "ops/time_seam.h"
+#include "sim/g14/g14_modem.h"
+
+namespace tolva::g14test {
+
+class RecordingView : public ShellView {
+ public:
+  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
+  void ShowProgressBar(int maximum, int position) override {
+    progressMax = maximum;
+    progressPosition = std::min(position, maximum);
+  }
+  void StepProgressBar() override {
+    if (progressPosition < progressMax) ++progressPosition;
+  }
+  void QueueModelSwitch(int) override {}
+  void CloseWaitDialog() override { ++waitDialogCloses; }
+
+  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
+  bool Showed(const std::string& text) const {
+    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+  }
+  std::vector<std::string> statuses;
+  int progressMax = -1;
+  int progressPosition = -1;
+  int waitDialogCloses = 0;
+};
+
+inline DefaultProfileRecord TestProfile() {
+  DefaultProfileRecord profile;
+  profile.word = "tolva";
+  profile.apn = "TOLVA.DV";
+  profile.keepAlive = "30";
+  profile.server1 = "010.000.005.077";
+  profile.server2 = "092.050.004.001";
+  profile.tcpPort = "6502";
+  return profile;
+}
+
+class G14Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPauseScalePercent(1);
+    portName_ = std::string("virtual:g14-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    cable_ = VirtualPortRegistry::Create(portName_);
+    shell_.Link().SetPortName(portName_);
+    shell_.SetProfile(TestProfile());
+    shell_.SetSelectedModel(menu::kG14);
+  }
+  void TearDown() override {
+    modem_.reset();
+    VirtualPortRegistry::Remove(portName_);
+    SetPauseScalePercent(100);
+  }
+
+  sim::SimG14Modem& Connect(sim::ModemKind kind, const std::string& serial = "") {
+    modem_ = serial.empty() ? std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable_), kind)
+                            : std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable_), kind, serial);
+    modem_->Start();
+    return *modem_;
+  }
+  void Attach(std::unique_ptr<sim::SimG14Modem> modem) {
+    modem_ = std::move(modem);
+    modem_->Start();
+  }
+
+  // Starts the worker and runs the loop until its end notification has run.
+  void RunToEnd(Worker* worker, int timeoutMs = 60000) {
+    bool done = false;
+    worker->onDone = [&] { done = true; };
+    worker->Start();
+    ASSERT_TRUE(loop_.RunUntil([&] { return done; }, timeoutMs)) << "the operation did not end";
+  }
+  void Read() { RunToEnd(new TReadConfG14Thread(shell_, panel_)); }
+  void Write(const G14PortChoice& choice, int modemState) {
+    G14WriteInput input;
+    input.Choice = choice;
+    input.ModemState = modemState;
+    input.ReadSettings = panel_.state.ReadSettings;
+    RunToEnd(new TWriteConfG14Thread(shell_, panel_, input));
+  }
+  // The commands the modem heard, without the format probes.
+  std::vector<std::string> ScriptCommands() const {
+    std::vector<std::string> commands = modem_->Commands();
+    std::erase(commands, "AT+IPR?");
+    return commands;
+  }
+
+  EventLoop loop_;
+  RecordingView view_;
+  Shell shell_{loop_, view_};
+  G14PlainPanel panel_;
+  std::string portName_;
+  std::shared_ptr<VirtualCable> cable_;
+  std::unique_ptr<sim::SimG14Modem> modem_;
+};
+
+}  // namespace tolva::g14test
