@@ -1,0 +1,166 @@
+#include "sim/g27/g27_device.h"
+
+#include <regex>
+#include <set>
+
+namespace tolva::sim {
+
+namespace {
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// -1, 0 or 1 as version compares with threshold, number by number.
+int CompareVersions(const std::string& version, const std::string& threshold) {
+  std::regex number("[0-9]+");
+  auto a = std::sregex_iterator(version.begin(), version.end(), number);
+  auto b = std::sregex_iterator(threshold.begin(), threshold.end(), number);
+  for (; a != std::sregex_iterator() && b != std::sregex_iterator(); ++a, ++b) {
+    long long x = std::stoll(a->str());
+    long long y = std::stoll(b->str());
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+const char* ThresholdOf(G27Model model) {
+  switch (model) {
+    case G27Model::G27: return G27Firmware::kG27;
+    case G27Model::G27Nano: return G27Firmware::kG27Nano;
+    case G27Model::G27NanoShort: return G27Firmware::kG27NanoShort;
+    case G27Model::H48: return "0.0.0.0";
+  }
+  return "0.0.0.0";
+}
+
+}  // namespace
+
+SimG27::SimG27(std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version)
+    : SimDevice(std::move(line)), model_(model) {
+  int order = CompareVersions(version, ThresholdOf(model));
+  firmware_ = order < 0 ? Firmware::Older : order == 0 ? Firmware::Threshold : Firmware::Newer;
+  SetBanner(BannerOf(model));
+  SetValue("VERSION", version);
+  FillDefaults();
+}
+
+SimG27::~SimG27() { Stop(); }
+
+std::string SimG27::BannerOf(G27Model model) {
+  switch (model) {
+    case G27Model::G27: return "\r\nTOLVA-G27 READY\r\n";
+    case G27Model::G27Nano: return "\r\nTOLVA-G27NANO READY\r\n";
+    case G27Model::G27NanoShort: return "\r\nTOLVA-G27N READY\r\n";
+    case G27Model::H48: return "\r\nTOLVA-H48 READY\r\n";
+  }
+  return {};
+}
+
+void SimG27::FillDefaults() {
+  SetValue("MDMID", "356938035643809");
+  SetValue("DEVMODE", "1");
+  // The short-banner Nano at the threshold firmware keeps its TCP port here.
+  const bool tcpInProfile = model_ == G27Model::G27NanoShort && firmware_ == Firmware::Threshold;
+  SetValue("PROFILE1", tcpInProfile ? "6502" : "1");
+  SetValue("PORT1", "9600,8,N,1,200,5000");
+  SetValue("PROFILE2", "8");
+  SetValue("PORT2", "2400,8,N,1,200,5000");
+  SetValue("APN", "TOLVA.DV");
+  SetValue("KEEPALIVE", "30");
+  SetValue("SERVER1", "195.012.034.056");
+  SetValue("SERVER2", "195.012.034.057");
+  SetValue("TCPPORT", "6502");
+  SetValue("CTIMEOUT", "10");
+  SetValue("WPWRUP", "3000");
+  SetValue("INITTIME", "5000");
+  SetValue("PWRDNTIME", "2000");
+  SetValue("SMSPIN", "DISABLED");
+  SetValue("SIMPIN", "DISABLED");
+  SetValue("ACTPORT", "1");
+  SetValue("MONITOR", "0");
+  SetValue("LOGIN", "gdata");
+  SetValue("PASSW", "gdata");
+}
+
+bool SimG27::Understands(const std::string& name) const {
+  static const std::set<std::string> everyModel{"MDMID", "VERSION", "PROFILE1", "PORT1",  "APN",
+                                                "KEEPALIVE", "SERVER1", "SERVER2", "LOGIN", "PASSW",
+                                                "PPPCLR", "SAVE"};
+  if (everyModel.count(name)) return true;
+  const bool h48 = model_ == G27Model::H48;
+  const bool newer = firmware_ == Firmware::Newer || h48;
+  const bool g27New = model_ == G27Model::G27 && newer;
+  const bool nanoLong = model_ == G27Model::G27Nano;
+  if (name == "DEVMODE" || name == "TCPPORT" || name == "CTIMEOUT") return g27New || nanoLong || h48;
+  if (name == "PROFILE2" || name == "PORT2") return model_ == G27Model::G27 || h48;
+  if (name == "SMSPIN" || name == "SIMPIN") return newer;
+  if (name == "ACTPORT") return g27New || h48;
+  if (name == "WPWRUP" || name == "INITTIME" || name == "PWRDNTIME" || name == "MONITOR") return h48;
+  return false;
+}
+
+void SimG27::Restart() {
+  inConfig_ = true;
+  heard_ = false;
+  PowerOn();
+}
+
+void SimG27::OnTick() {
+  if (inConfig_ && heard_ && NowMs() - lastHeardMs_.load() > configWindowMs_.load()) inConfig_ = false;
+}
+
+void SimG27::OnCommand(const std::string& command) {
+  if (!inConfig_) return;  // out of its configuration mode the modem does not listen
+  heard_ = true;
+  lastHeardMs_ = NowMs();
+  if (command == "AT") return ReplyOk();
+  static const std::regex query("^AT\\$([A-Z0-9]+)\\?$", std::regex::icase);
+  static const std::regex setting("^AT\\$([A-Z0-9]+)=(.*)$", std::regex::icase);
+  static const std::regex action("^AT\\$([A-Z0-9]+)$", std::regex::icase);
+  std::smatch parts;
+  if (std::regex_match(command, parts, query) && Understands(parts[1])) return Query(parts[1]);
+  if (std::regex_match(command, parts, setting) && Understands(parts[1])) return Set(parts[1], parts[2]);
+  if (std::regex_match(command, parts, action) && Understands(parts[1])) {
+    if (parts[1] == "SAVE") {
+      saved_ = true;
+      return ReplyOk();
+    }
+    if (parts[1] == "PPPCLR") {
+      SetValue("LOGIN", "");
+      SetValue("PASSW", "");
+      return ReplyOk();
+    }
+  }
+  ReplyError();
+}
+
+void SimG27::Query(const std::string& name) {
+  if (name == "SMSPIN") return ReplyValue(name, "SMS " + Value(name));
+  if (name == "SIMPIN") return ReplyValue(name, "PIN " + Value(name));
+  if (name == "SAVE" || name == "PPPCLR") return ReplyError();
+  ReplyValue(name, Value(name));
+}
+
+void SimG27::Set(const std::string& name, const std::string& value) {
+  static const std::regex portLayout("^[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+$");
+  static const std::regex number("^-?[0-9]+$");
+  if (name == "MDMID" || name == "VERSION" || name == "SAVE" || name == "PPPCLR") return ReplyError();
+  if ((name == "PORT1" || name == "PORT2") && !std::regex_match(value, portLayout)) return ReplyError();
+  if (name == "SMSPIN" || name == "SIMPIN") {
+    if (value == "0") {
+      SetValue(name, "DISABLED");
+    } else if (value.size() == 4 && std::regex_match(value, number)) {
+      SetValue(name, "ENABLED");
+      SetValue(name + "CODE", value);
+    } else {
+      return ReplyError();
+    }
+    return ReplyOk();
+  }
+  SetValue(name, value);
+  ReplyOk();
+}
+
+}  // namespace tolva::sim

@@ -1,0 +1,64 @@
+#pragma once
+// Simulated G27, G27Nano (long and short banner) and H48 modems. Which
+// commands a modem understands follows its model and firmware version; it
+// answers in the maker's layout, keeps what it is told, records whether
+// "AT$SAVE" came, and leaves its configuration mode (answering nothing) once
+// the PC has been silent for a while, as a real modem closes its window.
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "sim/sim_device.h"
+
+namespace tolva::sim {
+
+enum class G27Model { G27, G27Nano, G27NanoShort, H48 };
+
+struct G27Firmware {
+  // The thresholds the program compares with.
+  static constexpr const char* kG27 = "5.3.4724.26034";
+  static constexpr const char* kG27Nano = "1.5.552.2922";
+  static constexpr const char* kG27NanoShort = "1.2.232.1221";
+};
+
+class SimG27 : public SimDevice {
+ public:
+  SimG27(std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version);
+  ~SimG27() override;
+
+  static std::string BannerOf(G27Model model);
+
+  // Silence (ms) after which the modem leaves its configuration mode; the
+  // time counts from the last command heard (from the first one after switching on).
+  void SetConfigWindowMs(int ms) { configWindowMs_ = ms; }
+  bool InConfigMode() const { return inConfig_.load(); }
+  // Switches the modem off and on: configuration mode again, banner announced.
+  void Restart();
+  bool Saved() const { return saved_.load(); }
+  void ClearSaved() { saved_ = false; }
+
+  // Whether this modem understands the command name ("DEVMODE", "PORT2", ...).
+  bool Understands(const std::string& name) const;
+
+ protected:
+  void OnCommand(const std::string& command) override;
+  void OnTick() override;
+
+ private:
+  enum class Firmware { Older, Threshold, Newer };
+  void Query(const std::string& name);
+  void Set(const std::string& name, const std::string& value);
+  void FillDefaults();
+
+  const G27Model model_;
+  Firmware firmware_;
+  std::atomic<int> configWindowMs_{5000};
+  std::atomic<bool> inConfig_{true};
+  std::atomic<bool> heard_{false};
+  std::atomic<bool> saved_{false};
+  std::atomic<long long> lastHeardMs_{0};
+};
+
+}  // namespace tolva::sim
