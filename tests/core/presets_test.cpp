@@ -1,0 +1,132 @@
+#include "app/presets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolva {
+namespace {
+
+// The table is program-wide: every test starts from, and leaves, a freshly filled one.
+class PresetTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillPresetTable([this](const std::string& name) { listed_.push_back(name); });
+  }
+  void TearDown() override { FillPresetTable(); }
+
+  std::vector<std::string> listed_;
+};
+
+TEST_F(PresetTableTest, StartUpFillsPresetsOneToFiftySixAndLeavesEntryZeroEmpty) {
+  EXPECT_EQ(PresetCount, 57);
+  EXPECT_EQ(ManualPresetIndex(), 56);
+  const TStructSetDevice& prompt = PresetTable[0];
+  EXPECT_TRUE(prompt.name.empty());
+  EXPECT_EQ(prompt.speed, 0);
+  EXPECT_EQ(prompt.interval, 0);
+  for (int index = 57; index < kPresetCapacity; ++index) {
+    EXPECT_TRUE(PresetTable[index].name.empty()) << index;
+  }
+}
+
+TEST_F(PresetTableTest, ListenerReceivesTheNamesInTableOrder) {
+  ASSERT_EQ(listed_.size(), 56u);
+  for (int index = 1; index <= 56; ++index) {
+    EXPECT_EQ(listed_[index - 1], PresetTable[index].name) << index;
+  }
+}
+
+TEST_F(PresetTableTest, EntriesHoldTheirMetersCodesAndDefaultTimings) {
+  const struct {
+    int index;
+    const char* name;
+    int speedCode, speed, dataBitsCode, stopBitsCode, parityCode;
+  } cases[] = {
+      {1, "По умолчанию", 5, 9600, 1, 0, 0},
+      {3, "ТЭМ-104", 8, 57600, 1, 0, 0},
+      {8, "СПТ-941", 3, 2400, 1, 0, 0},
+      {23, "SA94/2(M)", 3, 2400, 1, 0, 2},
+      {27, "Dymetic 5102", 2, 1200, 1, 0, 0},
+      {41, "«ТОЛВА» S52/S53", 9, 115200, 1, 0, 0},
+      {43, "Энергомера СЭ303", 5, 9600, 0, 0, 2},
+      {45, "СПТ-941", 3, 2400, 1, 0, 0},
+      {50, "Энергомера CE102М", 5, 9600, 1, 0, 0},
+      {54, "ТЭМ-104М", 9, 115200, 1, 0, 0},
+      {56, "Расширенные настройки", 5, 9600, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const TStructSetDevice& entry = PresetTable[c.index];
+    EXPECT_EQ(entry.name, c.name) << c.index;
+    EXPECT_EQ(entry.speedCode, c.speedCode) << c.index;
+    EXPECT_EQ(entry.speed, c.speed) << c.index;
+    EXPECT_EQ(entry.dataBitsCode, c.dataBitsCode) << c.index;
+    EXPECT_EQ(entry.stopBitsCode, c.stopBitsCode) << c.index;
+    EXPECT_EQ(entry.parityCode, c.parityCode) << c.index;
+  }
+}
+
+// Every built-in meter must be selectable in the parameter lists.
+TEST_F(PresetTableTest, EveryBuiltInPresetHasValidCodesAndTheDefaultTimings) {
+  int count = 0;
+  const TListSetDevice* builtIn = BuiltInPresets(count);
+  ASSERT_EQ(count, 56);
+  for (int index = 1; index <= 56; ++index) {
+    const TStructSetDevice& entry = PresetTable[index];
+    EXPECT_EQ(entry.name, builtIn[index - 1].name) << index;
+    EXPECT_GE(entry.speedCode, 0) << index;
+    EXPECT_GE(entry.dataBitsCode, 0) << index;
+    EXPECT_GE(entry.stopBitsCode, 0) << index;
+    EXPECT_GE(entry.parityCode, 0) << index;
+    EXPECT_EQ(entry.interval, 200) << index;
+    EXPECT_EQ(entry.timeout, 5000) << index;
+  }
+}
+
+TEST_F(PresetTableTest, MeterListStartsWithThePromptAndEndsWithManualEntry) {
+  const std::vector<std::string> items = MeterListItems(kMeterPrompt);
+  ASSERT_EQ(items.size(), 57u);
+  EXPECT_EQ(items.front(), "Нажать для выбора прибора учета:");
+  EXPECT_EQ(items[8], "СПТ-941");
+  EXPECT_EQ(items[static_cast<std::size_t>(ManualPresetIndex())], "Расширенные настройки");
+}
+
+TEST_F(PresetTableTest, AddedPresetKeepsItsOwnTimingsAndMayHaveAnUncodedSpeed) {
+  std::string heard;
+  const int index = AddPreset("Тест", 14400, 8, 2, 'O', 150, 3000,
+                              [&](const std::string& name) { heard = name; });
+  EXPECT_EQ(index, 57);
+  EXPECT_EQ(heard, "Тест");
+  EXPECT_EQ(PresetCount, 58);
+  EXPECT_EQ(ManualPresetIndex(), 57);
+  const TStructSetDevice& entry = PresetTable[57];
+  EXPECT_EQ(entry.speedCode, -1);
+  EXPECT_EQ(entry.speed, 14400);
+  EXPECT_EQ(entry.stopBitsCode, 1);
+  EXPECT_EQ(entry.parityCode, 1);
+  EXPECT_EQ(entry.interval, 150);
+  EXPECT_EQ(entry.timeout, 3000);
+}
+
+TEST_F(PresetTableTest, FullTableRefusesFurtherPresetsWithoutTellingTheLists) {
+  while (PresetCount < kPresetCapacity) {
+    ASSERT_NE(AddPreset("x", 9600, 8, 1, 'N', 0, 0), -1);
+  }
+  bool listenerCalled = false;
+  EXPECT_EQ(AddPreset("one too many", 9600, 8, 1, 'N', 0, 0,
+                      [&](const std::string&) { listenerCalled = true; }),
+            -1);
+  EXPECT_FALSE(listenerCalled);
+  EXPECT_EQ(PresetCount, kPresetCapacity);
+}
+
+TEST_F(PresetTableTest, RefillingClearsPresetsAddedBefore) {
+  AddPreset("extra", 9600, 8, 1, 'N', 0, 0);
+  FillPresetTable();
+  EXPECT_EQ(PresetCount, 57);
+  EXPECT_TRUE(PresetTable[57].name.empty());
+}
+
+}  // namespace
+}  // namespace tolva
