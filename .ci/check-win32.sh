@@ -10,5 +10,6 @@ if ! command -v "$compiler" >/dev/null; then
 fi
 "$compiler" -std=c++20 -Wall -Wextra -fsyntax-only -I"$PWD" \
   app/serial/win32_port.cpp app/serial/serial_port.cpp app/serial/block_serial.cpp \
-  app/serial/virtual_port.cpp app/serial/port_names.cpp
+  app/serial/virtual_port.cpp app/serial/port_names.cpp \
+  app/default_profile.cpp
 echo "check-win32: the serial layer compiles for Windows"
