@@ -12,8 +12,11 @@ namespace {
 namespace xm = tolva::d246::xmodem;
 
 constexpr auto kBannerPeriod = std::chrono::milliseconds(500);
-// A session the program left without "AT$EXIT" ends after this much silence.
-constexpr auto kSessionIdle = std::chrono::seconds(3);
+// A session the program left without "AT$EXIT" ends after this much silence
+// (commands follow each other within about 100 ms) ...
+constexpr auto kSessionIdle = std::chrono::milliseconds(700);
+// ... an upload after this much (the sender waits up to 2 s for an answer).
+constexpr auto kUploadIdle = std::chrono::seconds(3);
 const std::string kUploadCommand = "AT$UPLOAD=";
 
 std::string Upper(std::string text) {
@@ -86,11 +89,9 @@ void ConsoleDevice::OnTick() {
     invitePending_ = false;
     Invite();
   }
-  if (now - lastHeard_ > kSessionIdle && !invitePending_) {
-    // The program went away mid-session or mid-upload.
-    inSession_ = false;
-    uploading_ = false;
-  }
+  // The program went away mid-session or mid-upload.
+  if (uploading_ && !invitePending_ && now - lastHeard_ > kUploadIdle) uploading_ = false;
+  if (!uploading_ && inSession_ && now - lastHeard_ > kSessionIdle) inSession_ = false;
   bool announce;
   {
     std::lock_guard lock(mutex_);
