@@ -26,6 +26,7 @@ class RecordingView : public ShellView {
  public:
   void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
   void ShowProgressBar(int maximum, int position) override {
+    barBefore.emplace_back(progressMax, progressPosition);
     progressMax = maximum;
     progressPosition = std::min(position, maximum);
   }
@@ -40,6 +41,8 @@ class RecordingView : public ShellView {
     return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
   }
   std::vector<std::string> statuses;
+  // The bar as it stood before each explicit setting.
+  std::vector<std::pair<int, int>> barBefore;
   int progressMax = -1;
   int progressPosition = -1;
   int waitDialogCloses = 0;
