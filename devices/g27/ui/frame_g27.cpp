@@ -1,26 +1,250 @@
+// TFrameG27: construction, the operations it starts and the steps they run.
+
 #include "devices/g27/ui/frame_g27.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
+
+#include "app/key_filter.h"
+#include "app/model_codes.h"
+#include "app/shell.h"
+#include "devices/g27/read_g27.h"
+#include "devices/g27/write_g27.h"
+#include "ops/ui/write_set_wait.h"
 
 namespace tolva {
 
+using namespace g27;
+
+namespace {
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+void FillList(QComboBox* list, std::initializer_list<const char*> items) {
+  list->clear();
+  for (const char* item : items) list->addItem(U(item));
+  list->setCurrentIndex(-1);
+}
+}  // namespace
+
 TFrameG27::TFrameG27(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
-  setObjectName("TFrameG27");
-  auto* outer = new QVBoxLayout(this);
-  mainBox_ = new QGroupBox(this);
-  mainBox_->setObjectName("pG27");
-  outer->addWidget(mainBox_);
-  auto* layout = new QHBoxLayout(mainBox_);
-  auto* bReadSetG27 = new QPushButton(QString::fromUtf8("bReadSetG27"), mainBox_);
-  bReadSetG27->setObjectName("bReadSetG27");
-  layout->addWidget(bReadSetG27);
-  auto* bWriteSetG27 = new QPushButton(QString::fromUtf8("bWriteSetG27"), mainBox_);
-  bWriteSetG27->setObjectName("bWriteSetG27");
-  layout->addWidget(bWriteSetG27);
+  BuildControls();
+  ConnectHandlers();
+  ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
+    box.exec();
+  };
 }
 
-void TFrameG27::EnableControls() { mainBox_->setEnabled(true); }
-void TFrameG27::DisableControls() { mainBox_->setEnabled(false); }
+TFrameG27::~TFrameG27() = default;
+
+bool TFrameG27::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+    Image1Click();
+    return true;
+  }
+  if ((watched == eApnG27 || watched == eKeepaliveG27) && event->type() == QEvent::KeyPress) {
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    const bool digitsOnly = watched == eKeepaliveG27;
+    for (char32_t ch : typed.toUcs4()) {
+      if (!IsAllowedKey(ch, digitsOnly)) return true;  // the key is swallowed
+    }
+  }
+  return DevicePanel::eventFilter(watched, event);
+}
+
+void TFrameG27::Image1Click() { PopupMenu1->popup(QCursor::pos()); }
+
+void TFrameG27::PrepareForModel(int menuCode) {
+  port2.box->setVisible(menuCode != menu::kG27Nano);
+  port2.caption->setVisible(menuCode != menu::kG27Nano);
+  switch (menuCode) {
+    case menu::kG27:
+      port1.caption->setText(U("Настройки 1-го порта:"));
+      port2.caption->setText(U("Настройки 2-го порта:"));
+      FillList(cbDevmodeG27, {"tolvaNet", "клиент", "сервер", "модем"});
+      FillList(cbActiveportG27, {"1", "2"});
+      break;
+    case menu::kG27Nano:
+      port1.caption->setText(U("Настройки порта:"));
+      FillList(cbDevmodeG27, {"tolvaNet", "клиент", "сервер", "модем"});
+      FillList(cbActiveportG27, {});
+      break;
+    case menu::kH48:
+      port1.caption->setText(U("Настройки порта RS232:"));
+      port2.caption->setText(U("Настройки порта RS485:"));
+      FillList(cbDevmodeG27, {"tolvaNet", "клиент", "сервер"});
+      FillList(cbActiveportG27, {"RS232", "RS485"});
+      break;
+    default: return;
+  }
+  LockPortLists(1);
+  LockPortLists(2);
+  pNetworkSetG27->setEnabled(false);
+  pSetAllPortsG27->setEnabled(false);
+}
+
+void TFrameG27::ResetPanel() {
+  ClearChangeMarks();
+  ResetSettings();
+  ClearPortControls();
+  pG27->setEnabled(true);
+}
+
+void TFrameG27::ResetSettings() {
+  CurrentSettings = TSettingsG27{};
+  EditedSettings = TSettingsG27{};
+  ChangeFlags.fill(false);
+  InvalidFlags.fill(false);
+  for (QLineEdit* edit : {eApnG27, eKeepaliveG27, eServer1G27, eTCPportG27, eLoginG27, ePasswordG27, eInittimeG27,
+                          ePwrdntimeG27, eWpwrupG27, eCTimeountG27, eSimpinG27, eSmspinG27}) {
+    SetText(edit, "");
+  }
+  cbDevmodeG27->setCurrentIndex(-1);
+  cbDevmodeG27Change();
+  cbActiveportG27->setCurrentIndex(-1);
+  cbActiveportG27Change();
+  SetChecked(cbOnOffMonitorG27, false);
+  SetChecked(cbOnOffSimpinG27, false);
+  SetChecked(cbOnOffSmspinG27, false);
+  eImeiG27->clear();
+  eVersionG27->clear();
+}
+
+void TFrameG27::FillPanel() {
+  ApplyModelFeatures();
+  const TSettingsG27& s = CurrentSettings;
+  eImeiG27->setText(QString::fromStdString(s.Imei));
+  eVersionG27->setText(QString::fromStdString(s.Version));
+  SetText(eApnG27, s.Apn);
+  SetText(eKeepaliveG27, s.KeepAlive);
+  SetText(eServer1G27, s.Server);
+  SetText(eTCPportG27, s.TcpPort);
+  SetText(eLoginG27, s.Login);
+  SetText(ePasswordG27, s.Password);
+  SetText(eCTimeountG27, s.CTimeout);
+  SetText(eWpwrupG27, s.WPwrUp);
+  SetText(eInittimeG27, s.InitTime);
+  SetText(ePwrdntimeG27, s.PwrDnTime);
+  if (auto mode = ParseWholeNumber(s.DevMode)) {
+    // A mode the list does not hold leaves it without a selection.
+    cbDevmodeG27->setCurrentIndex(*mode >= 0 && *mode < cbDevmodeG27->count() ? *mode : -1);
+    cbDevmodeG27Change();
+  }
+  auto activePort = ParseWholeNumber(s.ActPort);
+  if (activePort && cbDevmodeG27->currentIndex() != 0) {
+    const int index = *activePort - 1;
+    cbActiveportG27->setCurrentIndex(index >= 0 && index < cbActiveportG27->count() ? index : -1);
+    cbActiveportG27Change();
+  }
+  SetChecked(cbOnOffSmspinG27, s.SmsPin == "ENABLED");
+  SetChecked(cbOnOffSimpinG27, s.SimPin == "ENABLED");
+  if (s.Monitor == "0" || s.Monitor == "1") SetChecked(cbOnOffMonitorG27, s.Monitor == "1");
+  pSetAllPortsG27->setEnabled(true);
+  pNetworkSetG27->setEnabled(true);
+}
+
+void TFrameG27::EnableControls() {
+  for (const G27PortControls* c : {&port1, &port2}) {
+    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(true);
+  }
+  bReadSetG27->setEnabled(true);
+}
+
+void TFrameG27::DisableControls() {
+  for (const G27PortControls* c : {&port1, &port2}) {
+    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(false);
+  }
+  bReadSetG27->setEnabled(false);
+}
+
+bool TFrameG27::StopWorker(bool force, std::function<void()> continuation) {
+  if (readSlot_.Running()) return readSlot_.StopWorker(force, std::move(continuation));
+  // A write is never cut short: it runs on to its "AT$SAVE", then the continuation runs.
+  if (writeSlot_.Running()) return writeSlot_.StopWorker(false, std::move(continuation));
+  return false;
+}
+
+bool TFrameG27::HasWorker() const { return readSlot_.Running() || writeSlot_.Running(); }
+
+void TFrameG27::BeginOperation() {
+  pG27->setEnabled(false);
+  host_.LockControls();
+}
+
+void TFrameG27::EndOperation() {
+  pG27->setEnabled(true);
+  host_.UnlockControls();
+}
+
+void TFrameG27::DisableWrite() { bWriteSetG27->setEnabled(false); }
+void TFrameG27::DisablePortBox() { pSetAllPortsG27->setEnabled(false); }
+void TFrameG27::DisableNetworkBox() { pNetworkSetG27->setEnabled(false); }
+void TFrameG27::SetCurrentSettings(const TSettingsG27& settings) { CurrentSettings = settings; }
+
+void TFrameG27::TakeReadResult(const TSettingsG27& settings, int firmwareState) {
+  CurrentSettings = settings;
+  FirmwareState = firmwareState;
+  ChangeFlags.fill(false);
+  FillPanel();
+}
+
+void TFrameG27::bReadSetG27Click() {
+  host_.ShowEndlessProgress();
+  ResetSettings();
+  ClearChangeMarks();
+  bWriteSetG27->setEnabled(false);
+  BeginOperation();
+  QCoreApplication::processEvents();
+  if (StopWorker(false, [this] { bReadSetG27Click(); })) return;
+  ReadOptions options;
+  options.lastMeterIndex = port1.device->count() - 1;
+  auto* read = new TReadConfG27newThread(host_.GetShell(), *this, options);
+  readSlot_.Attach(read);
+  read->Start();
+  host_.WaitDialog().ShowModalFor(&readSlot_);
+}
+
+void TFrameG27::bReadSetAsyncClick() {
+  ResetSettings();
+  ClearChangeMarks();
+  BeginOperation();
+  if (StopWorker(true, [this] { bReadSetAsyncClick(); })) return;
+  ReadOptions options;
+  options.lastMeterIndex = port1.device->count() - 1;
+  auto* read = new TReadConfG27newThread(host_.GetShell(), *this, options);
+  read->SkipHandshake = true;
+  readSlot_.Attach(read);
+  read->Start();
+}
+
+WriteInput TFrameG27::TakeWriteInput() const {
+  WriteInput input;
+  input.current = CurrentSettings;
+  input.edited = EditedSettings;
+  input.flags = ChangeFlags;
+  for (int port : {1, 2}) {
+    const G27PortControls& c = Port(port);
+    PortSelection& out = port == 1 ? input.port1 : input.port2;
+    out.speedText = c.speed->currentIndex() >= 0 ? c.speed->currentText().toStdString() : std::string();
+    out.bitsIndex = c.bits->currentIndex();
+    out.parityIndex = c.parity->currentIndex();
+    out.stopIndex = c.stop->currentIndex();
+    out.meterIndex = c.device->currentIndex();
+    out.manual = c.device->currentIndex() == c.device->count() - 1;
+  }
+  return input;
+}
+
+void TFrameG27::bWriteSetG27Click() {
+  bWriteSetG27->setEnabled(false);
+  BeginOperation();
+  if (StopWorker(false, [this] { bWriteSetG27Click(); })) return;
+  auto* write = new TWriteConfG27newThread(host_.GetShell(), *this, TakeWriteInput());
+  writeSlot_.Attach(write);
+  write->Start();
+}
+
+void TFrameG27::miPrevNetworkSetG27Click() { FillPanel(); }
 
 }  // namespace tolva
