@@ -17,8 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBannerPeriodMs = 500;
-// After rx ends, its last ACK may still be on its way: keep serving a moment.
-constexpr int kLingerMs = 300;
+constexpr uint8_t kSoh = 0x01, kEot = 0x04, kAck = 0x06;
 
 bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -73,16 +72,20 @@ void RxPeer::Serve() {
     if (poll(&fd, 1, 50) <= 0 || !(fd.revents & POLLIN)) continue;
     char buffer[256];
     const ssize_t count = read(master_, buffer, sizeof buffer);
-    for (ssize_t i = 0; i < count; ++i) {
-      if (buffer[i] == '\n') continue;
-      if (buffer[i] != '\r') {
-        line_ += buffer[i];
-        continue;
-      }
-      std::string line;
-      line.swap(line_);
-      HandleLine(line);
+    if (count > 0) Feed(std::string(buffer, static_cast<size_t>(count)));
+  }
+}
+
+void RxPeer::Feed(const std::string& bytes) {
+  for (char c : bytes) {
+    if (c == '\n') continue;
+    if (c != '\r') {
+      line_ += c;
+      continue;
     }
+    std::string line;
+    line.swap(line_);
+    HandleLine(line);
   }
 }
 
@@ -101,7 +104,7 @@ void RxPeer::HandleLine(const std::string& line) {
     rxDone_ = false;
     rxStatus_ = -1;
   }
-  Bridge();
+  Feed(Bridge());
 }
 
 pid_t RxPeer::SpawnOn(int fd, const std::string& workDir, const std::vector<std::string>& argv) {
@@ -121,37 +124,53 @@ pid_t RxPeer::SpawnOn(int fd, const std::string& workDir, const std::vector<std:
 }
 
 // Copies bytes between the line and rx (on a socket pair) until rx has ended.
-void RxPeer::Bridge() {
+// Once rx has acknowledged EOT the transfer is over: what the program sends
+// after that ("AT$EXIT") is returned, not fed to a receiver that is leaving.
+std::string RxPeer::Bridge() {
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return;
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return {};
   std::vector<std::string> argv = {"rx", "-q", "-b"};
   if (crc_) argv.push_back("-c");
   argv.push_back(UploadName());
   const pid_t child = SpawnOn(pair[1], workDir_, argv);
   close(pair[1]);
   const int rxEnd = pair[0];
+  const size_t packetSize = crc_ ? 133 : 132;
+  size_t packetLeft = 0;  // bytes of the current packet still to come
+  bool eotSent = false;
+  bool transferOver = false;
+  std::string afterTransfer;
   bool rxOpen = child > 0;
-  Clock::time_point endedAt{};
   int status = -1;
-  while (running_) {
-    if (!rxOpen && Clock::now() - endedAt > std::chrono::milliseconds(kLingerMs)) break;
+  while (running_ && rxOpen) {
     pollfd fds[2] = {{master_, POLLIN, 0}, {rxEnd, POLLIN, 0}};
-    if (poll(fds, rxOpen ? 2 : 1, 20) < 0) break;
-    char buffer[4096];
+    if (poll(fds, 2, 20) < 0) break;
+    uint8_t buffer[4096];
     if (fds[0].revents & POLLIN) {
       const ssize_t count = read(master_, buffer, sizeof buffer);
-      if (count > 0 && rxOpen) {
-        // rx may already be gone; losing these bytes then is what a dead receiver does.
-        [[maybe_unused]] ssize_t sent = send(rxEnd, buffer, static_cast<size_t>(count), MSG_NOSIGNAL);
+      for (ssize_t i = 0; i < count; ++i) {
+        const uint8_t byte = buffer[i];
+        if (transferOver) {
+          afterTransfer += static_cast<char>(byte);
+          continue;
+        }
+        if (packetLeft > 0) {
+          --packetLeft;
+        } else if (byte == kSoh) {
+          packetLeft = packetSize - 1;
+        } else if (byte == kEot) {
+          eotSent = true;
+        }
+        [[maybe_unused]] ssize_t sent = send(rxEnd, &byte, 1, MSG_NOSIGNAL);
       }
     }
-    if (rxOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
       const ssize_t count = read(rxEnd, buffer, sizeof buffer);
       if (count > 0) {
+        if (eotSent) transferOver = transferOver || buffer[count - 1] == kAck;
         WriteAll(buffer, static_cast<size_t>(count));
       } else {
         rxOpen = false;
-        endedAt = Clock::now();
         waitpid(child, &status, 0);
       }
     }
@@ -164,6 +183,7 @@ void RxPeer::Bridge() {
   std::lock_guard lock(mutex_);
   rxStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   rxDone_ = true;
+  return afterTransfer;
 }
 
 int RxPeer::WaitRxExit(int timeoutMs) {

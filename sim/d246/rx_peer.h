@@ -42,7 +42,8 @@ class RxPeer {
  private:
   void Serve();
   void HandleLine(const std::string& line);
-  void Bridge();
+  void Feed(const std::string& bytes);
+  std::string Bridge();
   void WriteAll(const void* data, size_t length);
 
   std::string workDir_;
