@@ -1,26 +1,226 @@
+// What the G14 panel does: its buttons, the meter choice and the display
+// steps of the operations.
+
 #include "devices/g14/ui/frame_g14.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+#include "app/model_codes.h"
+#include "app/panel_host.h"
+#include "app/presets.h"
+#include "app/shell.h"
+#include "devices/g14/read_conf_g14_thread.h"
+#include "devices/g14/signal_text.h"
+#include "devices/g14/test_signal_g14_thread.h"
+#include "devices/g14/write_conf_g14_thread.h"
+#include "ops/ui/write_set_wait.h"
 
 namespace tolva {
 
-TFrameG14::TFrameG14(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
-  setObjectName("TFrameG14");
-  auto* outer = new QVBoxLayout(this);
-  mainBox_ = new QGroupBox(this);
-  mainBox_->setObjectName("pG14");
-  outer->addWidget(mainBox_);
-  auto* layout = new QHBoxLayout(mainBox_);
-  auto* bReadSetG14 = new QPushButton(QString::fromUtf8("bReadSetG14"), mainBox_);
-  bReadSetG14->setObjectName("bReadSetG14");
-  layout->addWidget(bReadSetG14);
-  auto* bWriteSetG14 = new QPushButton(QString::fromUtf8("bWriteSetG14"), mainBox_);
-  bWriteSetG14->setObjectName("bWriteSetG14");
-  layout->addWidget(bWriteSetG14);
+namespace {
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+}  // namespace
+
+bool TFrameG14::HasWorker() const {
+  return readThread_.Running() || writeThread_.Running() || testThread_.Running();
 }
 
-void TFrameG14::EnableControls() { mainBox_->setEnabled(true); }
-void TFrameG14::DisableControls() { mainBox_->setEnabled(false); }
+// The operations of this Part serve the Enfora 1318 and the G14; the firmware
+// mode of the ASSV030 brings its own.
+bool TFrameG14::OwnModel() const {
+  const int model = host_.GetShell().SelectedModel();
+  return model == menu::kEnfora || model == menu::kG14;
+}
+
+G14PortChoice TFrameG14::PortChoice() const {
+  return {sSpeedG14_->currentIndex(), sBitG14_->currentIndex(), sParityG14_->currentIndex(),
+          sStopBitG14_->currentIndex()};
+}
+
+void TFrameG14::ClearPortFields() {
+  for (QComboBox* list : {sSpeedG14_, sBitG14_, sParityG14_, sStopBitG14_}) list->setCurrentIndex(-1);
+  sDeviceG14_->setCurrentIndex(0);
+  eImeiG14_->clear();
+  eIpAddressG14_->clear();
+}
+
+void TFrameG14::ClearSignalDisplay() {
+  pbSignalLevelG14_->setValue(0);
+  pbSignalErrorsG14_->setValue(0);
+  lSignalLevelG14_->setText(Text(kSignalLevelCaption));
+  lSignalErrorsG14_->setText(Text(kSignalErrorsCaption));
+  lOperatorG14_->setText(Text(kOperatorCaption));
+  iRegistrationG14_->clear();
+}
+
+void TFrameG14::ResetPanel() {
+  state_.ModemState = g14state::kNothingRead;
+  ClearPortFields();
+  for (QWidget* w : std::initializer_list<QWidget*>{pSetPortG14_, bWriteSetG14_, bSignalDiagStartG14_,
+                                                    bSignalDiagStopG14_, pSingalG14_})
+    w->setEnabled(false);
+  ClearSignalDisplay();
+}
+
+void TFrameG14::EnableControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{sDeviceG14_, sStopBitG14_, sParityG14_, sBitG14_,
+                                                    sSpeedG14_, bReadSetG14_})
+    w->setEnabled(true);
+}
+
+void TFrameG14::DisableControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{sDeviceG14_, sStopBitG14_, sParityG14_, sBitG14_,
+                                                    sSpeedG14_, bReadSetG14_})
+    w->setEnabled(false);
+}
+
+void TFrameG14::BeginOperation() {
+  pG14_->setEnabled(false);
+  host_.LockControls();
+}
+
+void TFrameG14::EndOperation() {
+  pG14_->setEnabled(true);
+  host_.UnlockControls();
+}
+
+void TFrameG14::bReadSetG14Click() {
+  if (!OwnModel()) return;  // nothing to start: the panel must not stay locked
+  ResetPanel();
+  BeginOperation();
+  ClearPortFields();
+  QCoreApplication::processEvents();
+  auto* worker = new TReadConfG14Thread(host_.GetShell(), *this);
+  readThread_.Attach(worker);
+  worker->Start();
+}
+
+void TFrameG14::bWriteSetG14Click() {
+  if (state_.ModemState == g14state::kNothingRead || !OwnModel()) return;
+  BeginOperation();
+  QCoreApplication::processEvents();
+  G14WriteInput input;
+  input.Choice = PortChoice();
+  input.ModemState = state_.ModemState;
+  input.ReadSettings = state_.ReadSettings;
+  input.CharFormats = CharFormats;
+  auto* worker = new TWriteConfG14Thread(host_.GetShell(), *this, input);
+  writeThread_.Attach(worker);
+  worker->Start();
+  if (input.ModemState == g14state::kFactory) {
+    TfWriteSetWait& dialog = host_.WaitDialog();
+    dialog.WaitSeconds = kDefaultWaitSeconds;
+    dialog.WaitMessage = QString::fromUtf8(kDefaultWaitMessage);
+    dialog.ShowModalFor(&writeThread_);
+  }
+}
+
+void TFrameG14::BeforeSignalTest() {
+  for (QWidget* w : std::initializer_list<QWidget*>{pSetPortG14_, bClearIpG14_, eIpAddressG14_,
+                                                    bSignalDiagStartG14_, bWriteSetG14_, bReadSetG14_})
+    w->setEnabled(false);
+  bSignalDiagStopG14_->setEnabled(true);
+  host_.LockControls();
+}
+
+void TFrameG14::bSignalDiagStartG14Click() {
+  if (state_.ModemState == g14state::kNothingRead || !OwnModel()) return;
+  state_.SignalData = TTestSignalData{};
+  ClearSignalDisplay();
+  BeforeSignalTest();
+  eIpAddressG14_->clear();
+  eImeiG14_->clear();
+  bSignalDiagStopG14_->setEnabled(true);
+  QCoreApplication::processEvents();
+  auto* worker = new TTestSignalG14Thread(host_.GetShell(), *this, PortChoice());
+  testThread_.Attach(worker);
+  worker->Start();
+}
+
+void TFrameG14::bSignalDiagStopG14Click() {
+  // The test ends at its next cycle and then runs AfterSignalTest.
+  if (Worker* test = testThread_.Current()) test->Terminate();
+  bSignalDiagStopG14_->setEnabled(false);
+  host_.UnlockControls();
+}
+
+void TFrameG14::bClearIpG14Click() {
+  eIpAddressG14_->clear();
+  eImeiG14_->clear();
+  ClearSignalDisplay();
+}
+
+void TFrameG14::sDeviceChange() {
+  EncoderIndexDevice(sDeviceG14_->currentIndex());
+  VerifyChangePort();
+  pOtherSetPortG14_->setEnabled(sDeviceG14_->currentIndex() == sDeviceG14_->count() - 1);
+}
+
+void TFrameG14::EncoderIndexDevice(int meterIndex) {
+  if (meterIndex < 0 || meterIndex >= kPresetCapacity) return;
+  const TStructSetDevice& preset = PresetTable[meterIndex];
+  sSpeedG14_->setCurrentIndex(sSpeedG14_->findText(QString::number(preset.speed)));
+  sBitG14_->setCurrentIndex(preset.dataBitsCode);
+  sStopBitG14_->setCurrentIndex(preset.stopBitsCode);
+  sParityG14_->setCurrentIndex(preset.parityCode);
+}
+
+void TFrameG14::VerifyChangePort() {
+  const bool portChosen = !host_.GetShell().Link().PortName().empty();
+  bool listsSet = true;
+  for (const QComboBox* list : {sSpeedG14_, sBitG14_, sStopBitG14_, sParityG14_})
+    listsSet = listsSet && list->currentIndex() >= 0;
+  const bool writable = sDeviceG14_->currentIndex() > 0 && portChosen && listsSet;
+  bWriteSetG14_->setEnabled(writable);
+  bSignalDiagStartG14_->setEnabled(writable);
+}
+
+void TFrameG14::ShowImei() { eImeiG14_->setText(Text(state_.Imei)); }
+
+void TFrameG14::ShowReadResult() {
+  sDeviceG14_->setCurrentIndex(sDeviceG14_->count() - 1);  // no sDeviceChange: not the user's choice
+  pOtherSetPortG14_->setEnabled(true);
+  const TReadSettingsG14& read = state_.ReadSettings;
+  sSpeedG14_->setCurrentIndex(read.SpeedIndex);
+  sBitG14_->setCurrentIndex(read.DataBitsIndex);
+  sParityG14_->setCurrentIndex(read.ParityIndex);
+  sStopBitG14_->setCurrentIndex(read.StopBitsIndex);
+  for (QWidget* w : std::initializer_list<QWidget*>{bWriteSetG14_, sDeviceG14_, bSignalDiagStartG14_,
+                                                    pSetPortG14_, pSingalG14_})
+    w->setEnabled(true);
+}
+
+void TFrameG14::ShowNotConfigured() {
+  sDeviceG14_->setEnabled(true);
+  pSetPortG14_->setEnabled(true);
+  bSignalDiagStartG14_->setEnabled(false);
+}
+
+void TFrameG14::ShowSignal() {
+  const TTestSignalData& data = state_.SignalData;
+  const std::string separator = QLocale::system().decimalPoint().toStdString();
+  pbSignalErrorsG14_->setValue(std::clamp(data.ErrorRate, 0, pbSignalErrorsG14_->maximum()));
+  pbSignalLevelG14_->setValue(std::clamp(data.SignalLevel, 0, pbSignalLevelG14_->maximum()));
+  lOperatorG14_->setText(Text(OperatorText(data)));
+  lSignalLevelG14_->setText(Text(SignalLevelText(data, separator)));
+  lSignalErrorsG14_->setText(Text(SignalErrorsText(data, separator)));
+  eIpAddressG14_->setText(Text(data.IpAddress));
+  iRegistrationG14_->setPixmap(ImageList1[IsRegistered(data) ? 1 : 0]);
+}
+
+void TFrameG14::AfterSignalTest() {
+  for (QWidget* w : std::initializer_list<QWidget*>{pSetPortG14_, bClearIpG14_, eIpAddressG14_,
+                                                    bSignalDiagStartG14_, bWriteSetG14_, bReadSetG14_})
+    w->setEnabled(true);
+  bSignalDiagStopG14_->setEnabled(false);
+  host_.UnlockControls();
+}
+
+void TFrameG14::ShowWarning() {
+  QMessageBox box(QMessageBox::Information, QString::fromUtf8("Внимание"), WarningText, QMessageBox::Ok, this);
+  box.exec();
+}
 
 }  // namespace tolva
