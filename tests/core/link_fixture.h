@@ -1,0 +1,73 @@
+#pragma once
+// A shell whose window records what it is shown, with a simulated device on
+// a virtual cable, and an event loop on the test thread as the user interface.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/serial/virtual_port.h"
+#include "app/shell.h"
+#include "ops/event_loop.h"
+#include "sim/sim_device.h"
+
+namespace tolva::testing {
+
+class RecordingView : public ShellView {
+ public:
+  std::vector<std::string> statusLines;
+  int progressMax = -1;
+  int progressPosition = -1;
+  int steps = 0;
+  int switchRequests = 0;
+  int lastSwitchCode = 0;
+  int waitDialogCloses = 0;
+
+  void ShowStatusLine(const std::string& text) override { statusLines.push_back(text); }
+  void ShowProgressBar(int maximum, int position) override {
+    progressMax = maximum;
+    progressPosition = position;
+  }
+  void StepProgressBar() override { ++steps; }
+  void QueueModelSwitch(int code) override {
+    ++switchRequests;
+    lastSwitchCode = code;
+  }
+  void CloseWaitDialog() override { ++waitDialogCloses; }
+  std::string LastStatus() const { return statusLines.empty() ? std::string() : statusLines.back(); }
+};
+
+// A maker device that answers the generic AT$NAME? / AT$NAME= commands.
+class PlainDevice : public sim::SimDevice {
+ public:
+  using sim::SimDevice::SimDevice;
+  ~PlainDevice() override { Stop(); }
+};
+
+class LinkFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    portName = "virtual:" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    cable = VirtualPortRegistry::Create(portName);
+    device = std::make_unique<PlainDevice>(sim::MakeVirtualLine(cable));
+    device->Start();
+    shell.Link().SetPortName(portName);
+  }
+  void TearDown() override {
+    shell.ShutdownWorkers(10000);
+    device.reset();
+    VirtualPortRegistry::Remove(portName);
+  }
+
+  EventLoop loop;
+  RecordingView view;
+  Shell shell{loop, view};
+  std::string portName;
+  std::shared_ptr<VirtualCable> cable;
+  std::unique_ptr<PlainDevice> device;
+};
+
+}  // namespace tolva::testing
