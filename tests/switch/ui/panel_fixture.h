@@ -1,0 +1,144 @@
+#pragma once
+// A switch panel on a stand-in main window, with its meter lists filled from
+// the preset table and a simulated switch on a virtual cable.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/panel_host.h"
+#include "app/presets.h"
+#include "app/serial/virtual_port.h"
+#include "app/shell.h"
+#include "app/ui/qt_ui_bridge.h"
+#include "devices/switch/ui/frame_s54.h"
+#include "ops/time_seam.h"
+#include "ops/ui/write_set_wait.h"
+#include "sim/switch/switch_device.h"
+
+namespace tolva::s54::testing {
+
+class FakeWindow : public PanelHost, public ShellView {
+ public:
+  FakeWindow() : bridge_(&context_), shell_(bridge_, *this) {}
+  ~FakeWindow() override { shell_.ShutdownWorkers(5000); }
+
+  Shell& GetShell() override { return shell_; }
+  TfWriteSetWait& WaitDialog() override { return dialog_; }
+  void LockControls() override { locked = true; }
+  void UnlockControls() override { locked = false; }
+  QString AskOpenSettingsFile() override { return {}; }
+  QString AskSaveSettingsFile() override { return {}; }
+  void ShowEndlessProgress() override {}
+
+  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
+  void ShowProgressBar(int, int) override {}
+  void StepProgressBar() override {}
+  void QueueModelSwitch(int) override {}
+  void CloseWaitDialog() override {}
+
+  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
+  bool locked = false;
+  std::vector<std::string> statuses;
+
+ private:
+  QObject context_;
+  QtUiBridge bridge_;
+  Shell shell_;
+  TfWriteSetWait dialog_;
+};
+
+class SwitchPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPauseScalePercent(10);
+    panel_ = std::make_unique<TFrameS54>(window_, nullptr);
+    FillPresetTable([this](const std::string& name) { panel_->AppendMeterName(name); });
+    panel_->ResetPanel();
+    panel_->EnableControls();
+  }
+  void TearDown() override {
+    panel_.reset();
+    device_.reset();
+    if (!portName_.empty()) VirtualPortRegistry::Remove(portName_);
+    SetPauseScalePercent(100);
+  }
+
+  // Puts a simulated switch on the window's port.
+  void ConnectSwitch() {
+    portName_ = std::string("virtual:s54-ui-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto cable = VirtualPortRegistry::Create(portName_);
+    device_ = std::make_unique<sim::SimSwitch>(sim::MakeVirtualLine(cable));
+    device_->Start();
+    window_.GetShell().Link().SetPortName(portName_);
+  }
+
+  template <typename T>
+  T* Find(const QString& name) const {
+    T* widget = panel_->findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name.toStdString();
+    return widget;
+  }
+  QComboBox* List(const char* prefix, int port) const {
+    return Find<QComboBox>(QString("%1%2S54").arg(prefix).arg(port));
+  }
+  QLabel* Caption(int port) const { return Find<QLabel>(QString("lblCaptionPort%1").arg(port)); }
+  QPushButton* Button(const char* name) const { return Find<QPushButton>(name); }
+
+  // As the user picks an item: the selection changes, then the list reports it.
+  static void Choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+  static void ChooseText(QComboBox* list, const char* text) { Choose(list, list->findText(QString::fromUtf8(text))); }
+
+  // Runs the event loop until pred holds (the timer wakes it to look again).
+  static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.start(20);
+    while (!pred()) {
+      if (elapsed.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+  }
+
+  // Clicks a button and waits until the operation it started has ended.
+  void ClickAndWait(const char* button) {
+    window_.statuses.clear();
+    Button(button)->click();
+    ASSERT_TRUE(RunUntil([this] { return !panel_->HasWorker(); }, 10000)) << button << " did not end";
+  }
+
+  // The texts each port shows: speed, data bits, stop bits, parity ("" for no selection).
+  std::vector<std::string> Shown(int port) const {
+    std::vector<std::string> texts;
+    for (const char* prefix : {"sSpeed", "sBit", "sStopBit", "sParity"})
+      texts.push_back(List(prefix, port)->currentText().toStdString());
+    return texts;
+  }
+
+  bool Marked(int port) const {
+    QLabel* caption = Caption(port);
+    return caption->palette().color(QPalette::WindowText) == QColor(0, 125, 0) && caption->font().bold() &&
+           caption->font().italic();
+  }
+
+  FakeWindow window_;
+  std::unique_ptr<TFrameS54> panel_;
+  std::string portName_;
+  std::unique_ptr<sim::SimSwitch> device_;
+};
+
+}  // namespace tolva::s54::testing
