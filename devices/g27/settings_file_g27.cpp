@@ -2,6 +2,8 @@
 
 // Values stay the UTF-8 bytes they are; CSimpleIniA needs no wide-character converter.
 #define SI_NO_CONVERSION
+// Debian's header keeps the member definitions behind this switch; this file instantiates them.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <cerrno>
