@@ -37,17 +37,16 @@ TReadConfG27newThread::TReadConfG27newThread(Shell& shell, G27PanelSteps& panel,
   options_.lastMeterIndex = ManualPresetIndex();
 }
 
+// Both run on the user-interface thread (the framework Syncs them).
 void TReadConfG27newThread::BeginSteps() {
-  Sync([this] { panel_.ClearPortControls(); });
-  Sync([this] { panel_.BeginOperation(); });
+  panel_.ClearPortControls();
+  panel_.BeginOperation();
 }
 
 void TReadConfG27newThread::EndSteps() {
-  Sync([this] { panel_.EndOperation(); });
-  Sync([this] { panel_.DisableWrite(); });
+  panel_.EndOperation();
+  panel_.DisableWrite();
 }
-
-void TReadConfG27newThread::ShowError(const std::string& message) { Worker::ShowError(MaskSecrets(message)); }
 
 std::string TReadConfG27newThread::CommandForStatus(const std::string& command) const {
   return MaskSecrets(command);
@@ -222,8 +221,7 @@ void TReadConfG27newThread::Execute() {
   Sync([this, result, firmware] { panel_.TakeReadResult(result, firmware); });
   ShowStatus("Чтение конфигурации завершено успешно");
   ShowProgress(1, 1);
-  Sync([this] { panel_.EndOperation(); });
-  Sync([this] { panel_.DisableWrite(); });
+  Sync([this] { EndSteps(); });
   MarkSucceeded();
   if (options_.keepLink) KeepLinkOpen();
 }

@@ -30,7 +30,7 @@ class TReadConfG27newThread : public Worker {
   ModelCheck CheckModel(int detectedModel) override;
   void BeginSteps() override;
   void EndSteps() override;
-  void ShowError(const std::string& message) override;
+  // Secrets never reach a status line (also the error of a failed command).
   std::string CommandForStatus(const std::string& command) const override;
 
   G27PanelSteps& panel_;

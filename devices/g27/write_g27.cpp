@@ -5,9 +5,7 @@ namespace tolva::g27 {
 TWriteConfG27newThread::TWriteConfG27newThread(Shell& shell, G27PanelSteps& panel, WriteInput input)
     : TReadConfG27newThread(shell, panel, kWriteErrorPrefix), input_(std::move(input)) {}
 
-void TWriteConfG27newThread::BeginSteps() {
-  Sync([this] { panel_.BeginOperation(); });
-}
+void TWriteConfG27newThread::BeginSteps() { panel_.BeginOperation(); }
 
 void TWriteConfG27newThread::Execute() {
   if (!StandardOpening(false)) return;
