@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   tolva::cli::ConsoleShell console;
   tolva::cli::AddWaitCommand(app, console);
   // Families add their commands below this line.
+  tolva::cli::AddSwitchCommands(app, console);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -41,7 +41,7 @@ TEST_F(SwitchPanelTest, ChoosingAMeterFillsThePortAndMarksIt) {
       {"prompt: the empty preset slot, never a change", 0, {"300", "7", "1", "None"}, false, false},
       {"manual entry on a fresh panel", 56, {"9600", "8", "1", "None"}, true, true},
       {"a meter with 7E1 (Энергомера СЭ303)", 43, {"9600", "7", "1", "Even"}, true, false},
-      {"a rate missing from the generic codes' neighbours (ТЭМ-104)", 3, {"57600", "8", "1", "None"}, true, false},
+      {"ТЭМ-104 at 57600", 3, {"57600", "8", "1", "None"}, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
