@@ -1,0 +1,138 @@
+// tolva-devsim: serves one simulated device for trying the program by hand.
+//
+//   tolva-devsim MODEL [--banner-delay MS]   device on a pseudo-terminal; prints the path to open
+//   tolva-devsim MODEL --virtual             device on an in-process cable; commands typed on
+//                                            standard input are exchanged with it
+//   tolva-devsim --list                      the models there are
+//
+// On a pseudo-terminal the device serves until SIGINT or SIGTERM; SIGUSR1
+// switches it off and on again (it announces its banner once more).
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/serial/serial_port.h"
+#include "app/serial/virtual_port.h"
+#include "sim/generic_device.h"
+#include "sim/sim_device.h"
+#include "sim/switch/register.h"
+
+namespace {
+
+using namespace tolva;
+using namespace tolva::sim;
+
+int Usage() {
+  std::cerr << "usage: tolva-devsim MODEL [--banner-delay MS] [--virtual]\n"
+               "       tolva-devsim --list\n";
+  return 2;
+}
+
+void ListModels() {
+  for (const auto& model : DevsimModels()) std::cout << model.name << "\t" << model.description << "\n";
+}
+
+const DevsimModel* FindModel(const std::string& name) {
+  for (const auto& model : DevsimModels()) {
+    if (model.name == name) return &model;
+  }
+  return nullptr;
+}
+
+void SwitchOn(SimDevice& device, int bannerDelayMs) {
+  device.Start();
+  if (bannerDelayMs > 0) {
+    device.PowerOnAfter(bannerDelayMs);
+  } else {
+    device.PowerOn();
+  }
+}
+
+int ServeOnPty(const DevsimModel& model, int bannerDelayMs) {
+  // Signals are taken by sigwait below; the device thread must not get them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  std::string slavePath, error;
+  auto line = MakePtyLine(slavePath, error);
+  if (!line) {
+    std::cerr << "tolva-devsim: " << error << "\n";
+    return 1;
+  }
+  auto device = model.make(std::move(line));
+  SwitchOn(*device, bannerDelayMs);
+  std::cout << slavePath << std::endl;
+
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&signals, &signal) != 0) break;
+    if (signal != SIGUSR1) break;
+    device->PowerOn();
+  }
+  device->Stop();
+  return 0;
+}
+
+int ServeOnVirtualCable(const DevsimModel& model, int bannerDelayMs) {
+  const std::string portName = "virtual:devsim-" + model.name;
+  auto device = model.make(MakeVirtualLine(VirtualPortRegistry::Create(portName)));
+  BlockSerial port;
+  port.Connect(portName);
+  if (port.LastError() != 0) {
+    std::cerr << "tolva-devsim: " << port.LastErrorText() << "\n";
+    return 1;
+  }
+  SwitchOn(*device, bannerDelayMs);
+  std::cout << portName << std::endl;
+  std::string command;
+  while (std::getline(std::cin, command)) {
+    bool ok = false;
+    const std::string answer = port.ATCommand(command, ok);
+    std::cout << answer << (ok ? "" : "(no OK)\n") << std::flush;
+  }
+  device->Stop();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterGenericDevsimModel();
+  // ---- Device families register their models here, one line each. ----
+  tolva::sim::RegisterSwitchDevsimModels();
+  // ---- End of the families' registrations. ----
+
+  std::string modelName;
+  int bannerDelayMs = 0;
+  bool virtualCable = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--list") {
+      ListModels();
+      return 0;
+    }
+    if (arg == "--virtual") {
+      virtualCable = true;
+    } else if (arg == "--banner-delay" && i + 1 < argc) {
+      bannerDelayMs = std::atoi(argv[++i]);
+    } else if (!arg.empty() && arg[0] != '-' && modelName.empty()) {
+      modelName = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (modelName.empty()) return Usage();
+  const DevsimModel* model = FindModel(modelName);
+  if (!model) {
+    std::cerr << "tolva-devsim: no model '" << modelName << "' (see --list)\n";
+    return 2;
+  }
+  return virtualCable ? ServeOnVirtualCable(*model, bannerDelayMs) : ServeOnPty(*model, bannerDelayMs);
+}

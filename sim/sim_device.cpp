@@ -1,0 +1,216 @@
+#include "sim/sim_device.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tolva::sim {
+
+namespace {
+
+constexpr int kTickMs = 50;
+// A line longer than this is noise, not a command; it is dropped.
+constexpr size_t kMaxLine = 4096;
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+SimDevice::SimDevice(std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
+
+SimDevice::~SimDevice() { Stop(); }
+
+void SimDevice::Start() {
+  if (running_.exchange(true)) return;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void SimDevice::Stop() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+void SimDevice::PowerOn() { powerOnAtMs_ = NowMs(); }
+
+void SimDevice::PowerOnAfter(int ms) { powerOnAtMs_ = NowMs() + ms; }
+
+void SimDevice::SetBanner(const std::string& banner) {
+  std::lock_guard lock(mutex_);
+  banner_ = banner;
+}
+
+void SimDevice::HangUp() { line_->HangUp(); }
+
+void SimDevice::SetFaults(const Faults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+Faults SimDevice::GetFaults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+void SimDevice::SetValue(const std::string& name, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  values_[name] = value;
+}
+
+std::string SimDevice::Value(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  const auto found = values_.find(name);
+  return found == values_.end() ? std::string() : found->second;
+}
+
+bool SimDevice::HasValue(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return values_.count(name) != 0;
+}
+
+std::vector<std::string> SimDevice::Commands() const {
+  std::lock_guard lock(mutex_);
+  return commands_;
+}
+
+void SimDevice::ClearCommands() {
+  std::lock_guard lock(mutex_);
+  commands_.clear();
+}
+
+bool SimDevice::WaitForCommand(const std::function<bool(const std::string&)>& pred, int timeoutMs) const {
+  std::unique_lock lock(mutex_);
+  return commandAdded_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    for (const auto& command : commands_) {
+      if (pred(command)) return true;
+    }
+    return false;
+  });
+}
+
+void SimDevice::Send(const std::string& bytes) {
+  Send(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+void SimDevice::Send(const uint8_t* data, int length) {
+  const int dripMs = GetFaults().dripMs;
+  if (dripMs <= 0) {
+    line_->Write(data, length);
+    return;
+  }
+  for (int i = 0; i < length; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
+    line_->Write(data + i, 1);
+  }
+}
+
+void SimDevice::ReplyValue(const std::string& name, const std::string& value) {
+  Send("\r\n" + name + ": " + value + "\r\n\r\nOK\r\n");
+}
+
+void SimDevice::ReplyOk() { Send("\r\nOK\r\n"); }
+
+void SimDevice::ReplyError() { Send("\r\nERROR\r\n"); }
+
+void SimDevice::OnCommand(const std::string& command) {
+  if (command == "AT") {
+    ReplyOk();
+    return;
+  }
+  if (command.rfind("AT$", 0) != 0 || command.size() <= 3) {
+    ReplyError();
+    return;
+  }
+  const std::string body = command.substr(3);
+  if (body.back() == '?') {
+    const std::string name = body.substr(0, body.size() - 1);
+    if (HasValue(name)) {
+      ReplyValue(name, Value(name));
+    } else {
+      ReplyError();
+    }
+    return;
+  }
+  const auto equals = body.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    ReplyError();
+    return;
+  }
+  SetValue(body.substr(0, equals), body.substr(equals + 1));
+  ReplyOk();
+}
+
+void SimDevice::OnBytes(const uint8_t* data, int length) {
+  for (int i = 0; i < length; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (c == '\r') {
+      const std::string line = lineBuffer_;
+      lineBuffer_.clear();
+      HandleLine(line);
+    } else if (c != '\n') {  // a terminal's LF after CR means nothing to a modem
+      if (lineBuffer_.size() < kMaxLine) lineBuffer_ += c;
+    }
+  }
+}
+
+void SimDevice::HandleLine(const std::string& line) {
+  const Faults faults = GetFaults();
+  if (faults.silent) return;
+  // A modem echoes what it hears as it hears it: the command and its CR.
+  if (!faults.noEcho) Send(line + "\r");
+  if (line.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    commands_.push_back(line);
+  }
+  commandAdded_.notify_all();
+  if (MatchesRule(faults.silentOn, line)) return;
+  if (!faults.garbageBefore.empty()) Send(faults.garbageBefore);
+  if (MatchesRule(faults.errorOn, line)) {
+    ReplyError();
+    return;
+  }
+  OnCommand(line);
+}
+
+bool SimDevice::MatchesRule(const std::set<std::string>& rules, const std::string& command) {
+  for (const auto& rule : rules) {
+    if (!rule.empty() && rule.back() == '*') {
+      if (command.compare(0, rule.size() - 1, rule, 0, rule.size() - 1) == 0) return true;
+    } else if (rule == command) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void SimDevice::Run() {
+  uint8_t buffer[256];
+  while (running_) {
+    int waitMs = kTickMs;
+    long long powerOnAt = powerOnAtMs_;
+    if (powerOnAt >= 0) {
+      const long long now = NowMs();
+      // A PowerOn arriving meanwhile wins over the one being served.
+      if (now >= powerOnAt && powerOnAtMs_.compare_exchange_strong(powerOnAt, -1)) {
+        std::string banner;
+        Faults faults;
+        {
+          std::lock_guard lock(mutex_);
+          banner = banner_;
+          faults = faults_;
+        }
+        if (!faults.silent && !banner.empty()) Send(faults.garbageBefore + "\r\n" + banner + "\r\n");
+      } else if (powerOnAt > now) {
+        waitMs = static_cast<int>(std::min<long long>(kTickMs, powerOnAt - now));
+      }
+    }
+    const int n = line_->Read(buffer, sizeof(buffer), waitMs);
+    if (n < 0) break;  // the line is gone: nothing more to hear
+    if (n > 0 && Hears()) OnBytes(buffer, n);
+    OnTick();
+  }
+}
+
+}  // namespace tolva::sim
