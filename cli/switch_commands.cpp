@@ -24,8 +24,8 @@ class ConsoleSwitchPorts : public s54::SwitchPanelSteps {
   void ApplyPortSettings() override {}
   void EndOperation() override {}
 
-  nlohmann::json ToJson() const {
-    nlohmann::json list = nlohmann::json::array();
+  nlohmann::ordered_json ToJson() const {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (int port = 1; port <= 4; ++port) {
       const s54::SwitchPortSettings& s = ports[port - 1];
       list.push_back({{"port", port},
