@@ -276,7 +276,7 @@ TEST_F(G14WriteTest, RealTimingFullWrite) {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(view_.LastStatus(), "Запись настроек завершилась успешно");
   EXPECT_EQ(modem_->ListensAt(), (LineFormat{9600, 8, 'N', 1}));
-  // The mandated pauses alone add up to 53.6 s.
+  // The mandated pauses alone add up to 53.1 s.
   EXPECT_GE(seconds, 53);
 }
 

@@ -1,0 +1,146 @@
+#pragma once
+// A G14 panel on a stand-in main window, its meter list filled from the
+// preset table, and a simulated modem on a virtual cable.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model_codes.h"
+#include "app/panel_host.h"
+#include "app/presets.h"
+#include "app/serial/virtual_port.h"
+#include "app/shell.h"
+#include "app/ui/qt_ui_bridge.h"
+#include "devices/g14/ui/frame_g14.h"
+#include "ops/time_seam.h"
+#include "ops/ui/write_set_wait.h"
+#include "sim/g14/g14_modem.h"
+
+namespace tolva::g14test {
+
+class FakeWindow : public PanelHost, public ShellView {
+ public:
+  FakeWindow() : bridge_(&context_), shell_(bridge_, *this) {}
+  ~FakeWindow() override { shell_.ShutdownWorkers(5000); }
+
+  Shell& GetShell() override { return shell_; }
+  TfWriteSetWait& WaitDialog() override { return dialog_; }
+  void LockControls() override { locked = true; }
+  void UnlockControls() override { locked = false; }
+  QString AskOpenSettingsFile() override { return {}; }
+  QString AskSaveSettingsFile() override { return {}; }
+  void ShowEndlessProgress() override {}
+
+  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
+  void ShowProgressBar(int, int) override {}
+  void StepProgressBar() override {}
+  void QueueModelSwitch(int) override {}
+  void CloseWaitDialog() override { dialog_.CloseWaitDialog(); }
+
+  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
+  bool Showed(const std::string& text) const {
+    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+  }
+  bool locked = false;
+  std::vector<std::string> statuses;
+
+ private:
+  QObject context_;
+  QtUiBridge bridge_;
+  Shell shell_;
+  TfWriteSetWait dialog_;
+};
+
+class G14PanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPauseScalePercent(1);
+    window_.GetShell().SetSelectedModel(menu::kG14);
+    panel_ = std::make_unique<TFrameG14>(window_, nullptr);
+    FillPresetTable([this](const std::string& name) { panel_->AppendMeterName(name); });
+    panel_->ResetPanel();
+  }
+  void TearDown() override {
+    panel_.reset();
+    modem_.reset();
+    if (!portName_.empty()) VirtualPortRegistry::Remove(portName_);
+    SetPauseScalePercent(100);
+  }
+
+  // Chooses a port (a simulated modem on it when kind is given) and enables the panel as the window does.
+  sim::SimG14Modem& ConnectModem(sim::ModemKind kind) {
+    portName_ = std::string("virtual:g14-ui-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto cable = VirtualPortRegistry::Create(portName_);
+    modem_ = std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable), kind);
+    modem_->Start();
+    ChoosePort(portName_);
+    return *modem_;
+  }
+  void ChoosePort(const std::string& name) {
+    window_.GetShell().Link().SetPortName(name);
+    panel_->EnableControls();
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* widget = panel_->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QComboBox* List(const char* name) const { return Find<QComboBox>(name); }
+  QPushButton* Button(const char* name) const { return Find<QPushButton>(name); }
+  QLabel* Label(const char* name) const { return Find<QLabel>(name); }
+  // Whether the control itself was enabled (its box may still be off).
+  bool On(const char* name) const {
+    const QWidget* widget = Find<QWidget>(name);
+    return widget != nullptr && !widget->testAttribute(Qt::WA_ForceDisabled);
+  }
+
+  static void Choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+
+  static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.start(20);
+    while (!pred()) {
+      if (elapsed.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+  }
+  void WaitForEnd(int timeoutMs = 20000) {
+    ASSERT_TRUE(RunUntil([this] { return !panel_->HasWorker(); }, timeoutMs)) << "the operation did not end";
+  }
+
+  // speed, data bits, stop bits, parity texts ("" for no selection)
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const char* name : {"sSpeedG14", "sBitG14", "sStopBitG14", "sParityG14"})
+      texts.push_back(List(name)->currentText().toStdString());
+    return texts;
+  }
+
+  FakeWindow window_;
+  std::unique_ptr<TFrameG14> panel_;
+  std::string portName_;
+  std::unique_ptr<sim::SimG14Modem> modem_;
+};
+
+}  // namespace tolva::g14test
