@@ -345,6 +345,8 @@ void TForm1::miComPortClick() {
   for (QAction* action : miComPort_->actions()) {
     portGroup_->removeAction(action);
     miComPort_->removeAction(action);
+    // Later: the item being handled may be one of these.
+    action->setObjectName(QString());
     action->deleteLater();
   }
   std::vector<QString> names;

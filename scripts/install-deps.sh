@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs, from Debian 12's own packages, whatever the build and the tests
+# need and the machine does not have yet.
+set -euo pipefail
+
+packages=(
+  cmake make g++ pkg-config
+  qt6-base-dev libgl-dev            # the window (Qt 6 Widgets)
+  libgtest-dev libgmock-dev         # the tests
+  libcli11-dev nlohmann-json3-dev   # tolva-cli: options and JSON output
+  libsimpleini-dev                  # settings files (INI)
+  lrzsz                             # XMODEM peer for the driver-upload tests
+  xvfb xauth fonts-liberation       # running the window without a display; a Times-metric font
+  g++-mingw-w64-x86-64-posix        # compile check of the Windows serial back end
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the program and starts it. Without hardware, a simulated device is
+# served on a pseudo-terminal: choose "Сом-порт" → "Другой порт..." and type
+# the path printed below, then the model shown in the "Устройство" menu.
+#   bash scripts/run.sh            # a simulated G27 modem
+#   bash scripts/run.sh s54        # another simulated model (tolva-devsim --list)
+#   bash scripts/run.sh none       # no simulated device
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build_dir="${BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build_dir" -j"$(nproc)" --target tolva-setup tolva-devsim tolva-cli
+
+model="${1:-g27}"
+devsim_pid=""
+cleanup() { if [ -n "$devsim_pid" ]; then kill "$devsim_pid" 2>/dev/null || true; fi; }
+trap cleanup EXIT
+if [ "$model" != "none" ]; then
+  path_file="$(mktemp)"
+  "$build_dir/sim/tolva-devsim" "$model" > "$path_file" &
+  devsim_pid=$!
+  for _ in $(seq 50); do [ -s "$path_file" ] && break; sleep 0.1; done
+  echo "Simulated $model on: $(head -n1 "$path_file")"
+  echo "Choose it with Сом-порт → Другой порт..., then switch the device on by"
+  echo "pressing the read button (the simulator announces itself after a few seconds)."
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting the window under Xvfb (nothing will be visible)."
+  xvfb-run -a "$build_dir/app/window/tolva-setup"
+else
+  "$build_dir/app/window/tolva-setup"
+fi
