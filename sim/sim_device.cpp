@@ -100,6 +100,8 @@ void SimDevice::Send(const uint8_t* data, int length) {
     return;
   }
   for (int i = 0; i < length; ++i) {
+    // A device being stopped does not finish a slow answer.
+    if (!running_ && thread_.joinable()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
     line_->Write(data + i, 1);
   }

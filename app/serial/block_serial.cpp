@@ -56,10 +56,12 @@ void BlockSerial::Configure(int baud, int dataBits, char parity, int stopBits) {
 }
 
 void BlockSerial::Purge() {
+  // When a CR ended the last line and nothing has come after it yet, its LF
+  // may still be on the way: it must not start the next answer with an empty
+  // line. Once a byte after the CR has arrived, that question is settled.
+  if (pendingPos_ < pending_.size()) skipLf_ = false;
   pending_.clear();
   pendingPos_ = 0;
-  // skipLf_ survives: the LF of a CR LF that ended the last answer may still
-  // be on its way and must not start the next answer with an empty line.
   if (backend_) backend_->Purge();
 }
 

@@ -1,0 +1,229 @@
+// The simulated-device framework as the program sees it through its port.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "app/serial/serial_port.h"
+#include "app/serial/virtual_port.h"
+#include "sim/generic_device.h"
+#include "sim/sim_device.h"
+#include "tests/support/device_line.h"
+
+namespace tolva {
+namespace {
+
+using testing::Stopwatch;
+
+class PlainSimDevice : public sim::SimDevice {
+ public:
+  using sim::SimDevice::SimDevice;
+  ~PlainSimDevice() override { Stop(); }
+  using sim::SimDevice::MatchesRule;
+};
+
+// Hears the program only at 9600 bit/s, as a meter-side device would.
+class SlowDevice : public PlainSimDevice {
+ public:
+  using PlainSimDevice::PlainSimDevice;
+  ~SlowDevice() override { Stop(); }
+
+ protected:
+  bool Hears() const override {
+    const auto format = PcFormat();
+    return format && format->baud == 9600;
+  }
+};
+
+class TickingDevice : public PlainSimDevice {
+ public:
+  using PlainSimDevice::PlainSimDevice;
+  ~TickingDevice() override { Stop(); }
+  std::atomic<int> ticks{0};
+
+ protected:
+  void OnTick() override { ++ticks; }
+};
+
+template <class Device>
+class OnVirtualCable {
+ public:
+  explicit OnVirtualCable(const std::string& name) : name_("virtual:" + name) {
+    device = std::make_unique<Device>(sim::MakeVirtualLine(VirtualPortRegistry::Create(name_)));
+    device->Start();
+    port.Connect(name_);
+    port.SetAtTimeout(300);
+  }
+  ~OnVirtualCable() {
+    port.Close();
+    device.reset();
+    VirtualPortRegistry::Remove(name_);
+  }
+  std::string Exchange(const std::string& command, bool& ok) {
+    port.Purge();
+    return port.ATCommand(command, ok);
+  }
+  std::string Receive(int max, int timeoutMs) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(max));
+    const int n = port.RecvBuffer(buffer.data(), max, timeoutMs);
+    return std::string(buffer.begin(), buffer.begin() + std::max(n, 0));
+  }
+
+  std::unique_ptr<Device> device;
+  BlockSerial port;
+
+ private:
+  std::string name_;
+};
+
+TEST(SimDevice, AnswersInTheMakersLayoutAndStoresSettings) {
+  OnVirtualCable<PlainSimDevice> rig("sim-layout");
+  rig.device->SetValue("APN", "internet");
+  struct Case {
+    std::string command;
+    std::string answer;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"AT", "\r\nOK\r\n", true},
+      {"AT$APN?", "\r\nAPN: internet\r\n\r\nOK\r\n", true},
+      {"AT$NOSUCH?", "\r\nERROR\r\n", false},
+      {"AT$APN=m2m.example", "\r\nOK\r\n", true},
+      {"AT$APN?", "\r\nAPN: m2m.example\r\n\r\nOK\r\n", true},
+      {"AT$=1", "\r\nERROR\r\n", false},
+      {"HELLO", "\r\nERROR\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    bool ok = !c.ok;
+    EXPECT_EQ(rig.Exchange(c.command, ok), c.answer);
+    EXPECT_EQ(ok, c.ok);
+  }
+  EXPECT_EQ(rig.device->Value("APN"), "m2m.example");
+  EXPECT_EQ(rig.device->Commands().size(), std::size(cases));
+}
+
+TEST(SimDevice, ErrorAndSilenceRulesMatchExactlyOrByPrefix) {
+  struct Case {
+    std::set<std::string> errorOn;
+    std::set<std::string> silentOn;
+    std::string command;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {{"AT$APN?"}, {}, "AT$APN?", "\r\nERROR\r\n"},
+      {{"AT$APN?"}, {}, "AT$APN=x", "\r\nOK\r\n"},
+      {{"AT$APN*"}, {}, "AT$APN=x", "\r\nERROR\r\n"},
+      {{}, {"AT$APN*"}, "AT$APN?", ""},
+      {{}, {"AT$APN"}, "AT$APN?", "\r\nAPN: a\r\n\r\nOK\r\n"},
+      {{"*"}, {}, "AT", "\r\nERROR\r\n"},
+  };
+  OnVirtualCable<PlainSimDevice> rig("sim-rules");
+  rig.device->SetValue("APN", "a");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    sim::Faults faults;
+    faults.errorOn = c.errorOn;
+    faults.silentOn = c.silentOn;
+    rig.device->SetFaults(faults);
+    rig.device->SetValue("APN", "a");
+    bool ok = false;
+    EXPECT_EQ(rig.Exchange(c.command, ok), c.answer);
+  }
+}
+
+TEST(SimDevice, BannerComesOnPowerOnOrAfterTheDelayWithGarbageBefore) {
+  OnVirtualCable<PlainSimDevice> rig("sim-banner");
+  rig.device->SetBanner("TOLVA-G27 READY");
+  EXPECT_EQ(rig.Receive(64, 100), "");
+
+  rig.device->PowerOnAfter(250);
+  EXPECT_EQ(rig.Receive(64, 150), "");
+  EXPECT_EQ(rig.Receive(64, 400), "\r\nTOLVA-G27 READY\r\n");
+
+  sim::Faults faults;
+  faults.garbageBefore = std::string("\0\0", 2);
+  rig.device->SetFaults(faults);
+  rig.device->PowerOn();
+  EXPECT_EQ(rig.Receive(64, 300), std::string("\0\0\r\nTOLVA-G27 READY\r\n", 21));
+
+  faults.silent = true;
+  rig.device->SetFaults(faults);
+  rig.device->PowerOn();
+  EXPECT_EQ(rig.Receive(64, 200), "");
+}
+
+TEST(SimDevice, WaitForCommandSeesRecordedCommandsAndTimesOut) {
+  OnVirtualCable<PlainSimDevice> rig("sim-wait");
+  const auto isStore = [](const std::string& c) { return c.rfind("AT$STORE=", 0) == 0; };
+  Stopwatch watch;
+  EXPECT_FALSE(rig.device->WaitForCommand(isStore, 100));
+  EXPECT_GE(watch.ElapsedMs(), 90);
+  EXPECT_LT(watch.ElapsedMs(), 1000);
+  bool ok = false;
+  rig.Exchange("AT$STORE=1", ok);
+  EXPECT_TRUE(rig.device->WaitForCommand(isStore, 1000));
+  rig.device->ClearCommands();
+  EXPECT_TRUE(rig.device->Commands().empty());
+  EXPECT_FALSE(rig.device->WaitForCommand(isStore, 50));
+}
+
+TEST(SimDevice, DeviceHearsOnlyTheFormatItListensTo) {
+  OnVirtualCable<SlowDevice> rig("sim-format");
+  bool ok = true;
+  EXPECT_EQ(rig.Exchange("AT", ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(rig.device->Commands().empty());
+  rig.port.Configure(9600, 8, 'N', 1);
+  EXPECT_EQ(rig.Exchange("AT", ok), "\r\nOK\r\n");
+  EXPECT_TRUE(ok);
+}
+
+TEST(SimDevice, TicksWhileRunningAndStopsPromptly) {
+  OnVirtualCable<TickingDevice> rig("sim-tick");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GE(rig.device->ticks.load(), 3);
+  // A slow answer under way does not hold the device's end back.
+  sim::Faults faults;
+  faults.dripMs = 200;
+  rig.device->SetFaults(faults);
+  const uint8_t command[] = {'A', 'T', '\r'};
+  rig.port.SendBuffer(command, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Stopwatch watch;
+  rig.device->Stop();
+  EXPECT_LT(watch.ElapsedMs(), 500);
+}
+
+TEST(Devsim, GenericModelIsRegisteredOnceAndAnswers) {
+  sim::RegisterGenericDevsimModel();
+  sim::RegisterGenericDevsimModel();
+  int generic = 0;
+  const sim::DevsimModel* model = nullptr;
+  for (const auto& m : sim::DevsimModels()) {
+    if (m.name == "generic") {
+      ++generic;
+      model = &m;
+    }
+  }
+  ASSERT_EQ(generic, 1);
+
+  auto cable = VirtualPortRegistry::Create("virtual:devsim-generic-test");
+  auto device = model->make(sim::MakeVirtualLine(cable));
+  device->Start();
+  BlockSerial port;
+  port.Connect("virtual:devsim-generic-test");
+  device->PowerOn();
+  uint8_t banner[64] = {};
+  const int n = port.RecvBuffer(banner, sizeof(banner), 300);
+  EXPECT_NE(std::string(banner, banner + std::max(n, 0)).find("TOLVA-G27 READY"), std::string::npos);
+  bool ok = false;
+  port.Purge();
+  EXPECT_EQ(port.ATCommand("AT$VERSION?", ok), "\r\nVERSION: 1.0.0.0\r\n\r\nOK\r\n");
+  EXPECT_TRUE(ok);
+  port.Close();
+  device.reset();
+  VirtualPortRegistry::Remove("virtual:devsim-generic-test");
+}
+
+}  // namespace
+}  // namespace tolva

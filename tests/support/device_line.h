@@ -1,0 +1,33 @@
+#pragma once
+// Connecting a simulated device for a test: on a pseudo-terminal (the real
+// termios path of the program) or on an in-process virtual cable.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "sim/sim_device.h"
+
+namespace tolva::testing {
+
+enum class Transport { Pty, Virtual };
+
+const char* TransportName(Transport transport);
+
+// The device's end of a new line; portName receives the name the program
+// opens. Virtual cables are registered under "virtual:" + tag. Fails the
+// current test (and returns nullptr) when no pseudo-terminal can be had.
+std::unique_ptr<sim::DeviceLine> MakeTestLine(Transport transport, const std::string& tag, std::string& portName);
+
+// Time since construction, for checking that waits are bounded.
+class Stopwatch {
+ public:
+  long long ElapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace tolva::testing
