@@ -81,7 +81,7 @@ class ConsoleDevice : public SimDevice {
   bool AbonentCommand(const std::string& command);
 
   // Guarded by mutex_ (the framework's).
-  std::string modemId_ = "35-209900-176148-2";
+  std::string modemId_ = "246-00012-34567890";
   std::string version_ = "2.14";
   std::string freeSpace_ = "1536";
   std::vector<ConsoleDriver> drivers_;

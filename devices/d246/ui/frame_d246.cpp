@@ -1,41 +1,185 @@
 #include "devices/d246/ui/frame_d246.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "app/shell.h"
+#include "devices/d246/console_operations.h"
+#include "devices/d246/write_driver.h"
 
 namespace tolva {
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+
+constexpr size_t kModemIdLength = 18;
+
+std::string Piece(const std::string& text, size_t first, size_t count) {
+  return first < text.size() ? text.substr(first, count) : std::string();
+}
+
+void SetRow(QTableWidget* grid, int row, const std::vector<std::string>& cells) {
+  for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+    grid->setItem(row, column, new QTableWidgetItem(Q(cells[static_cast<size_t>(column)])));
+  }
+}
+
+// Like a string grid, a filled grid has its first data row current.
+void SelectFirstRow(QTableWidget* grid) {
+  if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
+}
+
+std::string Cell(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? S(item->text()) : std::string();
+}
+
+}  // namespace
+
+std::string SerialNumberOf(const std::string& modemId) {
+  if (modemId.size() != kModemIdLength) return modemId;
+  std::string digits;
+  for (char c : modemId) {
+    if (c != '-') digits += c;
+  }
+  return Piece(digits, 9, 2) + "-" + Piece(digits, 11, 5);
+}
 
 TFrameD246::TFrameD246(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   setObjectName("TFrameD246");
-  auto* outer = new QVBoxLayout(this);
-  mainBox_ = new QGroupBox(this);
-  mainBox_->setObjectName("pPultD246");
-  outer->addWidget(mainBox_);
-  auto* layout = new QHBoxLayout(mainBox_);
-  auto* btnReadConfig = new QPushButton(QString::fromUtf8("btnReadConfig"), mainBox_);
-  btnReadConfig->setObjectName("btnReadConfig");
-  layout->addWidget(btnReadConfig);
-  auto* btnSysLog = new QPushButton(QString::fromUtf8("btnSysLog"), mainBox_);
-  btnSysLog->setObjectName("btnSysLog");
-  layout->addWidget(btnSysLog);
-  auto* btnAddAbonent = new QPushButton(QString::fromUtf8("btnAddAbonent"), mainBox_);
-  btnAddAbonent->setObjectName("btnAddAbonent");
-  layout->addWidget(btnAddAbonent);
-  auto* btnEditAbonent = new QPushButton(QString::fromUtf8("btnEditAbonent"), mainBox_);
-  btnEditAbonent->setObjectName("btnEditAbonent");
-  layout->addWidget(btnEditAbonent);
-  auto* btnDelAbonent = new QPushButton(QString::fromUtf8("btnDelAbonent"), mainBox_);
-  btnDelAbonent->setObjectName("btnDelAbonent");
-  layout->addWidget(btnDelAbonent);
-  auto* btnDeleteDriver = new QPushButton(QString::fromUtf8("btnDeleteDriver"), mainBox_);
-  btnDeleteDriver->setObjectName("btnDeleteDriver");
-  layout->addWidget(btnDeleteDriver);
-  auto* btnWriteDriver = new QPushButton(QString::fromUtf8("btnWriteDriver"), mainBox_);
-  btnWriteDriver->setObjectName("btnWriteDriver");
-  layout->addWidget(btnWriteDriver);
+  BuildLayout();
+  editor_ = new TFormAbonent(CurrentAbonent, this);
+  ShowWarning = [this](const QString& text) { QMessageBox::warning(this, QString(), text, QMessageBox::Ok); };
+  AskConfirmation = [this](const QString& text) {
+    return QMessageBox::question(this, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  ShowEditor = [](TFormAbonent& editor) { return editor.exec() == QDialog::Accepted; };
 }
 
-void TFrameD246::EnableControls() { mainBox_->setEnabled(true); }
-void TFrameD246::DisableControls() { mainBox_->setEnabled(false); }
+void TFrameD246::ResetFrame() { edtFileDriver_->clear(); }
+
+void TFrameD246::BeginOperation() {
+  PanelMain_->setEnabled(false);
+  host_.LockControls();
+}
+
+void TFrameD246::EndOperation() {
+  PanelMain_->setEnabled(true);
+  host_.UnlockControls();
+}
+
+void TFrameD246::StartOperation(Worker* worker) {
+  if (PanelMain_->isEnabled()) BeginOperation();
+  QCoreApplication::processEvents();
+  slot_.Attach(worker, [this] {
+    // The editor reopens once the failed operation has let go of the port.
+    if (!reopenPending_) return;
+    reopenPending_ = false;
+    host_.GetShell().Ui().Post([this] { RunAbonentEditor(); });
+  });
+  worker->Start();
+}
+
+void TFrameD246::btnReadConfigClick() { StartOperation(new d246::TReadConfD246Thread(host_.GetShell(), *this)); }
+
+void TFrameD246::btnSysLogClick() {
+  StartOperation(new d246::TReadSysLogD246Thread(host_.GetShell(), *this, Config));
+}
+
+void TFrameD246::btnDeleteDriverClick() {
+  if (tblDrivers_->currentRow() < 0) {
+    ShowWarning(U("Не выбран драйвер!"));
+    return;
+  }
+  SelectedDriver = Cell(tblDrivers_, tblDrivers_->currentRow(), 0);
+  if (!AskConfirmation(U("Удалить драйвер: ") + Q(SelectedDriver) + U("?"))) return;
+  StartOperation(new d246::TDeleteDriverD246Thread(host_.GetShell(), *this, Config, SelectedDriver));
+}
+
+void TFrameD246::btnAddAbonentClick() {
+  BeginOperation();
+  editor_->mode = TFormAbonent::kAdd;
+  editor_->SetKeyEditable(true);
+  RunAbonentEditor();
+}
+
+void TFrameD246::btnEditAbonentClick() {
+  const int row = tblAbonents_->currentRow();
+  if (row < 0) {
+    ShowWarning(U("Не выбран абонент!"));
+    return;
+  }
+  BeginOperation();
+  CurrentAbonent = {Cell(tblAbonents_, row, 0), Cell(tblAbonents_, row, 1), Cell(tblAbonents_, row, 2),
+                    Cell(tblAbonents_, row, 3), Cell(tblAbonents_, row, 4), Cell(tblAbonents_, row, 5)};
+  editor_->mode = TFormAbonent::kEdit;
+  editor_->SetKeyEditable(false);
+  RunAbonentEditor();
+}
+
+void TFrameD246::btnDelAbonentClick() {
+  const int row = tblAbonents_->currentRow();
+  if (row < 0) {
+    ShowWarning(U("Не выбран абонент!"));
+    return;
+  }
+  SelectedAbonentKey = Cell(tblAbonents_, row, 0);
+  const QString question =
+      U("Удалить абонента: ") + Q(SelectedAbonentKey) + U(" (") + Q(Cell(tblAbonents_, row, 1)) + U(")?");
+  if (!AskConfirmation(question)) return;
+  StartOperation(new d246::TDeleteAbonentThread(host_.GetShell(), *this, Config, SelectedAbonentKey));
+}
+
+void TFrameD246::btnWriteDriverClick() {
+  if (edtNameDriver_->text().isEmpty()) {
+    ShowWarning(U("Не введено имя драйвера!"));
+    return;
+  }
+  if (edtFileDriver_->text().isEmpty()) {
+    ShowWarning(U("Не выбран файл драйвера!"));
+    return;
+  }
+  StartOperation(new d246::TWriteDriverThread(host_.GetShell(), *this, S(edtNameDriver_->text()),
+                                              S(edtFileDriver_->text())));
+}
+
+void TFrameD246::RunAbonentEditor() {
+  if (ShowEditor(*editor_)) {
+    StartOperation(new d246::TAddEditAbonentThread(host_.GetShell(), *this, Config, CurrentAbonent));
+  } else {
+    EndOperation();
+  }
+}
+
+void TFrameD246::ReopenAbonentDialog() {
+  editor_->mode = TFormAbonent::kShowUnchanged;
+  if (slot_.Running()) {
+    reopenPending_ = true;
+    return;
+  }
+  RunAbonentEditor();
+}
+
+void TFrameD246::FillPanel() {
+  eImeiD246_->setText(Q(SerialNumberOf(Config.ModemId)));
+  eVersionD246_->setText(Q(Config.Version));
+  edtFreeSpace_->setText(Q(Config.FreeSpace));
+  tblDrivers_->setRowCount(Config.DriverCount);
+  for (int row = 0; row < Config.DriverCount; ++row) {
+    const int size = Config.DriverSizes[static_cast<size_t>(row)];
+    SetRow(tblDrivers_, row, {Config.Drivers[static_cast<size_t>(row)], size == -1 ? std::string() : std::to_string(size)});
+  }
+  tblAbonents_->setRowCount(Config.AbonentCount);
+  for (int row = 0; row < Config.AbonentCount; ++row) {
+    const d246::TAbonent& a = Config.Abonents[static_cast<size_t>(row)];
+    SetRow(tblAbonents_, row, {a.Key, a.Name, a.Driver, a.DevId, a.Port, a.Params});
+  }
+  SelectFirstRow(tblDrivers_);
+  SelectFirstRow(tblAbonents_);
+}
+
+void TFrameD246::ShowSysLog() { edtSysLog_->setPlainText(Q(Config.SysLog)); }
 
 }  // namespace tolva

@@ -1,23 +1,85 @@
 #pragma once
-// The TFrameD246 settings panel (its contents are still to come).
+// TFrameD246: the D246 console panel. Shows the console's identity, drivers,
+// abonents and system log, and starts the console operations; it owns the
+// configuration record and the abonent editor.
 
-#include <QGroupBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <functional>
 
 #include "app/device_panel.h"
+#include "devices/d246/config_d246.h"
+#include "devices/d246/console_panel_steps.h"
+#include "devices/d246/ui/form_abonent.h"
+#include "ops/worker_slot.h"
 
 namespace tolva {
 
-class TFrameD246 : public DevicePanel {
+class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
   Q_OBJECT
  public:
   TFrameD246(PanelHost& host, QWidget* parent);
-  void ResetPanel() override {}
-  void EnableControls() override;
-  void DisableControls() override;
+
+  void ResetPanel() override { ResetFrame(); }
+  bool HasWorker() const override { return slot_.Running(); }
+
+  void btnReadConfigClick();
+  void btnSysLogClick();
+  void btnDeleteDriverClick();
+  void btnAddAbonentClick();
+  void btnEditAbonentClick();
+  void btnDelAbonentClick();
+  void btnWriteDriverClick();
+  void ResetFrame();
+
+  void BeginOperation();
+  // Steps of the operations, run on the user-interface thread.
+  void StoreConfig(const d246::TConfigD246& config) override { Config = config; }
+  void FillPanel() override;
+  void ShowSysLog() override;
+  void EndOperation() override;
+  void ReopenAbonentDialog() override;
+
+  TFormAbonent& AbonentEditor() { return *editor_; }
+
+  d246::TConfigD246 Config;
+  d246::TAbonent CurrentAbonent;
+  std::string SelectedDriver;
+  std::string SelectedAbonentKey;
+
+  // Message boxes (tests replace them): a warning with OK, a Yes/No confirmation.
+  std::function<void(const QString&)> ShowWarning;
+  std::function<bool(const QString&)> AskConfirmation;
+  // Shows the editor modally; true when it closed with its action button.
+  std::function<bool(TFormAbonent&)> ShowEditor;
 
  private:
-  QGroupBox* mainBox_;
+  void BuildLayout();
+  void StartOperation(Worker* worker);
+  // Shows the editor and starts the add/edit operation on Yes.
+  void RunAbonentEditor();
+  void BrowseDriverFile();
+
+  WorkerSlot slot_;
+  bool reopenPending_ = false;
+  TFormAbonent* editor_ = nullptr;
+  QFrame* PanelMain_ = nullptr;
+  QTableWidget* tblDrivers_ = nullptr;
+  QTableWidget* tblAbonents_ = nullptr;
+  QPlainTextEdit* edtSysLog_ = nullptr;
+  QLineEdit* eImeiD246_ = nullptr;
+  QLineEdit* eVersionD246_ = nullptr;
+  QLineEdit* edtFreeSpace_ = nullptr;
+  QLineEdit* edtNameDriver_ = nullptr;
+  QLineEdit* edtFileDriver_ = nullptr;
 };
+
+// The serial number the panel shows for a modem identifier: of an 18-character
+// identifier, characters 10-11 and 12-16 of it without '-', joined by '-'.
+std::string SerialNumberOf(const std::string& modemId);
 
 }  // namespace tolva

@@ -1,0 +1,127 @@
+#pragma once
+// The console panel on a stand-in main window, with a simulated console on a
+// virtual cable, and message boxes and the editor replaced by recorders.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model_codes.h"
+#include "app/panel_host.h"
+#include "app/serial/virtual_port.h"
+#include "app/shell.h"
+#include "app/ui/qt_ui_bridge.h"
+#include "devices/d246/ui/frame_d246.h"
+#include "ops/time_seam.h"
+#include "ops/ui/write_set_wait.h"
+#include "sim/d246/console_device.h"
+
+namespace tolva::d246::testing {
+
+class FakeWindow : public PanelHost, public ShellView {
+ public:
+  FakeWindow() : bridge_(&context_), shell_(bridge_, *this) {}
+  ~FakeWindow() override { shell_.ShutdownWorkers(5000); }
+
+  Shell& GetShell() override { return shell_; }
+  TfWriteSetWait& WaitDialog() override { return dialog_; }
+  void LockControls() override { locked = true; }
+  void UnlockControls() override { locked = false; }
+  QString AskOpenSettingsFile() override { return {}; }
+  QString AskSaveSettingsFile() override { return {}; }
+  void ShowEndlessProgress() override {}
+
+  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
+  void ShowProgressBar(int, int) override {}
+  void StepProgressBar() override {}
+  void QueueModelSwitch(int) override {}
+  void CloseWaitDialog() override {}
+
+  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
+  bool locked = false;
+  std::vector<std::string> statuses;
+
+ private:
+  QObject context_;
+  QtUiBridge bridge_;
+  Shell shell_;
+  TfWriteSetWait dialog_;
+};
+
+class ConsolePanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPauseScalePercent(5);
+    portName_ = std::string("virtual:d246-ui-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto cable = VirtualPortRegistry::Create(portName_);
+    device = std::make_unique<sim::ConsoleDevice>(sim::MakeVirtualLine(cable));
+    device->Start();
+    window.GetShell().Link().SetPortName(portName_);
+    window.GetShell().SetSelectedModel(menu::kPultD246);
+    panel = std::make_unique<TFrameD246>(window, nullptr);
+    panel->ShowWarning = [this](const QString& text) { warnings.push_back(text.toStdString()); };
+    panel->AskConfirmation = [this](const QString& text) {
+      questions.push_back(text.toStdString());
+      return answerYes;
+    };
+    panel->AbonentEditor().ShowWarning = [this](const QString& text) { warnings.push_back(text.toStdString()); };
+  }
+  void TearDown() override {
+    panel.reset();
+    device.reset();
+    VirtualPortRegistry::Remove(portName_);
+    SetPauseScalePercent(100);
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* widget = panel->findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QPushButton* Button(const char* name) const { return Find<QPushButton>(name); }
+  QString Cell(const char* grid, int row, int column) const {
+    const QTableWidgetItem* item = Find<QTableWidget>(grid)->item(row, column);
+    return item ? item->text() : QString();
+  }
+  bool PanelEnabled() const { return Find<QWidget>("PanelMain")->isEnabled(); }
+
+  static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.start(20);
+    while (!pred()) {
+      if (elapsed.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+  }
+  // Clicks and waits until the panel is idle again (no worker, panel enabled).
+  void ClickAndWait(const char* button, int timeoutMs = 30000) {
+    window.statuses.clear();
+    Button(button)->click();
+    EXPECT_TRUE(RunUntil([this] { return !panel->HasWorker() && PanelEnabled(); }, timeoutMs)) << button;
+  }
+
+  FakeWindow window;
+  std::unique_ptr<sim::ConsoleDevice> device;
+  std::unique_ptr<TFrameD246> panel;
+  std::vector<std::string> warnings;
+  std::vector<std::string> questions;
+  bool answerYes = true;
+
+ private:
+  std::string portName_;
+};
+
+}  // namespace tolva::d246::testing
