@@ -53,11 +53,11 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   void ClearChangeMarks() override;
   void AppendMeterName(const std::string& name) override;
   // Port captions, second port and the mode and active-port lists for menu code 3, 5 or 6.
-  void PrepareForModel(int menuCode);
+  void PrepareForModel(int menuCode) override;
 
   // Buttons and popup.
   void bReadSetG27Click();
-  void bReadSetAsyncClick();
+  void bReadSetAsyncClick() override;
   void bWriteSetG27Click();
   void Image1Click();
   void miSaveNetworkSetG27Click();

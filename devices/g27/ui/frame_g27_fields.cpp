@@ -2,6 +2,7 @@
 // boxes, the mode and active-port lists, and what the model allows.
 
 #include "app/model_codes.h"
+#include "devices/g27/features_g27.h"
 #include "devices/g27/ui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
 
@@ -193,26 +194,12 @@ void TFrameG27::cbActiveportG27Change() {
 }
 
 void TFrameG27::ApplyModelFeatures() {
-  const bool newer = FirmwareState == 1;
-  // mode, time-out, TCP port, power-up, init, power-down, active port, SIM box+edit, SMS box+edit, monitor
-  struct Features {
-    bool mode, timeout, tcp, times, activePort, simPin, smsPin, monitor;
-  };
-  Features f{};
-  switch (DetectedModel()) {
-    case banner::kG27:
-      if (newer) f = {true, true, true, false, true, true, true, false};
-      break;
-    case banner::kG27Nano: f = {true, true, true, false, false, newer, true, false}; break;
-    case banner::kG27NanoShort: break;
-    case banner::kG27NanoOldFirmware: f.tcp = true; break;
-    case banner::kH48: f = {true, true, true, true, true, true, true, true}; break;
-    default: return;
-  }
+  const ModelFeatures f = FeaturesOf(DetectedModel(), FirmwareState);
+  if (!f.known) return;
   cbDevmodeG27->setEnabled(f.mode);
   eCTimeountG27->setEnabled(f.timeout);
-  eTCPportG27->setEnabled(f.tcp);
-  for (QWidget* time : {eWpwrupG27, eInittimeG27, ePwrdntimeG27}) time->setEnabled(f.times);
+  eTCPportG27->setEnabled(f.tcpPort);
+  for (QWidget* time : {eWpwrupG27, eInittimeG27, ePwrdntimeG27}) time->setEnabled(f.powerTimes);
   cbActiveportG27->setEnabled(f.activePort);
   cbOnOffSimpinG27->setEnabled(f.simPin);
   eSimpinG27->setEnabled(f.simPin);
