@@ -1,0 +1,178 @@
+// tolva-cli g27 read|write: the G27, G27Nano and H48 settings without the panel.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_families.h"
+#include "devices/g27/edits_g27.h"
+#include "devices/g27/read_g27.h"
+#include "devices/g27/settings_file_g27.h"
+#include "devices/g27/write_g27.h"
+
+namespace tolva::cli {
+
+namespace {
+
+using namespace g27;
+
+// The panel steps of a console: only the read's result is kept.
+class ConsoleG27Panel : public G27PanelSteps {
+ public:
+  void ClearPortControls() override {}
+  void BeginOperation() override {}
+  void EndOperation() override {}
+  void DisableWrite() override {}
+  void SetCurrentSettings(const TSettingsG27&) override {}
+  void LockPortLists(int) override {}
+  void UnlockPortLists(int) override {}
+  void ShowPortSettings(int) override {}
+  void TakeReadResult(const TSettingsG27& settings, int firmware) override {
+    record = settings;
+    firmwareState = firmware;
+  }
+  void DisablePortBox() override {}
+  void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
+
+  TSettingsG27 record;
+  int firmwareState = 0;
+};
+
+nlohmann::ordered_json ToJson(const TSettingsG27& s, int bannerCode, int firmwareState) {
+  nlohmann::ordered_json j;
+  j["Imei"] = s.Imei;
+  j["Version"] = s.Version;
+  j["BannerCode"] = bannerCode;
+  j["FirmwareState"] = firmwareState;
+  j["Device1"] = s.Device1;
+  j["Profile1"] = s.Profile1;
+  j["Speed1"] = s.Speed1;
+  j["DataBits1"] = s.DataBits1;
+  j["StopBits1"] = s.StopBits1;
+  j["Parity1"] = s.Parity1;
+  j["Interval1"] = s.Interval1;
+  j["TimeOut1"] = s.TimeOut1;
+  j["Device2"] = s.Device2;
+  j["Profile2"] = s.Profile2;
+  j["Speed2"] = s.Speed2;
+  j["DataBits2"] = s.DataBits2;
+  j["StopBits2"] = s.StopBits2;
+  j["Parity2"] = s.Parity2;
+  j["Interval2"] = s.Interval2;
+  j["TimeOut2"] = s.TimeOut2;
+  for (const auto& [key, value] :
+       {std::pair{"Apn", &s.Apn}, {"Server", &s.Server}, {"KeepAlive", &s.KeepAlive}, {"Login", &s.Login},
+        {"Password", &s.Password}, {"CTimeout", &s.CTimeout}, {"TcpPort", &s.TcpPort}, {"DevMode", &s.DevMode},
+        {"WPwrUp", &s.WPwrUp}, {"InitTime", &s.InitTime}, {"PwrDnTime", &s.PwrDnTime}, {"SmsPin", &s.SmsPin},
+        {"SimPin", &s.SimPin}, {"ActPort", &s.ActPort}, {"Monitor", &s.Monitor}}) {
+    j[key] = *value;
+  }
+  return j;
+}
+
+struct G27Options {
+  CommonOptions common;
+  bool noWait = false;
+  std::string file;
+  std::vector<std::string> pairs;
+};
+
+void AddG27Options(CLI::App& sub, G27Options& options) {
+  AddCommonOptions(sub, options.common);
+  sub.add_flag("--no-wait", options.noWait,
+               "the modem is still in its configuration mode: read without waiting for its banner");
+}
+
+// Reads the modem without keeping the link; false after the status line said why.
+bool ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel& panel) {
+  if (options.common.model != "g27" && options.common.model != "g27nano" && options.common.model != "h48") {
+    std::cerr << "g27: --model must be g27, g27nano or h48" << std::endl;
+    return false;
+  }
+  return RunOperation(console, options.common, [&](Shell& shell) -> Worker* {
+    ReadOptions read;
+    read.keepLink = false;
+    auto* worker = new TReadConfG27newThread(shell, panel, read);
+    // Without a banner wait the banner code comes from the model chosen.
+    if (options.noWait) {
+      worker->SkipHandshake = true;
+      const std::string& m = options.common.model;
+      shell.Link().SetDetectedModel(m == "g27" ? 4 : m == "h48" ? 8 : 5);
+    }
+    return worker;
+  });
+}
+
+bool ParsePairs(const std::vector<std::string>& pairs, TextSettings& values) {
+  for (const std::string& pair : pairs) {
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      std::cerr << "g27 write: expected key=value, got " << pair << std::endl;
+      return false;
+    }
+    values[pair.substr(0, equals)] = pair.substr(equals + 1);
+  }
+  return true;
+}
+
+bool WriteModem(ConsoleShell& console, const G27Options& options) {
+  ConsoleG27Panel panel;
+  if (!ReadModem(console, options, panel)) return false;
+  const int bannerCode = console.GetShell().Link().DetectedModel();
+  TextSettings values;
+  if (!options.file.empty()) {
+    LoadResult loaded = LoadNetworkSettings(options.file);
+    if (loaded.status == LoadStatus::Failed) {
+      std::cerr << loaded.error << std::endl;
+      return false;
+    }
+    if (loaded.status == LoadStatus::NoSection) {
+      std::cerr << "В файле конфигурации не обнаружены настройки" << std::endl;
+      return false;
+    }
+    values = TextSettingsFromFile(loaded.values, bannerCode, panel.firmwareState);
+  }
+  if (!ParsePairs(options.pairs, values)) return false;
+  EditResult edits = ApplyTextSettings(panel.record, bannerCode, panel.firmwareState, values);
+  if (!edits.error.empty()) {
+    std::cerr << edits.error << std::endl;
+    return false;
+  }
+  CommonOptions writeOptions = options.common;
+  return RunOperation(console, writeOptions, [&](Shell& shell) -> Worker* {
+    shell.Link().SetDetectedModel(bannerCode);  // the write keeps the read's banner code
+    return new TWriteConfG27newThread(shell, panel, edits.input);
+  });
+}
+
+}  // namespace
+
+void AddG27Commands(CLI::App& app, ConsoleShell& console) {
+  auto* g27 = app.add_subcommand("g27", "G27, G27Nano and H48 modems");
+  g27->require_subcommand(1);
+
+  auto readOptions = std::make_shared<G27Options>();
+  auto* read = g27->add_subcommand("read", "read the modem's settings and print them as JSON");
+  AddG27Options(*read, *readOptions);
+  read->callback([&console, readOptions] {
+    ConsoleG27Panel panel;
+    if (!ReadModem(console, *readOptions, panel)) throw CLI::RuntimeError(1);
+    std::cout << ToJson(panel.record, console.GetShell().Link().DetectedModel(), panel.firmwareState).dump(2)
+              << std::endl;
+  });
+
+  auto writeOptions = std::make_shared<G27Options>();
+  auto* write = g27->add_subcommand(
+      "write", "read the modem, then write only the values that differ, then AT$SAVE");
+  AddG27Options(*write, *writeOptions);
+  write->add_option("--file", writeOptions->file, "settings file with the section [Network setting G27]");
+  write->add_option("values", writeOptions->pairs,
+                    "Key=Value: Apn, Server, KeepAlive, Login, Password, CTimeout, TcpPort, DevMode, WPwrUp, "
+                    "InitTime, PwrDnTime, ActPort, Monitor, SimPin, SmsPin (0 = off), Profile1/2 (preset index), "
+                    "Port1/2 (9600,8,N,1)");
+  write->callback([&console, writeOptions] {
+    if (!WriteModem(console, *writeOptions)) throw CLI::RuntimeError(1);
+  });
+}
+
+}  // namespace tolva::cli

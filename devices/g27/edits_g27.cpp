@@ -1,0 +1,208 @@
+#include "devices/g27/edits_g27.h"
+
+#include <array>
+#include <regex>
+
+#include "app/port_codes.h"
+#include "app/presets.h"
+#include "devices/g27/features_g27.h"
+
+namespace tolva::g27 {
+
+namespace {
+
+const std::array<const char*, 4> kModeNames{"tolvaNet", "клиент", "сервер", "модем"};
+
+struct TextKey {
+  const char* key;
+  std::string TSettingsG27::*field;
+  ChangeFlag flag;
+  bool (*rule)(const std::string&);
+  bool ModelFeatures::*feature;  // nullptr: every model
+};
+
+bool NotEmpty(const std::string& text) { return !text.empty(); }
+bool Anything(const std::string&) { return true; }
+
+const TextKey kTextKeys[] = {
+    {"Apn", &TSettingsG27::Apn, kFlagApn, NotEmpty, nullptr},
+    {"Server", &TSettingsG27::Server, kFlagServer, NotEmpty, nullptr},
+    {"KeepAlive", &TSettingsG27::KeepAlive, kFlagKeepAlive, IsValidKeepAlive, nullptr},
+    {"Login", &TSettingsG27::Login, kFlagLogin, Anything, nullptr},
+    {"Password", &TSettingsG27::Password, kFlagPassword, Anything, nullptr},
+    {"CTimeout", &TSettingsG27::CTimeout, kFlagCTimeout, IsValidNonZeroNumber, &ModelFeatures::timeout},
+    {"TcpPort", &TSettingsG27::TcpPort, kFlagTcpPort, IsValidNonZeroNumber, &ModelFeatures::tcpPort},
+    {"WPwrUp", &TSettingsG27::WPwrUp, kFlagWPwrUp, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
+    {"InitTime", &TSettingsG27::InitTime, kFlagInitTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
+    {"PwrDnTime", &TSettingsG27::PwrDnTime, kFlagPwrDnTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
+};
+
+class Editor {
+ public:
+  Editor(const TSettingsG27& current, int bannerCode, int firmwareState)
+      : features_(FeaturesOf(bannerCode, firmwareState)) {
+    result_.input.current = current;
+    for (int port : {1, 2}) {
+      const int device = port == 1 ? current.Device1 : current.Device2;
+      PortSelectionFromPreset(port, device < 0 ? 0 : device);
+      // An unchanged port is written as it was read.
+      PortSelection& selection = Selection(port);
+      selection.speedText = std::to_string(port == 1 ? current.Speed1 : current.Speed2);
+      selection.bitsIndex = BitsToIndex(port == 1 ? current.DataBits1 : current.DataBits2);
+      selection.parityIndex = ParityToIndex(port == 1 ? current.Parity1 : current.Parity2);
+      selection.stopIndex = StopToIndex(port == 1 ? current.StopBits1 : current.StopBits2);
+    }
+  }
+
+  void Apply(const std::string& key, const std::string& value) {
+    for (const TextKey& text : kTextKeys) {
+      if (key != text.key) continue;
+      if (!Supported(text.feature, key)) return;
+      if (!text.rule(value)) return Fail("недопустимое значение " + key + "=" + value);
+      return SetIfChanged(text.field, text.flag, value);
+    }
+    if (key == "DevMode") return ApplyMode(value);
+    if (key == "ActPort") return ApplyActivePort(value);
+    if (key == "Monitor") {
+      if (!Supported(&ModelFeatures::monitor, key)) return;
+      if (value != "0" && value != "1") return Fail("недопустимое значение Monitor=" + value);
+      return SetIfChanged(&TSettingsG27::Monitor, kFlagMonitor, value);
+    }
+    if (key == "SimPin") return ApplyPin(&ModelFeatures::simPin, key, value, &TSettingsG27::SimPin,
+                                         &TSettingsG27::SimPinOut, kFlagSimPin);
+    if (key == "SmsPin") return ApplyPin(&ModelFeatures::smsPin, key, value, &TSettingsG27::SmsPin,
+                                         &TSettingsG27::SmsPinOut, kFlagSmsPin);
+    if (key == "Profile1" || key == "Profile2") return ApplyProfile(key.back() == '1' ? 1 : 2, value);
+    if (key == "Port1" || key == "Port2") return ApplyManualPort(key.back() == '1' ? 1 : 2, value);
+    Fail("неизвестный параметр " + key);
+  }
+
+  EditResult Result() const { return result_; }
+
+ private:
+  PortSelection& Selection(int port) { return port == 1 ? result_.input.port1 : result_.input.port2; }
+
+  void PortSelectionFromPreset(int port, int preset) {
+    const TStructSetDevice& entry = PresetTable[preset];
+    PortSelection& s = Selection(port);
+    s.speedText = entry.speedCode >= 0 ? std::to_string(entry.speed) : std::string();
+    s.bitsIndex = entry.dataBitsCode;
+    s.parityIndex = entry.parityCode;
+    s.stopIndex = entry.stopBitsCode;
+    s.meterIndex = preset;
+    s.manual = preset == ManualPresetIndex();
+  }
+
+  bool Supported(bool ModelFeatures::*feature, const std::string& key) {
+    if (feature == nullptr || features_.*feature) return true;
+    Fail(key + " не поддерживается этим устройством");
+    return false;
+  }
+
+  void Fail(const std::string& message) {
+    if (result_.error.empty()) result_.error = message;
+  }
+
+  void SetIfChanged(std::string TSettingsG27::*field, ChangeFlag flag, const std::string& value) {
+    const bool changed = value != result_.input.current.*field;
+    result_.input.flags[flag] = changed;
+    result_.input.edited.*field = changed ? value : std::string();
+  }
+
+  void ApplyMode(const std::string& value) {
+    if (!Supported(&ModelFeatures::mode, "DevMode")) return;
+    for (size_t i = 0; i < kModeNames.size(); ++i) {
+      if (value == kModeNames[i] || value == std::to_string(i)) {
+        return SetIfChanged(&TSettingsG27::DevMode, kFlagDevMode, std::to_string(i));
+      }
+    }
+    Fail("недопустимое значение DevMode=" + value);
+  }
+
+  void ApplyActivePort(const std::string& value) {
+    if (!Supported(&ModelFeatures::activePort, "ActPort")) return;
+    std::string port = value == "RS232" ? "1" : value == "RS485" ? "2" : value;
+    if (port != "1" && port != "2") return Fail("недопустимое значение ActPort=" + value);
+    SetIfChanged(&TSettingsG27::ActPort, kFlagActPort, port);
+  }
+
+  void ApplyPin(bool ModelFeatures::*feature, const std::string& key, const std::string& value,
+                std::string TSettingsG27::*state, std::string TSettingsG27::*out, ChangeFlag flag) {
+    if (!Supported(feature, key)) return;
+    const std::string& read = result_.input.current.*state;
+    if (value == "0") {
+      // Switching off is a change only where the check is on.
+      result_.input.flags[flag] = read == "ENABLED";
+      result_.input.edited.*out = read == "ENABLED" ? "0" : "";
+      return;
+    }
+    if (!IsValidPin(value)) return Fail(key + ": нужен PIN из 4 символов, не 0000");
+    result_.input.flags[flag] = true;
+    result_.input.edited.*out = value;
+  }
+
+  void ApplyProfile(int port, const std::string& value) {
+    auto preset = ParseWholeNumber(value);
+    if (!preset || *preset < 1 || *preset >= ManualPresetIndex()) {
+      return Fail("недопустимый номер прибора учета Profile" + std::to_string(port) + "=" + value);
+    }
+    PortSelectionFromPreset(port, *preset);
+    const int device = port == 1 ? result_.input.current.Device1 : result_.input.current.Device2;
+    const bool changed = *preset != device;
+    result_.input.flags[port == 1 ? kFlagPort1 : kFlagPort2] = changed;
+    (port == 1 ? result_.input.edited.Profile1 : result_.input.edited.Profile2) = changed ? *preset : -1;
+  }
+
+  void ApplyManualPort(int port, const std::string& value) {
+    static const std::regex layout("^([0-9]+),([78]),([NOEnoe]),([12])$");
+    std::smatch parts;
+    if (!std::regex_match(value, parts, layout) || SpeedToIndex(std::stoi(parts[1])) < 0) {
+      return Fail("недопустимые настройки порта Port" + std::to_string(port) + "=" + value);
+    }
+    PortSelectionFromPreset(port, ManualPresetIndex());
+    PortSelection& s = Selection(port);
+    s.speedText = parts[1];
+    s.bitsIndex = BitsToIndex(std::stoi(parts[2]));
+    s.parityIndex = ParityToIndex(parts[3]);
+    s.stopIndex = StopToIndex(std::stoi(parts[4]));
+    result_.input.flags[port == 1 ? kFlagPort1 : kFlagPort2] = true;
+  }
+
+  ModelFeatures features_;
+  EditResult result_;
+};
+
+}  // namespace
+
+EditResult ApplyTextSettings(const TSettingsG27& current, int bannerCode, int firmwareState,
+                             const TextSettings& values) {
+  Editor editor(current, bannerCode, firmwareState);
+  for (const auto& [key, value] : values) editor.Apply(key, value);
+  return editor.Result();
+}
+
+TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode, int firmwareState) {
+  const ModelFeatures f = FeaturesOf(bannerCode, firmwareState);
+  TextSettings out;
+  auto put = [&out](const char* key, const std::string& value, bool supported = true) {
+    if (supported && !value.empty()) out[key] = value;
+  };
+  put("DevMode", file.devMode, f.mode);
+  put("Apn", file.apn);
+  put("TcpPort", file.tcpPort, f.tcpPort);
+  put("Server", file.server);
+  put("Password", file.password);
+  put("Login", file.login);
+  put("KeepAlive", file.keepAlive);
+  put("CTimeout", file.timeout, f.timeout);
+  put("InitTime", file.initTime, f.powerTimes);
+  put("WPwrUp", file.wPwrUp, f.powerTimes);
+  put("PwrDnTime", file.pwrDnTime, f.powerTimes);
+  put("ActPort", file.activePort, f.activePort);
+  put("SmsPin", file.sms ? file.smsPin : "0", f.smsPin);
+  put("SimPin", file.sim ? file.simPin : "0", f.simPin);
+  put("Monitor", file.monitor ? "1" : "0", f.monitor);
+  return out;
+}
+
+}  // namespace tolva::g27
