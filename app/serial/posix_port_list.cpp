@@ -25,18 +25,25 @@ namespace fs = std::filesystem;
 #ifdef __linux__
 
 // The 8250 driver creates ttyS0..ttyS31 whether or not a UART is behind them;
-// only those with a known UART type are real. The sysfs "type" file says so
-// without opening the port; TIOCGSERIAL is the fallback on older kernels.
-bool IsRealUart(const fs::path& ttyDir, const std::string& devicePath) {
+// those whose UART type is unknown are not real. The sysfs "type" file says so
+// without opening the port; TIOCGSERIAL is the fallback on older kernels. A
+// port that answers neither is kept.
+bool IsAbsentUart(const fs::path& ttyDir, const std::string& devicePath) {
   std::ifstream typeFile(ttyDir / "type");
   int type = -1;
-  if (typeFile >> type) return type != 0;  // PORT_UNKNOWN
+  if (typeFile >> type) return type == PORT_UNKNOWN;
   const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   serial_struct info {};
-  const bool real = ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+  const bool absent = ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN;
   close(fd);
-  return real;
+  return absent;
+}
+
+bool IsEightTwoFiftyPort(const fs::path& ttyDir, const std::string& name) {
+  std::error_code ec;
+  const fs::path driver = fs::read_symlink(ttyDir / "device" / "driver", ec);
+  return name.rfind("ttyS", 0) == 0 || (!ec && driver.filename() == "serial8250");
 }
 
 std::vector<std::string> ScanSysClassTty() {
@@ -48,9 +55,7 @@ std::vector<std::string> ScanSysClassTty() {
     if (!fs::exists(ttyDir / "device", ec)) continue;
     const std::string name = ttyDir.filename().string();
     const std::string devicePath = "/dev/" + name;
-    const fs::path driver = fs::read_symlink(ttyDir / "device" / "driver", ec);
-    if (!ec && driver.filename() == "serial8250" && !IsRealUart(ttyDir, devicePath)) continue;
-    ec.clear();
+    if (IsEightTwoFiftyPort(ttyDir, name) && IsAbsentUart(ttyDir, devicePath)) continue;
     if (fs::exists(devicePath, ec)) ports.push_back(devicePath);
   }
   return ports;
