@@ -11,16 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
+#include "app/serial/deadline.h"
 #include "app/serial/serial_port.h"
 
 namespace tolva {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 PortError ErrnoError(int code, const std::string& what) { return {code, what + ": " + std::strerror(code)}; }
 
@@ -51,11 +49,6 @@ bool SpeedCode(int baud, speed_t& code) {
     }
   }
   return false;
-}
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 class PosixBackend : public PortBackend {
@@ -95,7 +88,7 @@ class PosixBackend : public PortBackend {
   void Purge() override { tcflush(fd_, TCIOFLUSH); }
 
   int Write(const uint8_t* data, int length, int timeoutMs, PortError& error) override {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = DeadlineAfter(timeoutMs);
     int written = 0;
     while (written < length) {
       const ssize_t n = write(fd_, data + written, static_cast<size_t>(length - written));
@@ -113,7 +106,7 @@ class PosixBackend : public PortBackend {
   }
 
   int Read(uint8_t* buffer, int max, int timeoutMs, PortError& error) override {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
       const int ready = Wait(POLLIN, RemainingMs(deadline), error);
       if (ready <= 0) return ready;
@@ -128,7 +121,7 @@ class PosixBackend : public PortBackend {
  private:
   // 1 when ready, 0 on time-out, -1 when the device went away.
   int Wait(short events, int timeoutMs, PortError& error) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
       pollfd pfd{fd_, events, 0};
       const int n = poll(&pfd, 1, RemainingMs(deadline));

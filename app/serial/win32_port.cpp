@@ -7,16 +7,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "app/serial/port_names.h"
+#include "app/serial/deadline.h"
 #include "app/serial/serial_port.h"
 
 namespace tolva {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string SystemMessage(DWORD code) {
   char* text = nullptr;
@@ -33,11 +31,6 @@ std::string SystemMessage(DWORD code) {
 PortError LastWinError(const std::string& what) {
   const DWORD code = GetLastError();
   return {static_cast<int>(code), what + ": " + SystemMessage(code)};
-}
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 class Win32Backend : public PortBackend {
@@ -95,7 +88,7 @@ class Win32Backend : public PortBackend {
     timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
     timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max(timeoutMs, 1));
     if (!SetCommTimeouts(handle_, &timeouts)) return Gone(error);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
       DWORD received = 0;
       if (!ReadFile(handle_, buffer, static_cast<DWORD>(max), &received, nullptr)) return Gone(error);
