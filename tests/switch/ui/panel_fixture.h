@@ -27,6 +27,19 @@
 
 namespace tolva::s54::testing {
 
+// Runs the event loop until pred holds (the timer wakes it to look again).
+inline bool RunQtUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer wake;
+  wake.start(20);
+  while (!pred()) {
+    if (elapsed.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
 class FakeWindow : public PanelHost, public ShellView {
  public:
   FakeWindow() : bridge_(&context_), shell_(bridge_, *this) {}
@@ -101,24 +114,11 @@ class SwitchPanelTest : public ::testing::Test {
   }
   static void ChooseText(QComboBox* list, const char* text) { Choose(list, list->findText(QString::fromUtf8(text))); }
 
-  // Runs the event loop until pred holds (the timer wakes it to look again).
-  static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer wake;
-    wake.start(20);
-    while (!pred()) {
-      if (elapsed.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-  }
-
   // Clicks a button and waits until the operation it started has ended.
   void ClickAndWait(const char* button) {
     window_.statuses.clear();
     Button(button)->click();
-    ASSERT_TRUE(RunUntil([this] { return !panel_->HasWorker(); }, 10000)) << button << " did not end";
+    ASSERT_TRUE(RunQtUntil([this] { return !panel_->HasWorker(); }, 10000)) << button << " did not end";
   }
 
   // The texts each port shows: speed, data bits, stop bits, parity ("" for no selection).
