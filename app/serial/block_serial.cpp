@@ -46,13 +46,19 @@ void BlockSerial::Connect(const std::string& name) {
 }
 
 void BlockSerial::Configure(int baud, int dataBits, char parity, int stopBits) {
-  format_ = LineFormat{baud, dataBits, parity, stopBits};
+  const LineFormat format{baud, dataBits, parity, stopBits};
   if (!backend_) {
     lastError_ = NotOpenError();
     return;
   }
   PortError error;
-  lastError_ = backend_->Configure(format_, error) ? PortError{} : error;
+  if (!backend_->Configure(format, error)) {
+    // The port keeps its last good format, and so does the next connect.
+    lastError_ = error;
+    return;
+  }
+  format_ = format;
+  lastError_ = {};
 }
 
 void BlockSerial::Purge() {

@@ -282,6 +282,10 @@ TEST(BlockSerialConfigure, AcceptsTheProgramsSpeedsAndRejectsOthers) {
     port.Configure(c.format.baud, c.format.dataBits, c.format.parity, c.format.stopBits);
     EXPECT_EQ(port.LastError() == 0, c.ok) << port.LastErrorText();
   }
+  // A refused format leaves the last good one in force, also for the next connect.
+  EXPECT_EQ(port.Format(), (LineFormat{115200, 8, 'N', 1}));
+  port.Connect(path);
+  EXPECT_EQ(port.LastError(), 0) << port.LastErrorText();
 }
 
 TEST(VirtualCable, CarriesTheProgramsLineFormatAndOpenState) {
