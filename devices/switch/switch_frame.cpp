@@ -18,6 +18,16 @@ void CheckPortByte(const uint8_t* answer, int port) {
 
 [[noreturn]] void Fail(const char* text, int port) { throw WorkerError(text + std::to_string(port)); }
 
+// A record byte that takes one of two values: list index 0 or 1.
+int DecodeOneOfTwo(const uint8_t* answer, int port, int field, uint8_t first, uint8_t second,
+                   const char* failure) {
+  CheckPortByte(answer, port);
+  const uint8_t value = answer[RecordOffset(port) + field];
+  if (value == first) return 0;
+  if (value == second) return 1;
+  Fail(failure, port);
+}
+
 }  // namespace
 
 int SwitchSpeedCode(int bitsPerSecond) {
@@ -64,21 +74,11 @@ int DecodeSpeed(const uint8_t* answer, int port) {
 }
 
 int DecodeDataBits(const uint8_t* answer, int port) {
-  CheckPortByte(answer, port);
-  switch (answer[RecordOffset(port) + 2]) {
-    case 7: return 0;
-    case 8: return 1;
-  }
-  Fail("неверное кол-во бит порт №", port);
+  return DecodeOneOfTwo(answer, port, 2, 7, 8, "неверное кол-во бит порт №");
 }
 
 int DecodeStopBits(const uint8_t* answer, int port) {
-  CheckPortByte(answer, port);
-  switch (answer[RecordOffset(port) + 3]) {
-    case 1: return 0;
-    case 2: return 1;
-  }
-  Fail("неверное кол-во стоп-бит порт №", port);
+  return DecodeOneOfTwo(answer, port, 3, 1, 2, "неверное кол-во стоп-бит порт №");
 }
 
 int DecodeParity(const uint8_t* answer, int port) {

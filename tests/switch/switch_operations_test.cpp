@@ -14,6 +14,18 @@ using sim::SwitchPort;
 
 const std::string kReadPrefix = "При чтении настроек произошла ошибка: ";
 
+SwitchFaults Answering(SwitchFaults::Answer kind) {
+  SwitchFaults faults;
+  faults.answer = kind;
+  return faults;
+}
+
+SwitchFaults ForeignCommand() {
+  SwitchFaults faults;
+  faults.commandByte = 0x55;
+  return faults;
+}
+
 bool Shown(const RecordingView& view, const std::string& line) {
   return std::find(view.statuses.begin(), view.statuses.end(), line) != view.statuses.end();
 }
@@ -57,27 +69,20 @@ TEST_F(SwitchTest, ReadFaultsEndWithTheirStatusLine) {
     f.corruptValue = value;
     return f;
   };
-  auto answer = [](SwitchFaults::Answer a) {
-    SwitchFaults f;
-    f.answer = a;
-    return f;
-  };
-  SwitchFaults foreignCommand;
-  foreignCommand.commandByte = 0x55;
   const Case cases[] = {
-      {"silence", answer(SwitchFaults::Answer::Silent),
+      {"silence", Answering(SwitchFaults::Answer::Silent),
        "нет ответа от коммутатора (считывание настроек портов)", false},
-      {"bad checksum", answer(SwitchFaults::Answer::BadChecksum),
+      {"bad checksum", Answering(SwitchFaults::Answer::BadChecksum),
        "не совпала контрольная сумма (считывание настроек портов)", false},
-      {"garbage", answer(SwitchFaults::Answer::Garbage),
+      {"garbage", Answering(SwitchFaults::Answer::Garbage),
        "не совпала контрольная сумма (считывание настроек портов)", false},
-      {"short answer", answer(SwitchFaults::Answer::Short), kReadPrefix + "некорректный порт: 2", false},
+      {"short answer", Answering(SwitchFaults::Answer::Short), kReadPrefix + "некорректный порт: 2", false},
       {"port 2 record says 3", corrupt(2, 0, 3), kReadPrefix + "некорректный порт: 2", false},
       {"speed code 15 on port 4", corrupt(4, 1, 15), kReadPrefix + "неверная скорость порт №4", false},
       {"6 data bits on port 1", corrupt(1, 2, 6), kReadPrefix + "неверное кол-во бит порт №1", false},
       {"3 stop bits on port 3", corrupt(3, 3, 3), kReadPrefix + "неверное кол-во стоп-бит порт №3", false},
       {"parity X on port 2", corrupt(2, 4, 'X'), kReadPrefix + "неверная четность порт №2", false},
-      {"foreign command byte", foreignCommand, "Считывание настроек портов завершено.", true},
+      {"foreign command byte", ForeignCommand(), "Считывание настроек портов завершено.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +147,7 @@ TEST_F(SwitchTest, WriteSendsOnlyTheChangedPorts) {
 
   Write(allPorts);
   ASSERT_EQ(device_->Requests().size(), 2u);
-  const auto& frame = device_->Requests()[1];
+  const std::vector<uint8_t> frame = device_->Requests()[1];
   ASSERT_EQ(frame.size(), 23u);
   for (int port = 1; port <= 4; ++port) EXPECT_EQ(frame[1 + 5 * (port - 1)], port) << "ascending ports";
   EXPECT_EQ(device_->Ports()[3], (SwitchPort{10, 8, 1, 'N'}));
@@ -174,24 +179,17 @@ TEST_F(SwitchTest, WriteAnswersEndWithTheirStatusLine) {
     f.writeStatuses = std::move(bytes);
     return f;
   };
-  auto answer = [](SwitchFaults::Answer a) {
-    SwitchFaults f;
-    f.answer = a;
-    return f;
-  };
-  SwitchFaults foreignCommand;
-  foreignCommand.commandByte = 0x55;
   const Case cases[] = {
       {"port 1 done, port 2 wrong settings", body({0xA7, 1, 0xAA, 2, 0x09}),
        {"Перенастройка 1 порта завершилась успешно.", "Неверные настройки: 2-го порта"}, false},
       {"wrong port number", statuses({0xAA, 0x02}),
        {"Перенастройка 1 порта завершилась успешно.", "Неверный номер порта: 2"}, false},
       {"only unknown statuses", statuses({0x33, 0x00}), {"Запись настроек...", "Настройка завершена."}, true},
-      {"three bytes, no pairs", answer(SwitchFaults::Answer::Short), {"Настройка завершена."}, true},
-      {"no answer", answer(SwitchFaults::Answer::Silent), {"Не совпала контрольная сумма"}, false},
-      {"bad checksum", answer(SwitchFaults::Answer::BadChecksum), {"Не совпала контрольная сумма"}, false},
-      {"garbage", answer(SwitchFaults::Answer::Garbage), {"Не совпала контрольная сумма"}, false},
-      {"foreign command byte", foreignCommand, {"Пришёл ответ не на ту команду 85"}, false},
+      {"three bytes, no pairs", Answering(SwitchFaults::Answer::Short), {"Настройка завершена."}, true},
+      {"no answer", Answering(SwitchFaults::Answer::Silent), {"Не совпала контрольная сумма"}, false},
+      {"bad checksum", Answering(SwitchFaults::Answer::BadChecksum), {"Не совпала контрольная сумма"}, false},
+      {"garbage", Answering(SwitchFaults::Answer::Garbage), {"Не совпала контрольная сумма"}, false},
+      {"foreign command byte", ForeignCommand(), {"Пришёл ответ не на ту команду 85"}, false},
   };
   PortChoices choices = Unchanged();
   choices[0] = {{5, 1, 0, 0, 56}, true};
