@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   tolva::cli::AddWaitCommand(app, console);
   // Families add their commands below this line.
   tolva::cli::AddSwitchCommands(app, console);
+  tolva::cli::AddD246Commands(app, console);
   tolva::cli::AddG27Commands(app, console);
   try {
     app.parse(argc, argv);

@@ -19,6 +19,7 @@
 #include "sim/generic_device.h"
 #include "sim/sim_device.h"
 #include "sim/switch/register.h"
+#include "sim/d246/register.h"
 #include "sim/g27/register.h"
 
 namespace {
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   RegisterGenericDevsimModel();
   // ---- Device families register their models here, one line each. ----
   tolva::sim::RegisterSwitchDevsimModels();
+  tolva::sim::RegisterD246DevsimModels();
   tolva::sim::RegisterG27DevsimModels();
   // ---- End of the families' registrations. ----
 

@@ -37,7 +37,21 @@ std::string ToLowerAscii(std::string text) {
   return text;
 }
 
+std::string Piece(const std::string& text, size_t first, size_t count) {
+  return first < text.size() ? text.substr(first, count) : std::string();
+}
+
 }  // namespace
+
+std::string SerialNumberOf(const std::string& modemId) {
+  constexpr size_t kModemIdLength = 18;
+  if (modemId.size() != kModemIdLength) return modemId;
+  std::string digits;
+  for (char c : modemId) {
+    if (c != '-') digits += c;
+  }
+  return Piece(digits, 9, 2) + "-" + Piece(digits, 11, 5);
+}
 
 std::vector<std::string> SplitTokens(const std::string& input) {
   // Text ends at the first zero byte.

@@ -39,6 +39,11 @@ std::string CleanSysLog(const std::string& answer);
 // The name "AT$REMOVE=" takes: capitals, every ".BIN" removed.
 std::string RemovalName(const std::string& listedName);
 
+// The serial number shown for a modem identifier: of an 18-character
+// identifier, characters 10-11 and 12-16 of it without '-', joined by '-';
+// any other identifier as it is.
+std::string SerialNumberOf(const std::string& modemId);
+
 // Decimal integer text (optional sign) that fits 32 bits, else fallback.
 int DecimalOr(const std::string& text, int fallback);
 

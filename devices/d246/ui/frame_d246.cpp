@@ -5,6 +5,7 @@
 
 #include "app/shell.h"
 #include "devices/d246/console_operations.h"
+#include "devices/d246/console_parse.h"
 #include "devices/d246/write_driver.h"
 
 namespace tolva {
@@ -13,12 +14,6 @@ namespace {
 QString U(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
-
-constexpr size_t kModemIdLength = 18;
-
-std::string Piece(const std::string& text, size_t first, size_t count) {
-  return first < text.size() ? text.substr(first, count) : std::string();
-}
 
 void SetRow(QTableWidget* grid, int row, const std::vector<std::string>& cells) {
   for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
@@ -37,15 +32,6 @@ std::string Cell(const QTableWidget* grid, int row, int column) {
 }
 
 }  // namespace
-
-std::string SerialNumberOf(const std::string& modemId) {
-  if (modemId.size() != kModemIdLength) return modemId;
-  std::string digits;
-  for (char c : modemId) {
-    if (c != '-') digits += c;
-  }
-  return Piece(digits, 9, 2) + "-" + Piece(digits, 11, 5);
-}
 
 TFrameD246::TFrameD246(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   setObjectName("TFrameD246");
@@ -163,7 +149,7 @@ void TFrameD246::ReopenAbonentDialog() {
 }
 
 void TFrameD246::FillPanel() {
-  eImeiD246_->setText(Q(SerialNumberOf(Config.ModemId)));
+  eImeiD246_->setText(Q(d246::SerialNumberOf(Config.ModemId)));
   eVersionD246_->setText(Q(Config.Version));
   edtFreeSpace_->setText(Q(Config.FreeSpace));
   tblDrivers_->setRowCount(Config.DriverCount);

@@ -78,8 +78,4 @@ class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
   QLineEdit* edtFileDriver_ = nullptr;
 };
 
-// The serial number the panel shows for a modem identifier: of an 18-character
-// identifier, characters 10-11 and 12-16 of it without '-', joined by '-'.
-std::string SerialNumberOf(const std::string& modemId);
-
 }  // namespace tolva

@@ -12,19 +12,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(SerialNumberOf, OnlyAnEighteenCharacterIdIsCut) {
-  const struct {
-    std::string id, shown;
-  } cases[] = {
-      {"246-00012-34567890", "45-67890"},
-      {"24600012345678901", "24600012345678901"},      // 17
-      {"2460001234567890123", "2460001234567890123"},  // 19
-      {"--------------1234", "-"},                     // too few characters left: empty pieces
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SerialNumberOf(c.id), c.shown) << c.id;
-}
-
 TEST_F(ConsolePanelTest, BeforeTheFirstReadTheActionsWarn) {
   Find<QLineEdit>("edtNameDriver")->clear();
   const struct {

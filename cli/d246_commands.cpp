@@ -1,0 +1,240 @@
+// tolva-cli d246 ...: the D246 console's configuration, log, drivers and abonents.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/cli_families.h"
+#include "devices/d246/abonent_form.h"
+#include "devices/d246/console_operations.h"
+#include "devices/d246/console_parse.h"
+#include "devices/d246/write_driver.h"
+
+namespace tolva::cli {
+
+namespace {
+
+// The panel's part for a console: keeps what the operation hands back.
+class ConsoleD246Steps : public d246::ConsolePanelSteps {
+ public:
+  void StoreConfig(const d246::TConfigD246& stored) override { config = stored; }
+  void FillPanel() override {}
+  void ShowSysLog() override {}
+  void EndOperation() override {}
+  void ReopenAbonentDialog() override {}  // a failed add or edit simply fails here
+
+  d246::TConfigD246 config;
+};
+
+nlohmann::ordered_json ToJson(const d246::TConfigD246& c) {
+  nlohmann::ordered_json drivers = nlohmann::ordered_json::array();
+  for (int i = 0; i < c.DriverCount; ++i) {
+    nlohmann::ordered_json size = c.DriverSizes[i] == -1 ? nlohmann::ordered_json() : nlohmann::ordered_json(c.DriverSizes[i]);
+    drivers.push_back({{"name", c.Drivers[i]}, {"size", size}});
+  }
+  nlohmann::ordered_json abonents = nlohmann::ordered_json::array();
+  for (int i = 0; i < c.AbonentCount; ++i) {
+    const d246::TAbonent& a = c.Abonents[i];
+    abonents.push_back({{"key", a.Key}, {"name", a.Name}, {"driver", a.Driver}, {"devId", a.DevId},
+                        {"port", a.Port}, {"params", a.Params}});
+  }
+  return {{"modemId", c.ModemId}, {"serialNumber", d246::SerialNumberOf(c.ModemId)}, {"version", c.Version},
+          {"freeSpace", c.FreeSpace}, {"drivers", drivers}, {"abonents", abonents}};
+}
+
+bool ReadConfig(ConsoleShell& console, const CommonOptions& options, d246::TConfigD246& config) {
+  ConsoleD246Steps steps;
+  const bool ok = RunOperation(console, options, [&steps](Shell& shell) { return new d246::TReadConfD246Thread(shell, steps); });
+  config = steps.config;
+  return ok;
+}
+
+// The editor's fields as options; only those given replace the field.
+struct AbonentOptions {
+  int key = 0;
+  std::string name, driver, devId, speed, dataBits, parity, stopBits, password, passwordType, address;
+  int interval = d246::kIntervalDefault;
+  int timeOut = d246::kTimeOutDefault;
+  int view = 0;
+  bool showAdditional = false;
+  CLI::App* sub = nullptr;
+
+  bool Given(const char* option) const { return sub->count(option) > 0; }
+};
+
+template <size_t N>
+int ItemIndex(const std::array<const char*, N>& items, const std::string& text, const char* what) {
+  for (size_t i = 0; i < N; ++i) {
+    if (text == items[i]) return static_cast<int>(i);
+  }
+  throw CLI::ValidationError(what, "'" + text + "' is not one of the editor's items");
+}
+
+void AddAbonentOptions(CLI::App& sub, AbonentOptions& o, bool keyRequired) {
+  o.sub = &sub;
+  auto* key = sub.add_option("--key", o.key, "abonent key (1..16777215)");
+  key->check(CLI::Range(0, d246::kKeyMax));
+  if (keyRequired) key->required();
+  sub.add_option("--name", o.name, "name (UTF-8, up to 16 characters)");
+  sub.add_option("--driver", o.driver, "driver name, e.g. m23x");
+  sub.add_option("--dev-id", o.devId, "meter number on the bus");
+  sub.add_option("--speed", o.speed, "300 ... 115200");
+  sub.add_option("--data-bits", o.dataBits, "7 or 8");
+  sub.add_option("--parity", o.parity, "None, Odd or Even");
+  sub.add_option("--stop-bits", o.stopBits, "1 or 2");
+  sub.add_option("--interval", o.interval, "10 ... 200")->check(CLI::Range(d246::kIntervalMin, d246::kIntervalMax));
+  sub.add_option("--timeout", o.timeOut, "200 ... 5000")->check(CLI::Range(d246::kTimeOutMin, d246::kTimeOutMax));
+  sub.add_option("--password", o.password, "administrator password");
+  sub.add_option("--password-type", o.passwordType, "HEX, ASCII or NONE");
+  sub.add_option("--address", o.address, "network address");
+  sub.add_option("--view", o.view, "display time in seconds (0 ... 600)")->check(CLI::Range(0, d246::kViewValueMax));
+  sub.add_option("--show-additional", o.showAdditional, "show additional parameters (true/false)");
+}
+
+void ApplyOptions(const AbonentOptions& o, d246::AbonentForm& form) {
+  if (o.Given("--key")) form.key = o.key;
+  if (o.Given("--name")) form.name = o.name;
+  if (o.Given("--driver")) form.driver = o.driver;
+  if (o.Given("--dev-id")) form.devId = o.devId;
+  if (o.Given("--speed")) form.speedIndex = ItemIndex(d246::kSpeedItems, o.speed, "--speed");
+  if (o.Given("--data-bits")) form.dataBitsIndex = ItemIndex(d246::kDataBitsItems, o.dataBits, "--data-bits");
+  if (o.Given("--parity")) form.parityIndex = ItemIndex(d246::kParityItems, o.parity, "--parity");
+  if (o.Given("--stop-bits")) form.stopBitsIndex = ItemIndex(d246::kStopBitsItems, o.stopBits, "--stop-bits");
+  if (o.Given("--interval")) form.interval = o.interval;
+  if (o.Given("--timeout")) form.timeOut = o.timeOut;
+  if (o.Given("--password")) form.password = o.password;
+  if (o.Given("--password-type")) form.passwordType = ItemIndex(d246::kPasswordTypeItems, o.passwordType, "--password-type");
+  if (o.Given("--address")) form.networkAddress = o.address;
+  if (o.Given("--view")) form.viewValue = o.view;
+  if (o.Given("--show-additional")) form.showAdditional = o.showAdditional;
+}
+
+// The editor's checks; a refused entry ends the command before the port is opened.
+d246::TAbonent CheckedAbonent(const d246::AbonentForm& form) {
+  d246::TAbonent abonent;
+  const std::string warning = d246::ConfirmAbonent(form, abonent);
+  if (!warning.empty()) {
+    std::cerr << warning << std::endl;
+    throw CLI::RuntimeError(1);
+  }
+  return abonent;
+}
+
+void RunAddEdit(ConsoleShell& console, const CommonOptions& options, const d246::TConfigD246& config,
+                const d246::TAbonent& abonent) {
+  ConsoleD246Steps steps;
+  const bool ok = RunOperation(console, options, [&](Shell& shell) {
+    return new d246::TAddEditAbonentThread(shell, steps, config, abonent);
+  });
+  if (!ok) throw CLI::RuntimeError(1);
+}
+
+}  // namespace
+
+void AddD246Commands(CLI::App& app, ConsoleShell& console) {
+  auto* group = app.add_subcommand("d246", "the D246 data-collection console");
+  group->require_subcommand(1);
+
+  auto* read = group->add_subcommand("read", "read identity, drivers and abonents and print them as JSON");
+  auto readOptions = std::make_shared<CommonOptions>();
+  AddCommonOptions(*read, *readOptions);
+  read->callback([&console, readOptions] {
+    d246::TConfigD246 config;
+    if (!ReadConfig(console, *readOptions, config)) throw CLI::RuntimeError(1);
+    std::cout << ToJson(config).dump(2) << std::endl;
+  });
+
+  auto* syslog = group->add_subcommand("syslog", "print the console's system log");
+  auto syslogOptions = std::make_shared<CommonOptions>();
+  AddCommonOptions(*syslog, *syslogOptions);
+  syslog->callback([&console, syslogOptions] {
+    ConsoleD246Steps steps;
+    const bool ok = RunOperation(console, *syslogOptions, [&steps](Shell& shell) {
+      return new d246::TReadSysLogD246Thread(shell, steps, steps.config);
+    });
+    if (!ok) throw CLI::RuntimeError(1);
+    std::cout << steps.config.SysLog << std::endl;
+  });
+
+  auto* upload = group->add_subcommand("upload", "upload a driver file by XMODEM");
+  auto uploadOptions = std::make_shared<CommonOptions>();
+  auto file = std::make_shared<std::string>();
+  auto name = std::make_shared<std::string>();
+  AddCommonOptions(*upload, *uploadOptions);
+  upload->add_option("FILE", *file, "driver file")->required();
+  upload->add_option("--name", *name, "driver name on the console (up to 8 characters)")
+      ->required()
+      ->check([](const std::string& value) {
+        return value.empty() || value.size() > 8 ? std::string("1 to 8 characters") : std::string();
+      });
+  upload->callback([&console, uploadOptions, file, name] {
+    ConsoleD246Steps steps;
+    const bool ok = RunOperation(console, *uploadOptions, [&](Shell& shell) {
+      return new d246::TWriteDriverThread(shell, steps, *name, *file);
+    });
+    if (!ok) throw CLI::RuntimeError(1);
+  });
+
+  auto* add = group->add_subcommand("abonent-add", "add an abonent (the editor's checks apply)");
+  auto addOptions = std::make_shared<CommonOptions>();
+  auto addFields = std::make_shared<AbonentOptions>();
+  AddCommonOptions(*add, *addOptions);
+  AddAbonentOptions(*add, *addFields, true);
+  add->callback([&console, addOptions, addFields] {
+    d246::AbonentForm form;
+    ApplyOptions(*addFields, form);
+    RunAddEdit(console, *addOptions, d246::TConfigD246{}, CheckedAbonent(form));
+  });
+
+  auto* edit = group->add_subcommand("abonent-edit", "change the given fields of an abonent (read first)");
+  auto editOptions = std::make_shared<CommonOptions>();
+  auto editFields = std::make_shared<AbonentOptions>();
+  AddCommonOptions(*edit, *editOptions);
+  AddAbonentOptions(*edit, *editFields, true);
+  edit->callback([&console, editOptions, editFields] {
+    d246::TConfigD246 config;
+    if (!ReadConfig(console, *editOptions, config)) throw CLI::RuntimeError(1);
+    const std::string key = std::to_string(editFields->key);
+    d246::AbonentForm form;
+    bool found = false;
+    for (int i = 0; i < config.AbonentCount && !found; ++i) {
+      if (config.Abonents[i].Key != key) continue;
+      d246::LoadAbonent(config.Abonents[i], form);
+      found = true;
+    }
+    if (!found) {
+      std::cerr << "abonent " << key << " is not on the console" << std::endl;
+      throw CLI::RuntimeError(1);
+    }
+    ApplyOptions(*editFields, form);
+    RunAddEdit(console, *editOptions, config, CheckedAbonent(form));
+  });
+
+  auto* remove = group->add_subcommand("abonent-delete", "delete an abonent by its key");
+  auto removeOptions = std::make_shared<CommonOptions>();
+  auto removeKey = std::make_shared<std::string>();
+  AddCommonOptions(*remove, *removeOptions);
+  remove->add_option("--key", *removeKey, "abonent key")->required();
+  remove->callback([&console, removeOptions, removeKey] {
+    ConsoleD246Steps steps;
+    const bool ok = RunOperation(console, *removeOptions, [&](Shell& shell) {
+      return new d246::TDeleteAbonentThread(shell, steps, steps.config, *removeKey);
+    });
+    if (!ok) throw CLI::RuntimeError(1);
+  });
+
+  auto* driverDelete = group->add_subcommand("driver-delete", "delete a driver by its listed name");
+  auto driverOptions = std::make_shared<CommonOptions>();
+  auto driverName = std::make_shared<std::string>();
+  AddCommonOptions(*driverDelete, *driverOptions);
+  driverDelete->add_option("--name", *driverName, "driver name as listed, e.g. m23x.bin")->required();
+  driverDelete->callback([&console, driverOptions, driverName] {
+    ConsoleD246Steps steps;
+    const bool ok = RunOperation(console, *driverOptions, [&](Shell& shell) {
+      return new d246::TDeleteDriverD246Thread(shell, steps, steps.config, *driverName);
+    });
+    if (!ok) throw CLI::RuntimeError(1);
+  });
+}
+
+}  // namespace tolva::cli
