@@ -59,11 +59,13 @@ bool CrcMatches(const uint8_t* buffer, int length) {
 
 void EncodePortRecord(uint8_t* target, int port, int speedIndex, int bitsIndex, int stopIndex,
                       int parityIndex) {
+  // A list without a selection goes out as a byte the switch refuses (status
+  // 0x09), never as a value the user did not choose.
   target[0] = static_cast<uint8_t>(port);
   target[1] = static_cast<uint8_t>(speedIndex);
-  target[2] = bitsIndex == 0 ? 7 : 8;
-  target[3] = stopIndex == 0 ? 1 : 2;
-  target[4] = static_cast<uint8_t>(parityIndex >= 0 && parityIndex <= 2 ? kParityLetters[parityIndex] : 'N');
+  target[2] = bitsIndex == 0 ? 7 : bitsIndex == 1 ? 8 : 0;
+  target[3] = stopIndex == 0 ? 1 : stopIndex == 1 ? 2 : 0;
+  target[4] = parityIndex >= 0 && parityIndex <= 2 ? static_cast<uint8_t>(kParityLetters[parityIndex]) : 0;
 }
 
 int DecodeSpeed(const uint8_t* answer, int port) {

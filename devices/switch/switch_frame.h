@@ -37,7 +37,8 @@ void AppendCrc(uint8_t* buffer, int length);
 // Whether the checksum of bytes 0 .. length-3 equals the one stored at length-2. Never for length < 2.
 bool CrcMatches(const uint8_t* buffer, int length);
 
-// Writes the 5-byte record of a port from list indices (data bits 7/8, stop 1/2, parity N/O/E).
+// Writes the 5-byte record of a port from list indices (data bits 7/8, stop 1/2, parity N/O/E);
+// an index without a meaning (-1: no selection) becomes a byte the switch refuses.
 void EncodePortRecord(uint8_t* target, int port, int speedIndex, int bitsIndex, int stopIndex,
                       int parityIndex);
 

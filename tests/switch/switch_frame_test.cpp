@@ -52,6 +52,7 @@ TEST(SwitchFrame, EncodePortRecordTranslatesListIndices) {
       {1, 7, 1, 0, 0, {1, 7, 8, 1, 'N'}},
       {3, 0, 0, 1, 1, {3, 0, 7, 2, 'O'}},
       {4, 14, 1, 1, 2, {4, 14, 8, 2, 'E'}},
+      {2, -1, -1, -1, -1, {2, 0xFF, 0, 0, 0}},  // no selection: bytes the switch refuses
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> record(5, 0xEE);
