@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_families.h"
+#include "app/presets.h"
 #include "devices/g27/edits_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/settings_file_g27.h"
@@ -38,7 +39,8 @@ class ConsoleG27Panel : public G27PanelSteps {
   int firmwareState = 0;
 };
 
-nlohmann::ordered_json ToJson(const TSettingsG27& s, int bannerCode, int firmwareState) {
+// The PPP password is printed only when asked for.
+nlohmann::ordered_json ToJson(const TSettingsG27& s, int bannerCode, int firmwareState, bool showPassword) {
   nlohmann::ordered_json j;
   j["Imei"] = s.Imei;
   j["Version"] = s.Version;
@@ -67,12 +69,14 @@ nlohmann::ordered_json ToJson(const TSettingsG27& s, int bannerCode, int firmwar
         {"SimPin", &s.SimPin}, {"ActPort", &s.ActPort}, {"Monitor", &s.Monitor}}) {
     j[key] = *value;
   }
+  if (!showPassword && !s.Password.empty()) j["Password"] = "****";
   return j;
 }
 
 struct G27Options {
   CommonOptions common;
   bool noWait = false;
+  bool showPassword = false;
   std::string file;
   std::vector<std::string> pairs;
 };
@@ -85,6 +89,8 @@ void AddG27Options(CLI::App& sub, G27Options& options) {
 
 // Reads the modem without keeping the link; false after the status line said why.
 bool ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel& panel) {
+  // The meter decision needs the preset table, as the window fills it at start-up.
+  if (PresetCount < 2) FillPresetTable();
   if (options.common.model != "g27" && options.common.model != "g27nano" && options.common.model != "h48") {
     std::cerr << "g27: --model must be g27, g27nano or h48" << std::endl;
     return false;
@@ -154,10 +160,13 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<G27Options>();
   auto* read = g27->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27Options(*read, *readOptions);
+  read->add_flag("--show-password", readOptions->showPassword, "print the PPP password instead of ****");
   read->callback([&console, readOptions] {
     ConsoleG27Panel panel;
     if (!ReadModem(console, *readOptions, panel)) throw CLI::RuntimeError(1);
-    std::cout << ToJson(panel.record, console.GetShell().Link().DetectedModel(), panel.firmwareState).dump(2)
+    std::cout << ToJson(panel.record, console.GetShell().Link().DetectedModel(), panel.firmwareState,
+                         readOptions->showPassword)
+                      .dump(2)
               << std::endl;
   });
 

@@ -132,6 +132,7 @@ QWidget* TFrameG27::BuildNetworkBox() {
   addRow(lLoginG27 = Caption("lLoginG27", "Логин для доступа к GPRS", p), eLoginG27 = Edit("eLoginG27", 32, p));
   addRow(lPasswordG27 = Caption("lPasswordG27", "Пароль для доступа к GPRS", p),
          ePasswordG27 = Edit("ePasswordG27", 32, p));
+  ePasswordG27->setEchoMode(QLineEdit::PasswordEchoOnEdit);  // not shown in clear unless edited
   addRow(lKeepaliveG27 = Caption("lKeepaliveG27", "Время отправки сигнала Keepalive, с", p),
          eKeepaliveG27 = Edit("eKeepaliveG27", 5, p));
   addRow(lCTimeoutG27 = Caption("lCTimeoutG27", "Время ожидания подключения, мин", p),

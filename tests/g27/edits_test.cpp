@@ -1,0 +1,93 @@
+// Settings given as text applied to a read: only differences are flagged,
+// with the panel's rules and the modem's features.
+
+#include <gtest/gtest.h>
+
+#include "app/model_codes.h"
+#include "app/presets.h"
+#include "devices/g27/edits_g27.h"
+
+namespace tolva::g27 {
+namespace {
+
+TSettingsG27 ReadRecord() {
+  TSettingsG27 r;
+  r.Apn = "TOLVA.DV";
+  r.TcpPort = "6502";
+  r.DevMode = "1";
+  r.SimPin = "ENABLED";
+  r.SmsPin = "DISABLED";
+  r.Device1 = 1;
+  r.Profile1 = 1;
+  return r;
+}
+
+TEST(G27TextSettings, FlagsOnlyWhatDiffersAndRefusesWhatTheModemCannotTake) {
+  FillPresetTable();
+  struct Case {
+    const char* name;
+    int banner;
+    TextSettings values;
+    std::string error;  // part of the expected error, "" for none
+    std::vector<ChangeFlag> flagged;
+  };
+  const Case cases[] = {
+      {"Same", banner::kG27, {{"Apn", "TOLVA.DV"}, {"TcpPort", "6502"}, {"DevMode", "клиент"}}, "", {}},
+      {"Changed", banner::kG27, {{"Apn", "internet"}, {"DevMode", "2"}}, "", {kFlagApn, kFlagDevMode}},
+      {"Invalid", banner::kG27, {{"TcpPort", "0"}}, "TcpPort=0", {}},
+      {"Unknown", banner::kG27, {{"Colour", "red"}}, "Colour", {}},
+      {"Unsupported", banner::kG27, {{"Monitor", "1"}}, "Monitor", {}},
+      {"PinOffWhereOn", banner::kG27, {{"SimPin", "0"}}, "", {kFlagSimPin}},
+      {"PinOffWhereOff", banner::kG27, {{"SmsPin", "0"}}, "", {}},
+      {"ShortPin", banner::kG27, {{"SmsPin", "123"}}, "SmsPin", {}},
+      {"SamePreset", banner::kG27, {{"Profile1", "1"}}, "", {}},
+      {"OtherPreset", banner::kG27, {{"Profile1", "8"}}, "", {kFlagPort1}},
+      {"ManualPort", banner::kG27, {{"Port2", "19200,8,E,1"}}, "", {kFlagPort2}},
+      {"BadPort", banner::kG27, {{"Port2", "14400,8,N,1"}}, "Port2", {}},
+      {"H48Times", banner::kH48, {{"WPwrUp", "100"}, {"ActPort", "RS485"}}, "", {kFlagWPwrUp, kFlagActPort}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditResult r = ApplyTextSettings(ReadRecord(), c.banner, 1, c.values);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.error, "");
+    } else {
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+    ChangeFlags expected{};
+    for (ChangeFlag f : c.flagged) expected[f] = true;
+    EXPECT_EQ(r.input.flags, expected);
+  }
+}
+
+TEST(G27TextSettings, EditedValuesFeedTheWrite) {
+  FillPresetTable();
+  EditResult r = ApplyTextSettings(ReadRecord(), banner::kG27, 1,
+                                   {{"SimPin", "0"}, {"Profile1", "8"}, {"Port2", "19200,8,E,2"}, {"DevMode", "сервер"}});
+  ASSERT_EQ(r.error, "");
+  std::vector<std::string> sent;
+  for (const auto& step : BuildWriteCommands(r.input, banner::kG27)) sent.push_back(step.command);
+  EXPECT_EQ(sent, (std::vector<std::string>{"AT$DEVMODE=2", "AT$SIMPIN=0", "AT$PORT1=2400,8,N,1,200,5000",
+                                            "AT$PROFILE1=8", "AT$PORT2=19200,8,E,2,200,5000", "AT$PROFILE2=99",
+                                            "AT$SAVE"}));
+}
+
+TEST(G27TextSettings, FileValuesSkipWhatTheModemLacks) {
+  NetworkFileValues file;
+  file.apn = "internet";
+  file.wPwrUp = "100";
+  file.monitor = true;
+  file.sim = true;
+  file.simPin = "4711";
+  TextSettings g27 = TextSettingsFromFile(file, banner::kG27, 1);
+  EXPECT_EQ(g27.count("WPwrUp"), 0u);
+  EXPECT_EQ(g27.count("Monitor"), 0u);
+  EXPECT_EQ(g27.at("SimPin"), "4711");
+  EXPECT_EQ(g27.count("Server"), 0u);  // empty values are not given
+  TextSettings h48 = TextSettingsFromFile(file, banner::kH48, 1);
+  EXPECT_EQ(h48.at("WPwrUp"), "100");
+  EXPECT_EQ(h48.at("Monitor"), "1");
+}
+
+}  // namespace
+}  // namespace tolva::g27
