@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "devices/d246/xmodem.h"
 
 namespace tolva::d246 {
 namespace {
@@ -24,10 +23,11 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 TWriteDriverThread::TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName,
-                                       std::string filePath)
+                                       std::string filePath, xmodem::Numbering numbering)
     : TReadConfD246Thread(shell, panel, "При записи настроек произошла ошибка, команда: ", TConfigD246{}),
       driverName_(std::move(driverName)),
-      filePath_(std::move(filePath)) {}
+      filePath_(std::move(filePath)),
+      numbering_(numbering) {}
 
 void TWriteDriverThread::Body() {
   // The file is read before the port is touched.
@@ -57,7 +57,7 @@ void TWriteDriverThread::Body() {
     }
     ShowProgress(barMax, blockCounter + 2);
     ++blockCounter;
-    blockNumber = xmodem::NextBlockNumber(blockNumber);
+    blockNumber = xmodem::NextBlockNumber(blockNumber, numbering_);
   }
 
   ShowProgress(barMax, blockCounter + 3);

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "devices/d246/console_worker.h"
+#include "devices/d246/xmodem.h"
 
 namespace tolva::d246 {
 
 class TWriteDriverThread : public TReadConfD246Thread {
  public:
-  TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName, std::string filePath);
+  // numbering: the console's unless talking to a published-XMODEM receiver.
+  TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName, std::string filePath,
+                     xmodem::Numbering numbering = xmodem::Numbering::Console);
 
  protected:
   void Body() override;
@@ -30,6 +33,7 @@ class TWriteDriverThread : public TReadConfD246Thread {
   std::string driverName_;
   std::string filePath_;
   std::vector<uint8_t> file_;
+  xmodem::Numbering numbering_;
 };
 
 // The whole file; raises WorkerError when it cannot be read.

@@ -23,7 +23,10 @@ uint8_t Checksum8(const uint8_t* data, size_t length) {
 
 int BlockCountOf(size_t fileSize) { return static_cast<int>(fileSize / kBlockSize) + 1; }
 
-uint8_t NextBlockNumber(uint8_t number) { return number == 255 ? 1 : static_cast<uint8_t>(number + 1); }
+uint8_t NextBlockNumber(uint8_t number, Numbering numbering) {
+  if (number == 255) return numbering == Numbering::Console ? 1 : 0;
+  return static_cast<uint8_t>(number + 1);
+}
 
 std::vector<uint8_t> BuildPacket(const std::vector<uint8_t>& file, size_t offset, uint8_t blockNumber, bool crc) {
   std::vector<uint8_t> packet(crc ? kCrcPacketSize : kChecksumPacketSize, 0);

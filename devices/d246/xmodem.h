@@ -25,8 +25,12 @@ uint8_t Checksum8(const uint8_t* data, size_t length);
 // The block count the progress bar and messages use: size / 128 + 1.
 int BlockCountOf(size_t fileSize);
 
-// The block number after this one: 255 is followed by 1 (0 is never used).
-uint8_t NextBlockNumber(uint8_t number);
+// How block numbers wrap after 255: the console expects 1 (it never uses 0);
+// the published XMODEM (and lrzsz's rx) expects 0.
+enum class Numbering { Console, Published };
+
+// The block number after this one.
+uint8_t NextBlockNumber(uint8_t number, Numbering numbering = Numbering::Console);
 
 // One packet of the block at offset in file (a short block filled with 0x1A).
 std::vector<uint8_t> BuildPacket(const std::vector<uint8_t>& file, size_t offset, uint8_t blockNumber, bool crc);

@@ -172,6 +172,8 @@ std::string RxPeer::Bridge() {
       } else {
         rxOpen = false;
         waitpid(child, &status, 0);
+        std::lock_guard lock(mutex_);
+        rxEndedAt_ = Clock::now();
       }
     }
   }
@@ -196,6 +198,11 @@ int RxPeer::WaitRxExit(int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return -1;
+}
+
+Clock::time_point RxPeer::RxEndedAt() const {
+  std::lock_guard lock(mutex_);
+  return rxEndedAt_;
 }
 
 std::string RxPeer::UploadName() const {

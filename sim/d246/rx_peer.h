@@ -4,6 +4,7 @@
 // line to `rx` (CRC mode with `rx -c`) running in a work folder. POSIX only.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -28,6 +29,8 @@ class RxPeer {
 
   // Waits until rx has ended (up to timeoutMs); its exit status, or -1.
   int WaitRxExit(int timeoutMs);
+  // When rx last ended (after acknowledging EOT on a good transfer).
+  std::chrono::steady_clock::time_point RxEndedAt() const;
   // The file rx wrote for the last upload.
   std::vector<uint8_t> ReceivedFile() const;
   std::string UploadName() const;
@@ -57,6 +60,7 @@ class RxPeer {
   std::string uploadName_;
   int rxStatus_ = -1;
   bool rxDone_ = false;
+  std::chrono::steady_clock::time_point rxEndedAt_{};
   bool inSession_ = false;
   std::string line_;
 };

@@ -158,11 +158,11 @@ TEST_F(DriverUpload, AnUnreadableFileFailsBeforeThePortIsUsed) {
 }
 
 // lrzsz's receiver on the far end of a pseudo-terminal.
-class RxInterop : public ::testing::TestWithParam<bool> {};
+class RxInterop : public ::testing::TestWithParam<std::tuple<bool, size_t>> {};
 
 TEST_P(RxInterop, RxWritesTheFileFollowedByItsFilling) {
   if (!sim::RxPeer::Available()) GTEST_SKIP() << "rx (lrzsz) is not installed";
-  const bool crc = GetParam();
+  const auto [crc, size] = GetParam();
   TempFolder folder;
   sim::RxPeer peer(folder.Path(), crc);
   std::string error;
@@ -175,12 +175,14 @@ TEST_P(RxInterop, RxWritesTheFileFollowedByItsFilling) {
   RecordingPanel panel;
   shell.Link().SetPortName(peer.PortPath());
   shell.SetSelectedModel(menu::kPultD246);
-  const Bytes file = Pattern(1000);
+  const Bytes file = Pattern(size);
   const std::string path = folder.Write("source.bin", file);
 
   bool done = false;
   bool succeeded = false;
-  auto* worker = new TWriteDriverThread(shell, panel, "M23X", path);
+  // Past 255 blocks rx wants the published wrap of block numbers (255 -> 0).
+  const auto numbering = size > 255 * 128 ? xmodem::Numbering::Published : xmodem::Numbering::Console;
+  auto* worker = new TWriteDriverThread(shell, panel, "M23X", path, numbering);
   worker->onDone = [&] {
     succeeded = worker->Succeeded();
     done = true;
@@ -193,8 +195,12 @@ TEST_P(RxInterop, RxWritesTheFileFollowedByItsFilling) {
   EXPECT_EQ(peer.ReceivedFile(), Padded(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(ChecksumAndCrc, RxInterop, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Crc" : "Checksum"; });
+INSTANTIATE_TEST_SUITE_P(ChecksumAndCrc, RxInterop,
+                         ::testing::Combine(::testing::Values(false, true), ::testing::Values(1000, 300 * 128 + 1)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Crc" : "Checksum") + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace tolva::d246::test

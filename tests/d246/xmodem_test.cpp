@@ -36,6 +36,8 @@ TEST(Xmodem, ChecksumPacketCarriesTheFileBytes) {
 TEST(Xmodem, BlockNumbersSkipZeroAndBlockCountRoundsUp) {
   EXPECT_EQ(NextBlockNumber(1), 2);
   EXPECT_EQ(NextBlockNumber(255), 1);
+  EXPECT_EQ(NextBlockNumber(255, Numbering::Published), 0);
+  EXPECT_EQ(NextBlockNumber(0, Numbering::Published), 1);
   EXPECT_EQ(BlockCountOf(0), 1);
   EXPECT_EQ(BlockCountOf(128), 2);
   EXPECT_EQ(BlockCountOf(129), 2);
