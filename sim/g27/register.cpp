@@ -8,8 +8,9 @@ namespace {
 void Add(const char* name, const char* description, G27Model model, const char* version) {
   RegisterDevsimModel({name, description, [model, version](std::unique_ptr<DeviceLine> line) {
                          auto device = std::make_unique<SimG27>(std::move(line), model, version);
-                         // A person types slower than a program: a generous window.
-                         device->SetConfigWindowMs(60000);
+                         // Its banner comes again on SIGUSR1, but the configuration window
+                         // would not reopen with it, so here the window stays open.
+                         device->SetConfigWindowMs(24 * 3600 * 1000);
                          return std::unique_ptr<SimDevice>(std::move(device));
                        }});
 }
