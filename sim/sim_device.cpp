@@ -158,16 +158,18 @@ void SimDevice::OnBytes(const uint8_t* data, int length) {
 
 void SimDevice::HandleLine(const std::string& line) {
   const Faults faults = GetFaults();
+  // Tests see what was sent even to a device that keeps quiet.
+  if (!line.empty()) {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.push_back(line);
+    }
+    commandAdded_.notify_all();
+  }
   if (faults.silent) return;
   // A modem echoes what it hears as it hears it: the command and its CR.
   if (!faults.noEcho) Send(line + "\r");
-  if (line.empty()) return;
-  {
-    std::lock_guard lock(mutex_);
-    commands_.push_back(line);
-  }
-  commandAdded_.notify_all();
-  if (MatchesRule(faults.silentOn, line)) return;
+  if (line.empty() || MatchesRule(faults.silentOn, line)) return;
   if (!faults.garbageBefore.empty()) Send(faults.garbageBefore);
   if (MatchesRule(faults.errorOn, line)) {
     ReplyError();

@@ -143,6 +143,8 @@ TEST_P(BlockSerialTest, SilentDeviceFailsWithinTheTimeOut) {
   EXPECT_GE(watch.ElapsedMs(), kAtTimeoutMs - 10);
   EXPECT_LT(watch.ElapsedMs(), kAtTimeoutMs + 400);
   EXPECT_EQ(port.LastError(), 0);
+  // It heard the command all the same, so a test can tell silence from a lost command.
+  EXPECT_TRUE(device->WaitForCommand([](const std::string& c) { return c == "AT"; }, 1000));
 }
 
 TEST_P(BlockSerialTest, RecvBufferEndsAtMaximumOrAtSilenceBetweenBytes) {
