@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
   tolva::cli::AddWaitCommand(app, console);
   // Families add their commands below this line.
   tolva::cli::AddSwitchCommands(app, console);
-  tolva::cli::AddD246Commands(app, console);
   tolva::cli::AddG27Commands(app, console);
+  tolva::cli::AddG14Commands(app, console);
+  tolva::cli::AddD246Commands(app, console);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

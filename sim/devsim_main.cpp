@@ -19,8 +19,9 @@
 #include "sim/generic_device.h"
 #include "sim/sim_device.h"
 #include "sim/switch/register.h"
-#include "sim/d246/register.h"
 #include "sim/g27/register.h"
+#include "sim/g14/register.h"
+#include "sim/d246/register.h"
 
 namespace {
 
@@ -109,8 +110,9 @@ int main(int argc, char** argv) {
   RegisterGenericDevsimModel();
   // ---- Device families register their models here, one line each. ----
   tolva::sim::RegisterSwitchDevsimModels();
-  tolva::sim::RegisterD246DevsimModels();
   tolva::sim::RegisterG27DevsimModels();
+  tolva::sim::RegisterG14DevsimModels();
+  tolva::sim::RegisterD246DevsimModels();
   // ---- End of the families' registrations. ----
 
   std::string modelName;

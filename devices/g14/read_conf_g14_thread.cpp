@@ -84,6 +84,9 @@ void TReadConfG14Thread::Execute() {
 
   if (speedAnswer == kFactorySpeedAnswer) {
     SetFactoryFormat(settings);
+    // The port stays at the format the modem will be talked to at: a
+    // pseudo-terminal refuses 7 data bits, and the next open reuses the last format.
+    ConfigureTo(settings);
     Sync([this, settings] { panel.State().ReadSettings = settings; });
     ShowStatus("Модем не настроен");
     Sync([this] { panel.ShowNotConfigured(); });

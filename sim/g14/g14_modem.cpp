@@ -154,6 +154,11 @@ void SimG14Modem::Answer(const std::string& command) {
     ReplyOk();
   } else if (command == "AT$PADSRC?") {
     ReplyValue("$PADSRC", Value("PADSRC"));
+  } else if (StartsWith(command, "AT$PADSRC=")) {
+    const std::string port = command.substr(10);
+    if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos) return ReplyError();
+    SetValue("PADSRC", port);
+    ReplyOk();
   } else if (StartsWith(command, "AT%CGPCO=")) {
     SetValue("PCO", command.substr(9));
     ReplyOk();

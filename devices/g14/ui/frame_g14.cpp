@@ -21,7 +21,21 @@ namespace tolva {
 
 namespace {
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+void SetEnabled(const std::vector<QWidget*>& widgets, bool enabled) {
+  for (QWidget* w : widgets) w->setEnabled(enabled);
+}
 }  // namespace
+
+// The lists and the read button that need a port.
+std::vector<QWidget*> TFrameG14::PortControls() const {
+  return {sDeviceG14_, sStopBitG14_, sParityG14_, sBitG14_, sSpeedG14_, bReadSetG14_};
+}
+
+// What a signal test closes while it runs.
+std::vector<QWidget*> TFrameG14::SignalTestClosed() const {
+  return {pSetPortG14_, bClearIpG14_, eIpAddressG14_, bSignalDiagStartG14_, bWriteSetG14_, bReadSetG14_};
+}
 
 bool TFrameG14::HasWorker() const {
   return readThread_.Running() || writeThread_.Running() || testThread_.Running();
@@ -58,23 +72,13 @@ void TFrameG14::ClearSignalDisplay() {
 void TFrameG14::ResetPanel() {
   state_.ModemState = g14state::kNothingRead;
   ClearPortFields();
-  for (QWidget* w : std::initializer_list<QWidget*>{pSetPortG14_, bWriteSetG14_, bSignalDiagStartG14_,
-                                                    bSignalDiagStopG14_, pSingalG14_})
-    w->setEnabled(false);
+  SetEnabled({pSetPortG14_, bWriteSetG14_, bSignalDiagStartG14_, bSignalDiagStopG14_, pSingalG14_}, false);
   ClearSignalDisplay();
 }
 
-void TFrameG14::EnableControls() {
-  for (QWidget* w : std::initializer_list<QWidget*>{sDeviceG14_, sStopBitG14_, sParityG14_, sBitG14_,
-                                                    sSpeedG14_, bReadSetG14_})
-    w->setEnabled(true);
-}
+void TFrameG14::EnableControls() { SetEnabled(PortControls(), true); }
 
-void TFrameG14::DisableControls() {
-  for (QWidget* w : std::initializer_list<QWidget*>{sDeviceG14_, sStopBitG14_, sParityG14_, sBitG14_,
-                                                    sSpeedG14_, bReadSetG14_})
-    w->setEnabled(false);
-}
+void TFrameG14::DisableControls() { SetEnabled(PortControls(), false); }
 
 void TFrameG14::BeginOperation() {
   pG14_->setEnabled(false);
@@ -118,9 +122,7 @@ void TFrameG14::bWriteSetG14Click() {
 }
 
 void TFrameG14::BeforeSignalTest() {
-  for (QWidget* w : std::initializer_list<QWidget*>{pSetPortG14_, bClearIpG14_, eIpAddressG14_,
-                                                    bSignalDiagStartG14_, bWriteSetG14_, bReadSetG14_})
-    w->setEnabled(false);
+  SetEnabled(SignalTestClosed(), false);
   bSignalDiagStopG14_->setEnabled(true);
   host_.LockControls();
 }
@@ -187,9 +189,7 @@ void TFrameG14::ShowReadResult() {
   sBitG14_->setCurrentIndex(read.DataBitsIndex);
   sParityG14_->setCurrentIndex(read.ParityIndex);
   sStopBitG14_->setCurrentIndex(read.StopBitsIndex);
-  for (QWidget* w : std::initializer_list<QWidget*>{bWriteSetG14_, sDeviceG14_, bSignalDiagStartG14_,
-                                                    pSetPortG14_, pSingalG14_})
-    w->setEnabled(true);
+  SetEnabled({bWriteSetG14_, sDeviceG14_, bSignalDiagStartG14_, pSetPortG14_, pSingalG14_}, true);
 }
 
 void TFrameG14::ShowNotConfigured() {
@@ -211,9 +211,7 @@ void TFrameG14::ShowSignal() {
 }
 
 void TFrameG14::AfterSignalTest() {
-  for (QWidget* w : std::initializer_list<QWidget*>{pSetPortG14_, bClearIpG14_, eIpAddressG14_,
-                                                    bSignalDiagStartG14_, bWriteSetG14_, bReadSetG14_})
-    w->setEnabled(true);
+  SetEnabled(SignalTestClosed(), true);
   bSignalDiagStopG14_->setEnabled(false);
   host_.UnlockControls();
 }

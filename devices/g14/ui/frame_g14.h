@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <array>
+#include <vector>
 
 #include "app/device_panel.h"
 #include "devices/g14/g14_panel_link.h"
@@ -66,6 +67,8 @@ class TFrameG14 : public DevicePanel, public G14PanelSteps {
   void ClearSignalDisplay();
   void BeforeSignalTest();
   G14PortChoice PortChoice() const;
+  std::vector<QWidget*> PortControls() const;
+  std::vector<QWidget*> SignalTestClosed() const;
   bool OwnModel() const;
 
   G14PanelState state_;

@@ -54,6 +54,15 @@ QFrame* MakeBox(const char* name, QWidget* parent) {
   return box;
 }
 
+// A half ends with its two buttons side by side under its box.
+void EndWithButtons(QVBoxLayout* column, QPushButton* first, QPushButton* second) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(first);
+  buttons->addWidget(second);
+  column->addLayout(buttons);
+  column->addStretch(1);
+}
+
 }  // namespace
 
 TFrameG14::TFrameG14(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
@@ -118,13 +127,9 @@ void TFrameG14::BuildSetupHalf(QWidget* half) {
   imeiRow->addWidget(eImeiG14_, 1);
   box->addLayout(imeiRow);
 
-  auto* buttons = new QHBoxLayout;
   bReadSetG14_ = MakeButton("bReadSetG14", "Определить", false, half);
   bWriteSetG14_ = MakeButton("bWriteSetG14", "Записать", false, half);
-  buttons->addWidget(bReadSetG14_);
-  buttons->addWidget(bWriteSetG14_);
-  column->addLayout(buttons);
-  column->addStretch(1);
+  EndWithButtons(column, bReadSetG14_, bWriteSetG14_);
 
   connect(sDeviceG14_, &QComboBox::activated, this, [this] { sDeviceChange(); });
   connect(bReadSetG14_, &QPushButton::clicked, this, [this] { bReadSetG14Click(); });
@@ -170,13 +175,9 @@ void TFrameG14::BuildSignalHalf(QWidget* half) {
   ipRow->addWidget(bClearIpG14_);
   grid->addLayout(ipRow, 5, 0, 1, 2);
 
-  auto* buttons = new QHBoxLayout;
   bSignalDiagStartG14_ = MakeButton("bSignalDiagStartG14", "Проверка сигнала", false, half);
   bSignalDiagStopG14_ = MakeButton("bSignalDiagStopG14", "Остановить проверку", false, half);
-  buttons->addWidget(bSignalDiagStartG14_);
-  buttons->addWidget(bSignalDiagStopG14_);
-  column->addLayout(buttons);
-  column->addStretch(1);
+  EndWithButtons(column, bSignalDiagStartG14_, bSignalDiagStopG14_);
 
   connect(bClearIpG14_, &QPushButton::clicked, this, [this] { bClearIpG14Click(); });
   connect(bSignalDiagStartG14_, &QPushButton::clicked, this, [this] { bSignalDiagStartG14Click(); });

@@ -1,0 +1,177 @@
+// tolva-cli g14 read / write / signal: the G14 and Enfora 1318 modems.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/default_profile.h"
+#include "app/port_codes.h"
+#include "app/presets.h"
+#include "cli/cli_families.h"
+#include "devices/g14/g14_plain_panel.h"
+#include "devices/g14/read_conf_g14_thread.h"
+#include "devices/g14/signal_text.h"
+#include "devices/g14/test_signal_g14_thread.h"
+#include "devices/g14/write_conf_g14_thread.h"
+
+namespace tolva::cli {
+
+namespace {
+
+// Checks the model and takes the system's default network profile, which the
+// read compares with and the write programs.
+void PrepareG14(ConsoleShell& console, const CommonOptions& options) {
+  if (options.model != "g14" && options.model != "enfora")
+    throw CLI::ValidationError("--model", "the G14 commands serve the models g14 and enfora");
+  console.GetShell().SetProfile(LoadDefaultProfile());
+}
+
+nlohmann::ordered_json ReadJson(const G14PanelState& state) {
+  const TReadSettingsG14& r = state.ReadSettings;
+  return {{"state", state.ModemState},
+          {"serialNumber", state.Imei},
+          {"speedIndex", r.SpeedIndex},
+          {"dataBitsIndex", r.DataBitsIndex},
+          {"parityIndex", r.ParityIndex},
+          {"stopBitsIndex", r.StopBitsIndex},
+          {"speed", IndexToSpeed(r.SpeedIndex)},
+          {"dataBits", IndexToBits(r.DataBitsIndex)},
+          {"parity", IndexToParity(r.ParityIndex)},
+          {"stopBits", IndexToStop(r.StopBitsIndex)},
+          {"apn", r.Apn},
+          {"server1", r.Server1},
+          {"server2", r.Server2},
+          {"tcpPort", r.TcpPort},
+          {"pppAuth", r.PppAuth}};
+}
+
+nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {
+  return {{"cycle", cycle},
+          {"operator", data.OperatorName},
+          {"signalLevel", data.SignalLevel},
+          {"errorRate", data.ErrorRate},
+          {"ipAddress", data.IpAddress},
+          {"registered", IsRegistered(data)},
+          {"levelText", SignalLevelText(data, ".")},
+          {"errorsText", SignalErrorsText(data, ".")}};
+}
+
+// SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N.
+G14PortChoice ParseFormat(const std::string& text) {
+  const auto invalid = [&text] { return CLI::ValidationError("--format", "not SPEED:DATABITS:STOPBITS:PARITY: " + text); };
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+    parts.push_back(text.substr(start, colon - start));
+  parts.push_back(text.substr(start));
+  if (parts.size() != 4) throw invalid();
+  G14PortChoice choice;
+  try {
+    choice.SpeedIndex = SpeedToIndex(std::stoi(parts[0]));
+    choice.DataBitsIndex = BitsToIndex(std::stoi(parts[1]));
+    choice.StopBitsIndex = StopToIndex(std::stoi(parts[2]));
+  } catch (const std::exception&) {
+    throw invalid();
+  }
+  choice.ParityIndex = ParityToIndex(parts[3]);
+  if (choice.SpeedIndex < 0 || choice.SpeedIndex > 9 || choice.DataBitsIndex < 0 || choice.StopBitsIndex < 0 ||
+      choice.ParityIndex < 0)
+    throw invalid();
+  return choice;
+}
+
+// A meter preset by its list number (1..56) or its name, as the panel's meter list sets the format.
+G14PortChoice MeterFormat(const std::string& meter) {
+  FillPresetTable();
+  int index = -1;
+  for (int i = 1; i < PresetCount; ++i)
+    if (PresetTable[i].name == meter || std::to_string(i) == meter) index = i;
+  if (index < 0) throw CLI::ValidationError("--meter", "no meter preset " + meter);
+  const TStructSetDevice& preset = PresetTable[index];
+  const int speed = SpeedToIndex(preset.speed);
+  if (speed < 0 || speed > 9) throw CLI::ValidationError("--meter", "the modem's speed list has no " + std::to_string(preset.speed));
+  return {speed, preset.dataBitsCode, preset.parityCode, preset.stopBitsCode};
+}
+
+// The read every other command starts from, as the panel's buttons do.
+bool ReadModem(ConsoleShell& console, const CommonOptions& options, G14PlainPanel& panel) {
+  return RunOperation(console, options, [&panel](Shell& shell) { return new TReadConfG14Thread(shell, panel); });
+}
+
+}  // namespace
+
+void AddG14Commands(CLI::App& app, ConsoleShell& console) {
+  auto* group = app.add_subcommand("g14", "the G14 and Enfora 1318 modems (--model g14 or enfora)");
+  group->require_subcommand(1);
+
+  auto* read = group->add_subcommand("read", "find the line format, read the configuration, print it as JSON");
+  auto readOptions = std::make_shared<CommonOptions>();
+  AddCommonOptions(*read, *readOptions);
+  read->callback([&console, readOptions] {
+    PrepareG14(console, *readOptions);
+    G14PlainPanel panel;
+    if (!ReadModem(console, *readOptions, panel)) throw CLI::RuntimeError(1);
+    std::cout << ReadJson(panel.state).dump(2) << std::endl;
+  });
+
+  auto* write = group->add_subcommand(
+      "write", "read the modem, then program it from the default profile for a meter or a line format");
+  auto writeOptions = std::make_shared<CommonOptions>();
+  auto meter = std::make_shared<std::string>();
+  auto format = std::make_shared<std::string>();
+  AddCommonOptions(*write, *writeOptions);
+  auto* meterOption = write->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
+  auto* formatOption = write->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
+  meterOption->excludes(formatOption);
+  formatOption->excludes(meterOption);
+  write->callback([&console, writeOptions, meter, format] {
+    PrepareG14(console, *writeOptions);
+    if (meter->empty() == format->empty()) throw CLI::ValidationError("write", "give --meter or --format");
+    const G14PortChoice choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+    G14PlainPanel panel;
+    if (!ReadModem(console, *writeOptions, panel)) throw CLI::RuntimeError(1);
+    if (panel.state.ModemState == g14state::kFactory) std::cerr << "Перезагрузите устройство!" << std::endl;
+    G14WriteInput input;
+    input.Choice = choice;
+    input.ModemState = panel.state.ModemState;
+    input.ReadSettings = panel.state.ReadSettings;
+    const bool ok = RunOperation(console, *writeOptions, [&panel, &input](Shell& shell) {
+      return new TWriteConfG14Thread(shell, panel, input);
+    });
+    if (!ok) throw CLI::RuntimeError(1);
+    std::cout << ReadJson(panel.state).dump(2) << std::endl;
+  });
+
+  auto* signal = group->add_subcommand("signal", "test the signal; print each cycle as one JSON line");
+  auto signalOptions = std::make_shared<CommonOptions>();
+  auto cycles = std::make_shared<int>(1);
+  auto signalFormat = std::make_shared<std::string>();
+  AddCommonOptions(*signal, *signalOptions);
+  signal->add_option("--cycles", *cycles, "number of cycles")->check(CLI::PositiveNumber);
+  signal->add_option("--format", *signalFormat, "the modem's line format; found by a read when not given");
+  signal->callback([&console, signalOptions, cycles, signalFormat] {
+    PrepareG14(console, *signalOptions);
+    G14PlainPanel panel;
+    G14PortChoice choice;
+    if (signalFormat->empty()) {
+      if (!ReadModem(console, *signalOptions, panel)) throw CLI::RuntimeError(1);
+      const TReadSettingsG14& r = panel.state.ReadSettings;
+      choice = {r.SpeedIndex, r.DataBitsIndex, r.ParityIndex, r.StopBitsIndex};
+    } else {
+      choice = ParseFormat(*signalFormat);
+    }
+    Worker* running = nullptr;
+    int seen = 0;
+    panel.onSignal = [&](const TTestSignalData& data) {
+      std::cout << SignalJson(++seen, data).dump() << std::endl;
+      if (seen >= *cycles && running != nullptr) running->Terminate();
+    };
+    const bool ok = RunOperation(console, *signalOptions, [&](Shell& shell) {
+      running = new TTestSignalG14Thread(shell, panel, choice);
+      return running;
+    });
+    if (!ok || seen < *cycles) throw CLI::RuntimeError(1);
+  });
+}
+
+}  // namespace tolva::cli
