@@ -20,9 +20,6 @@ class TReadConfS54Thread : public Worker {
   // for every port after a read.
   TReadConfS54Thread(Shell& shell, SwitchPanelSteps& panel, int manualDevice);
 
-  // The last frame received (or built); for tests and diagnostics.
-  const FrameBuffer& Buffer() const { return buffer_; }
-
  protected:
   TReadConfS54Thread(Shell& shell, SwitchPanelSteps& panel, int manualDevice, const char* errorPrefix);
   void Execute() override;

@@ -88,11 +88,14 @@ TEST_F(SwitchPanelTest, WriteSendsTheMarkedPortAndClearsTheMarks) {
   ClickAndWait("bReadSetS54");
   ChooseText(List("sSpeed", 3), "1800");
   ChooseText(List("sStopBit", 3), "2");
+  Choose(List("sDevice", 1), 0);  // the prompt: port 1 is not to be written
   ASSERT_TRUE(Marked(3));
+  ASSERT_FALSE(Marked(1));
   ClickAndWait("bWriteSetS54");
   EXPECT_EQ(window_.LastStatus(), "Настройка завершена.");
   ASSERT_EQ(device_->Requests().size(), 2u);
   EXPECT_EQ(device_->Requests()[1].size(), 8u) << "only port 3 is sent";
+  EXPECT_EQ(device_->Ports()[0], (sim::SwitchPort{7, 8, 1, 'N'})) << "port 1 untouched";
   EXPECT_EQ(device_->Ports()[2], (sim::SwitchPort{3, 8, 2, 'N'}));
   for (int port = 1; port <= 4; ++port) EXPECT_FALSE(Marked(port));
   EXPECT_FALSE(Button("bWriteSetS54")->isEnabled());
