@@ -98,9 +98,11 @@ class PosixBackend : public PortBackend {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Gone(errno, error);
+      // No room: wait for some, but never past the time-out.
+      if (RemainingMs(deadline) == 0) break;
       const int ready = Wait(POLLOUT, RemainingMs(deadline), error);
       if (ready < 0) return -1;
-      if (ready == 0) break;  // no room within the time-out
+      if (ready == 0) break;
     }
     return written;
   }
@@ -115,6 +117,7 @@ class PosixBackend : public PortBackend {
       // Readable but nothing to read: the device hung up.
       if (n == 0) return Gone(EIO, error);
       if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return Gone(errno, error);
+      if (RemainingMs(deadline) == 0) return 0;
     }
   }
 
