@@ -31,6 +31,19 @@
 
 namespace tolva::g14test {
 
+// Runs the Qt event loop until pred holds (a timer wakes it to look again).
+inline bool RunQtUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer wake;
+  wake.start(20);
+  while (!pred()) {
+    if (elapsed.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
 class FakeWindow : public PanelHost, public ShellView {
  public:
   FakeWindow() : bridge_(&context_), shell_(bridge_, *this) {}
@@ -114,17 +127,7 @@ class G14PanelTest : public ::testing::Test {
     emit list->activated(index);
   }
 
-  static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer wake;
-    wake.start(20);
-    while (!pred()) {
-      if (elapsed.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-  }
+  static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) { return RunQtUntil(pred, timeoutMs); }
   void WaitForEnd(int timeoutMs = 20000) {
     ASSERT_TRUE(RunUntil([this] { return !panel_->HasWorker(); }, timeoutMs)) << "the operation did not end";
   }
