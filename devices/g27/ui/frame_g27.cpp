@@ -1,6 +1,7 @@
 // TFrameG27: construction, the operations it starts and the steps they run.
 
 #include "devices/g27/ui/frame_g27.h"
+#include "devices/g27/ui/qt_text.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -18,7 +19,7 @@ namespace tolva {
 using namespace g27;
 
 namespace {
-QString U(const char* text) { return QString::fromUtf8(text); }
+using g27ui::U;
 
 void FillList(QComboBox* list, std::initializer_list<const char*> items) {
   list->clear();

@@ -5,14 +5,15 @@
 #include "devices/g27/features_g27.h"
 #include "devices/g27/ui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
+#include "devices/g27/ui/qt_text.h"
 
 namespace tolva {
 
 using namespace g27;
 
 namespace {
-QString U(const char* text) { return QString::fromUtf8(text); }
-std::string Std(const QString& text) { return text.toStdString(); }
+using g27ui::U;
+using g27ui::Std;
 int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
 bool NotEmpty(const std::string& text) { return !text.empty(); }
 

@@ -1,14 +1,15 @@
 // TFrameG27: the network settings in a settings file.
 
 #include "devices/g27/ui/frame_g27.h"
+#include "devices/g27/ui/qt_text.h"
 
 namespace tolva {
 
 using namespace g27;
 
 namespace {
-QString U(const char* text) { return QString::fromUtf8(text); }
-std::string Std(const QString& text) { return text.toStdString(); }
+using g27ui::U;
+using g27ui::Std;
 std::string SelectedText(const QComboBox* list) {
   return list->currentIndex() >= 0 ? Std(list->currentText()) : std::string();
 }

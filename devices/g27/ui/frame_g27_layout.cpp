@@ -8,12 +8,13 @@
 
 #include "app/presets.h"
 #include "devices/g27/ui/frame_g27.h"
+#include "devices/g27/ui/qt_text.h"
 
 namespace tolva {
 
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
+using g27ui::U;
 
 template <typename T>
 T* Named(T* widget, const char* name) {
