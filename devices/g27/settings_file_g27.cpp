@@ -7,16 +7,19 @@
 #include <SimpleIni.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 namespace tolva::g27 {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Keys in the order they are written.
 std::vector<std::pair<const char*, std::string NetworkFileValues::*>> TextKeys() {
@@ -28,13 +31,11 @@ std::vector<std::pair<const char*, std::string NetworkFileValues::*>> TextKeys()
           {"DevMode", &NetworkFileValues::devMode},    {"Activeport", &NetworkFileValues::activePort}};
 }
 
-std::string ErrnoText(const std::string& what, const std::string& path) {
-  return what + " \"" + path + "\": " + std::strerror(errno);
-}
+// Paths arrive as UTF-8 (also on Windows, where a narrow path would be taken as ANSI).
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-std::string ReadError(SI_Error rc, const std::string& path) {
-  if (rc == SI_FILE) return ErrnoText("Не удалось прочитать файл", path);
-  return "Не удалось разобрать файл \"" + path + "\"";
+std::string Describe(const std::string& what, const std::string& path, const std::string& reason) {
+  return what + " \"" + path + "\": " + reason;
 }
 
 void ConfigureIni(CSimpleIniA& ini) {
@@ -44,10 +45,21 @@ void ConfigureIni(CSimpleIniA& ini) {
   ini.SetSpaces(false);  // "Key=Value", as other INI readers expect
 }
 
-std::string TempPathBeside(const std::filesystem::path& target) {
+// Reads and parses the file; "" on success, otherwise the error's text.
+std::string LoadIni(const std::string& path, CSimpleIniA& ini) {
+  std::ifstream in(PathOf(path), std::ios::binary);
+  if (!in) return Describe("Не удалось открыть файл", path, std::strerror(errno));
+  std::stringstream data;
+  data << in.rdbuf();
+  if (in.bad()) return Describe("Не удалось прочитать файл", path, std::strerror(errno));
+  if (ini.LoadData(data.str()) < 0) return Describe("Не удалось разобрать файл", path, "не INI");
+  return {};
+}
+
+fs::path TempPathBeside(const fs::path& target) {
   std::random_device seed;
-  return (target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(seed())))
-      .string();
+  return target.parent_path() / (u8"." + target.filename().u8string() + u8".tmp" +
+                                 fs::path(std::to_string(seed())).u8string());
 }
 
 }  // namespace
@@ -57,10 +69,11 @@ bool BoxValueChecked(const std::string& value) { return !value.empty() && value[
 std::string SaveNetworkSettings(const std::string& path, const NetworkFileValues& values) {
   CSimpleIniA ini;
   ConfigureIni(ini);
+  const fs::path target = PathOf(path);
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    SI_Error rc = ini.LoadFile(path.c_str());
-    if (rc < 0) return ReadError(rc, path);
+  if (fs::exists(target, ec)) {
+    std::string error = LoadIni(path, ini);
+    if (!error.empty()) return error;
   }
   for (const auto& [key, field] : TextKeys()) ini.SetValue(kSettingsSection, key, (values.*field).c_str());
   ini.SetValue(kSettingsSection, "SMS", values.sms ? "1" : "0");
@@ -68,25 +81,28 @@ std::string SaveNetworkSettings(const std::string& path, const NetworkFileValues
   ini.SetValue(kSettingsSection, "SIM", values.sim ? "1" : "0");
   ini.SetValue(kSettingsSection, "SIMPin", values.simPin.c_str());
   ini.SetValue(kSettingsSection, "Monitor", values.monitor ? "1" : "0");
+  std::string text;
+  if (ini.Save(text, false) < 0) return Describe("Не удалось записать файл", path, "ошибка формирования");
 
-  const std::filesystem::path target(path);
-  const std::string temp = TempPathBeside(target);
-  FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return ErrnoText("Не удалось записать файл", path);
-  SI_Error rc = ini.SaveFile(out, false);
-  bool written = rc >= 0 && std::fflush(out) == 0 && !std::ferror(out);
-  int savedErrno = errno;
-  written = (std::fclose(out) == 0) && written;
-  if (!written) {
-    std::remove(temp.c_str());
-    errno = savedErrno;
-    return ErrnoText("Не удалось записать файл", path);
+  // Written beside the target and put in its place in one step: a failure leaves the old file whole.
+  const fs::path temp = TempPathBeside(target);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return Describe("Не удалось записать файл", path, std::strerror(errno));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      const std::string reason = std::strerror(errno);
+      out.close();
+      fs::remove(temp, ec);
+      return Describe("Не удалось записать файл", path, reason);
+    }
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    savedErrno = errno;
-    std::remove(temp.c_str());
-    errno = savedErrno;
-    return ErrnoText("Не удалось заменить файл", path);
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return Describe("Не удалось заменить файл", path, ec.message());
   }
   return {};
 }
@@ -95,11 +111,8 @@ LoadResult LoadNetworkSettings(const std::string& path) {
   LoadResult result;
   CSimpleIniA ini;
   ConfigureIni(ini);
-  SI_Error rc = ini.LoadFile(path.c_str());
-  if (rc < 0) {
-    result.error = ReadError(rc, path);
-    return result;
-  }
+  result.error = LoadIni(path, ini);
+  if (!result.error.empty()) return result;
   if (ini.GetSection(kSettingsSection) == nullptr) {
     result.status = LoadStatus::NoSection;
     return result;
