@@ -1,13 +1,10 @@
 #include "devices/switch/ui/frame_s54.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QVBoxLayout>
 
 #include "app/panel_host.h"
 #include "app/port_codes.h"
 #include "app/presets.h"
-#include "devices/switch/switch_frame.h"
 #include "devices/switch/switch_operations.h"
 
 namespace tolva {
@@ -16,105 +13,9 @@ namespace {
 
 const QColor kChangedColour(0, 125, 0);
 
-QComboBox* MakeList(const QString& name, const QStringList& items, QWidget* parent) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
-  list->setEditable(false);
-  list->addItems(items);
-  list->setEnabled(false);
-  return list;
-}
-
-QStringList SpeedItems() {
-  QStringList items;
-  for (int speed : s54::kSwitchSpeeds) items << QString::number(speed);
-  return items;
-}
-
 int Selected(const QComboBox* list) { return list->currentIndex(); }
 
 }  // namespace
-
-TFrameS54::TFrameS54(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
-  setObjectName("TFrameS54");
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(13);
-  setFont(font);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pS54_ = new QFrame(this);
-  pS54_->setObjectName("pS54");
-  pS54_->setFrameShape(QFrame::Box);
-  outer->addWidget(pS54_);
-  outer->addStretch(1);
-
-  auto* grid = new QGridLayout(pS54_);
-  for (int port = 1; port <= 4; ++port) BuildPort(port);
-  for (int port = 1; port <= 4; ++port) {
-    const int row = port <= 2 ? 0 : 2;
-    const int column = (port - 1) % 2;
-    grid->addWidget(ports_[port - 1].caption, row, column);
-    grid->addWidget(ports_[port - 1].parameterBox->parentWidget(), row + 1, column);
-  }
-  bReadSetS54_ = new QPushButton(QString::fromUtf8("Определить"), pS54_);
-  bReadSetS54_->setObjectName("bReadSetS54");
-  bReadSetS54_->setEnabled(false);
-  bWriteSetS54_ = new QPushButton(QString::fromUtf8("Записать"), pS54_);
-  bWriteSetS54_->setObjectName("bWriteSetS54");
-  bWriteSetS54_->setEnabled(false);
-  grid->addWidget(bReadSetS54_, 4, 0);
-  grid->addWidget(bWriteSetS54_, 4, 1);
-  connect(bReadSetS54_, &QPushButton::clicked, this, [this] { bReadSetS54Click(); });
-  connect(bWriteSetS54_, &QPushButton::clicked, this, [this] { bWriteSetS54Click(); });
-
-  captionPalette_ = ports_[0].caption->palette();
-}
-
-void TFrameS54::BuildPort(int port) {
-  const QString n = QString::number(port);
-  PortControls& c = ports_[port - 1];
-
-  c.caption = new QLabel(QString::fromUtf8("%1-й порт").arg(port), pS54_);
-  c.caption->setObjectName("lblCaptionPort" + n);
-  QFont italic = c.caption->font();
-  italic.setItalic(true);
-  c.caption->setFont(italic);
-
-  auto* box = new QFrame(pS54_);
-  box->setObjectName("pSetPort" + n + "S54");
-  box->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  auto* boxLayout = new QVBoxLayout(box);
-  c.device = MakeList("sDevice" + n + "S54", {QString::fromUtf8(kMeterPrompt)}, box);
-  c.device->setCurrentIndex(0);
-  boxLayout->addWidget(c.device);
-
-  c.parameterBox = new QFrame(box);
-  c.parameterBox->setObjectName("pOtherSetPort" + n + "S54");
-  c.parameterBox->setEnabled(false);
-  boxLayout->addWidget(c.parameterBox);
-  auto* params = new QGridLayout(c.parameterBox);
-  params->setContentsMargins(0, 0, 0, 0);
-  auto addRow = [&](int row, const char* labelName, const char* caption, const char* listName,
-                    const QStringList& items) {
-    auto* label = new QLabel(QString::fromUtf8(caption), c.parameterBox);
-    label->setObjectName(QString::fromUtf8(labelName) + n + "S54");
-    auto* list = MakeList(QString::fromUtf8(listName) + n + "S54", items, c.parameterBox);
-    list->setCurrentIndex(-1);
-    params->addWidget(label, row, 0);
-    params->addWidget(list, row, 1);
-    connect(list, &QComboBox::activated, this, [this] { onSettingsChange(); });
-    return list;
-  };
-  c.speed = addRow(0, "lSpeed", "Скорость передачи", "sSpeed", SpeedItems());
-  c.dataBits = addRow(1, "lBit", "Биты данных", "sBit", {"7", "8"});
-  c.stopBits = addRow(2, "lStopBit", "Стоп биты", "sStopBit", {"1", "2"});
-  c.parity = addRow(3, "lParity", "Чётность", "sParity", {"None", "Odd", "Even"});
-
-  // activated: only the user's choices count as changes, not the panel's own fills.
-  QComboBox* device = c.device;
-  connect(device, &QComboBox::activated, this, [this, device] { sDeviceChange(device); });
-}
 
 void TFrameS54::AppendMeterName(const std::string& name) {
   for (PortControls& c : ports_) c.device->addItem(QString::fromStdString(name));
@@ -132,16 +33,14 @@ void TFrameS54::ResetPanel() {
   bWriteSetS54_->setEnabled(false);
 }
 
-void TFrameS54::EnableControls() {
-  for (PortControls& c : ports_)
-    for (QComboBox* list : {c.device, c.speed, c.dataBits, c.stopBits, c.parity}) list->setEnabled(true);
-  bReadSetS54_->setEnabled(true);
-}
+void TFrameS54::EnableControls() { SetPortListsAndReadEnabled(true); }
+void TFrameS54::DisableControls() { SetPortListsAndReadEnabled(false); }
 
-void TFrameS54::DisableControls() {
+void TFrameS54::SetPortListsAndReadEnabled(bool enabled) {
+  // The write button follows the change marks alone.
   for (PortControls& c : ports_)
-    for (QComboBox* list : {c.device, c.speed, c.dataBits, c.stopBits, c.parity}) list->setEnabled(false);
-  bReadSetS54_->setEnabled(false);
+    for (QComboBox* list : {c.device, c.speed, c.dataBits, c.stopBits, c.parity}) list->setEnabled(enabled);
+  bReadSetS54_->setEnabled(enabled);
 }
 
 bool TFrameS54::StopWorker(bool force, std::function<void()> continuation) {

@@ -60,6 +60,7 @@ class TFrameS54 : public DevicePanel, public s54::SwitchPanelSteps {
 
  private:
   void BuildPort(int port);
+  void SetPortListsAndReadEnabled(bool enabled);
   void ShowMark(PortControls& controls, bool changed);
   bool SameAsRemembered(int port) const;
   s54::PortChoices TakeChoices() const;
