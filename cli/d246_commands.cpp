@@ -49,6 +49,11 @@ bool ReadConfig(ConsoleShell& console, const CommonOptions& options, d246::TConf
   return ok;
 }
 
+// Runs one operation; a failure ends the command with exit code 1.
+void RunOrFail(ConsoleShell& console, const CommonOptions& options, const std::function<Worker*(Shell&)>& make) {
+  if (!RunOperation(console, options, make)) throw CLI::RuntimeError(1);
+}
+
 // The editor's fields as options; only those given replace the field.
 struct AbonentOptions {
   int key = 0;
@@ -123,10 +128,8 @@ d246::TAbonent CheckedAbonent(const d246::AbonentForm& form) {
 void RunAddEdit(ConsoleShell& console, const CommonOptions& options, const d246::TConfigD246& config,
                 const d246::TAbonent& abonent) {
   ConsoleD246Steps steps;
-  const bool ok = RunOperation(console, options, [&](Shell& shell) {
-    return new d246::TAddEditAbonentThread(shell, steps, config, abonent);
-  });
-  if (!ok) throw CLI::RuntimeError(1);
+  RunOrFail(console, options,
+            [&](Shell& shell) { return new d246::TAddEditAbonentThread(shell, steps, config, abonent); });
 }
 
 }  // namespace
@@ -149,10 +152,8 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
   AddCommonOptions(*syslog, *syslogOptions);
   syslog->callback([&console, syslogOptions] {
     ConsoleD246Steps steps;
-    const bool ok = RunOperation(console, *syslogOptions, [&steps](Shell& shell) {
-      return new d246::TReadSysLogD246Thread(shell, steps, steps.config);
-    });
-    if (!ok) throw CLI::RuntimeError(1);
+    RunOrFail(console, *syslogOptions,
+              [&steps](Shell& shell) { return new d246::TReadSysLogD246Thread(shell, steps, steps.config); });
     std::cout << steps.config.SysLog << std::endl;
   });
 
@@ -169,10 +170,8 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
       });
   upload->callback([&console, uploadOptions, file, name] {
     ConsoleD246Steps steps;
-    const bool ok = RunOperation(console, *uploadOptions, [&](Shell& shell) {
-      return new d246::TWriteDriverThread(shell, steps, *name, *file);
-    });
-    if (!ok) throw CLI::RuntimeError(1);
+    RunOrFail(console, *uploadOptions,
+              [&](Shell& shell) { return new d246::TWriteDriverThread(shell, steps, *name, *file); });
   });
 
   auto* add = group->add_subcommand("abonent-add", "add an abonent (the editor's checks apply)");
@@ -217,10 +216,8 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
   remove->add_option("--key", *removeKey, "abonent key")->required();
   remove->callback([&console, removeOptions, removeKey] {
     ConsoleD246Steps steps;
-    const bool ok = RunOperation(console, *removeOptions, [&](Shell& shell) {
-      return new d246::TDeleteAbonentThread(shell, steps, steps.config, *removeKey);
-    });
-    if (!ok) throw CLI::RuntimeError(1);
+    RunOrFail(console, *removeOptions,
+              [&](Shell& shell) { return new d246::TDeleteAbonentThread(shell, steps, steps.config, *removeKey); });
   });
 
   auto* driverDelete = group->add_subcommand("driver-delete", "delete a driver by its listed name");
@@ -230,10 +227,8 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
   driverDelete->add_option("--name", *driverName, "driver name as listed, e.g. m23x.bin")->required();
   driverDelete->callback([&console, driverOptions, driverName] {
     ConsoleD246Steps steps;
-    const bool ok = RunOperation(console, *driverOptions, [&](Shell& shell) {
-      return new d246::TDeleteDriverD246Thread(shell, steps, steps.config, *driverName);
-    });
-    if (!ok) throw CLI::RuntimeError(1);
+    RunOrFail(console, *driverOptions,
+              [&](Shell& shell) { return new d246::TDeleteDriverD246Thread(shell, steps, steps.config, *driverName); });
   });
 }
 

@@ -7,7 +7,7 @@ namespace tolva::d246 {
 
 TReadSysLogD246Thread::TReadSysLogD246Thread(Shell& shell, ConsolePanelSteps& panel, TConfigD246 config)
     : TReadConfD246Thread(shell, panel, "При чтение системного журнала произошла ошибка, команда: ",
-                          std::move(config)) {}
+                          std::move(config), CleanUpOrder::EndThenProgress) {}
 
 void TReadSysLogD246Thread::Body() {
   SetProgress(2, 0);
@@ -15,22 +15,13 @@ void TReadSysLogD246Thread::Body() {
   std::string answer;
   Command("AT$SYSLOG", -1, answer);
   config.SysLog = CleanSysLog(answer);
-  Command("AT$EXIT", 1);
-  HandBack(&ConsolePanelSteps::ShowSysLog);
-  ShowStatus("Чтение системного журнала завершено успешно");
-  MarkSucceeded();
-}
-
-// EndOperation before the bar is reset, unlike the configuration read.
-void TReadSysLogD246Thread::CleanUp() {
-  Sync([this] { panel.EndOperation(); });
-  ShowProgress(1, 1);
-  link.ClosePort();
+  Finish(&ConsolePanelSteps::ShowSysLog, "Чтение системного журнала завершено успешно");
 }
 
 TDeleteDriverD246Thread::TDeleteDriverD246Thread(Shell& shell, ConsolePanelSteps& panel, TConfigD246 config,
                                                  std::string selectedDriver)
-    : TReadConfD246Thread(shell, panel, "При удалении драйвера произошла ошибка, команда: ", std::move(config)),
+    : TReadConfD246Thread(shell, panel, "При удалении драйвера произошла ошибка, команда: ", std::move(config),
+                          CleanUpOrder::EndThenProgress),
       selectedDriver_(std::move(selectedDriver)) {}
 
 void TDeleteDriverD246Thread::Body() {
@@ -38,21 +29,13 @@ void TDeleteDriverD246Thread::Body() {
   ConsoleOpen();
   Command("AT$REMOVE=" + RemovalName(selectedDriver_), 1);
   ReadDriverList();
-  Command("AT$EXIT", 1);
-  HandBack(&ConsolePanelSteps::FillPanel);
-  ShowStatus("Удалении драйвера завершено успешно");
-  MarkSucceeded();
-}
-
-void TDeleteDriverD246Thread::CleanUp() {
-  Sync([this] { panel.EndOperation(); });
-  ShowProgress(1, 1);
-  link.ClosePort();
+  Finish(&ConsolePanelSteps::FillPanel, "Удалении драйвера завершено успешно");
 }
 
 TDeleteAbonentThread::TDeleteAbonentThread(Shell& shell, ConsolePanelSteps& panel, TConfigD246 config,
                                            std::string selectedKey)
-    : TReadConfD246Thread(shell, panel, "При удалении абонента произошла ошибка, команда: ", std::move(config)),
+    : TReadConfD246Thread(shell, panel, "При удалении абонента произошла ошибка, команда: ", std::move(config),
+                          CleanUpOrder::ProgressThenEnd),
       selectedKey_(std::move(selectedKey)) {}
 
 void TDeleteAbonentThread::Body() {
@@ -62,15 +45,13 @@ void TDeleteAbonentThread::Body() {
   SetProgress(3, 0);
   Command("AT$ABDEL=" + selectedKey_, 1);
   ReadAbonentList();
-  Command("AT$EXIT", 1);
-  HandBack(&ConsolePanelSteps::FillPanel);
-  ShowStatus("Удаление абонента завершено успешно");
-  MarkSucceeded();
+  Finish(&ConsolePanelSteps::FillPanel, "Удаление абонента завершено успешно");
 }
 
 TAddEditAbonentThread::TAddEditAbonentThread(Shell& shell, ConsolePanelSteps& panel, TConfigD246 config,
                                              TAbonent abonent)
-    : TReadConfD246Thread(shell, panel, "При добавлении абонента произошла ошибка, команда: ", std::move(config)),
+    : TReadConfD246Thread(shell, panel, "При добавлении абонента произошла ошибка, команда: ", std::move(config),
+                          CleanUpOrder::ProgressOnly),
       abonent_(std::move(abonent)) {}
 
 void TAddEditAbonentThread::Body() {
@@ -86,17 +67,8 @@ void TAddEditAbonentThread::Body() {
   Command("AT$ABPARAMS=" + abonent_.Params, 1);
   Command("AT$ABSAVE", 1);
   ReadAbonentList();
-  Command("AT$EXIT", 1);
-  HandBack(&ConsolePanelSteps::FillPanel);
-  Sync([this] { panel.EndOperation(); });
-  ShowStatus("Добавление абонента завершено успешно");
-  MarkSucceeded();
-}
-
-// The panel is enabled by the body on success and by the reopened editor on failure.
-void TAddEditAbonentThread::CleanUp() {
-  ShowProgress(1, 1);
-  link.ClosePort();
+  // The panel is enabled here on success and by the reopened editor on failure.
+  Finish(&ConsolePanelSteps::FillPanel, "Добавление абонента завершено успешно", true);
 }
 
 void TAddEditAbonentThread::ShowError(const std::string& message) {

@@ -14,7 +14,6 @@ class TReadSysLogD246Thread : public TReadConfD246Thread {
 
  protected:
   void Body() override;
-  void CleanUp() override;
 };
 
 class TDeleteDriverD246Thread : public TReadConfD246Thread {
@@ -23,7 +22,6 @@ class TDeleteDriverD246Thread : public TReadConfD246Thread {
 
  protected:
   void Body() override;
-  void CleanUp() override;
 
  private:
   std::string selectedDriver_;
@@ -47,7 +45,6 @@ class TAddEditAbonentThread : public TReadConfD246Thread {
 
  protected:
   void Body() override;
-  void CleanUp() override;
   // The editor opens again (queued) before the failure is shown.
   void ShowError(const std::string& message) override;
 

@@ -20,11 +20,11 @@ void CheckCapacity(size_t count) {
 }  // namespace
 
 TReadConfD246Thread::TReadConfD246Thread(Shell& shell, ConsolePanelSteps& panel)
-    : TReadConfD246Thread(shell, panel, kReadConfigPrefix, TConfigD246{}) {}
+    : TReadConfD246Thread(shell, panel, kReadConfigPrefix, TConfigD246{}, CleanUpOrder::ProgressThenEnd) {}
 
 TReadConfD246Thread::TReadConfD246Thread(Shell& shell, ConsolePanelSteps& panel, std::string prefix,
-                                         TConfigD246 config)
-    : Worker(shell, Variant::Plain, std::move(prefix)), panel(panel), config(std::move(config)) {}
+                                         TConfigD246 config, CleanUpOrder order)
+    : Worker(shell, Variant::Plain, std::move(prefix)), panel(panel), config(std::move(config)), cleanUpOrder_(order) {}
 
 void TReadConfD246Thread::Execute() {
   try {
@@ -49,15 +49,21 @@ void TReadConfD246Thread::Body() {
   PickConsoleValue(answer, "FSPACE", config.FreeSpace);
   ReadDriverList();
   ReadAbonentList();
+  Finish(&ConsolePanelSteps::FillPanel, "Чтение конфигурации завершено успешно");
+}
+
+void TReadConfD246Thread::Finish(void (ConsolePanelSteps::*show)(), const std::string& status, bool endOperation) {
   Command("AT$EXIT", 1);
-  HandBack(&ConsolePanelSteps::FillPanel);
-  ShowStatus("Чтение конфигурации завершено успешно");
+  HandBack(show);
+  if (endOperation) Sync([this] { panel.EndOperation(); });
+  ShowStatus(status);
   MarkSucceeded();
 }
 
 void TReadConfD246Thread::CleanUp() {
+  if (cleanUpOrder_ == CleanUpOrder::EndThenProgress) Sync([this] { panel.EndOperation(); });
   ShowProgress(1, 1);
-  Sync([this] { panel.EndOperation(); });
+  if (cleanUpOrder_ == CleanUpOrder::ProgressThenEnd) Sync([this] { panel.EndOperation(); });
   link.ClosePort();
 }
 

@@ -15,17 +15,24 @@ inline constexpr const char* kReadConfigPrefix = "При чтении настр
 
 class TReadConfD246Thread : public Worker {
  public:
+  // The operations end their clean-up in three orders.
+  enum class CleanUpOrder {
+    ProgressThenEnd,  // ShowProgress (1, 1); EndOperation; ClosePort
+    EndThenProgress,  // EndOperation; ShowProgress (1, 1); ClosePort
+    ProgressOnly      // ShowProgress (1, 1); ClosePort (add/edit enables the panel itself)
+  };
+
   // The configuration read starts from an empty record.
   TReadConfD246Thread(Shell& shell, ConsolePanelSteps& panel);
 
  protected:
   // Descendants work on a copy of the panel's Config.
-  TReadConfD246Thread(Shell& shell, ConsolePanelSteps& panel, std::string prefix, TConfigD246 config);
+  TReadConfD246Thread(Shell& shell, ConsolePanelSteps& panel, std::string prefix, TConfigD246 config,
+                      CleanUpOrder order);
 
   // Body, then on every path the clean-up in the operation's own order.
   void Execute() final;
   virtual void Body();
-  virtual void CleanUp();
 
   // The console's opening: each failure raises.
   void ConsoleOpen();
@@ -39,11 +46,16 @@ class TReadConfD246Thread : public Worker {
   void RaiseProgressMax(int amount);
   // Config := the record, then the panel steps given, all on the UI thread.
   void HandBack(void (ConsolePanelSteps::*show)());
+  // The successful end: "AT$EXIT", the record handed back and shown, the status line.
+  void Finish(void (ConsolePanelSteps::*show)(), const std::string& status, bool endOperation = false);
 
   ConsolePanelSteps& panel;
   TConfigD246 config;
 
  private:
+  void CleanUp();
+
+  const CleanUpOrder cleanUpOrder_;
   int progressMax_ = 0;
   int progressPosition_ = 0;
 };

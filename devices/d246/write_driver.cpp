@@ -24,7 +24,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 TWriteDriverThread::TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName,
                                        std::string filePath, xmodem::Numbering numbering)
-    : TReadConfD246Thread(shell, panel, "При записи настроек произошла ошибка, команда: ", TConfigD246{}),
+    : TReadConfD246Thread(shell, panel, "При записи настроек произошла ошибка, команда: ", TConfigD246{},
+                          CleanUpOrder::EndThenProgress),
       driverName_(std::move(driverName)),
       filePath_(std::move(filePath)),
       numbering_(numbering) {}
@@ -107,14 +108,6 @@ bool TWriteDriverThread::SendEndOfFile() {
     if (ExchangeByte(&eot, 1) == xmodem::kAck) return true;
   }
   return false;
-}
-
-void TWriteDriverThread::CleanUp() {
-  Sync([this] { panel.EndOperation(); });
-  ShowProgress(1, 1);
-  file_.clear();
-  file_.shrink_to_fit();
-  link.ClosePort();
 }
 
 }  // namespace tolva::d246

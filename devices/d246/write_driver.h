@@ -19,7 +19,6 @@ class TWriteDriverThread : public TReadConfD246Thread {
 
  protected:
   void Body() override;
-  void CleanUp() override;
 
  private:
   // The invitation byte, or -1 when the console sent none.

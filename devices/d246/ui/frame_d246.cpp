@@ -74,12 +74,16 @@ void TFrameD246::btnSysLogClick() {
   StartOperation(new d246::TReadSysLogD246Thread(host_.GetShell(), *this, Config));
 }
 
+int TFrameD246::ChosenRow(const QTableWidget* grid, const char* warning) {
+  const int row = grid->currentRow();
+  if (row < 0) ShowWarning(U(warning));  // only the title row
+  return row;
+}
+
 void TFrameD246::btnDeleteDriverClick() {
-  if (tblDrivers_->currentRow() < 0) {
-    ShowWarning(U("Не выбран драйвер!"));
-    return;
-  }
-  SelectedDriver = Cell(tblDrivers_, tblDrivers_->currentRow(), 0);
+  const int row = ChosenRow(tblDrivers_, "Не выбран драйвер!");
+  if (row < 0) return;
+  SelectedDriver = Cell(tblDrivers_, row, 0);
   if (!AskConfirmation(U("Удалить драйвер: ") + Q(SelectedDriver) + U("?"))) return;
   StartOperation(new d246::TDeleteDriverD246Thread(host_.GetShell(), *this, Config, SelectedDriver));
 }
@@ -92,11 +96,8 @@ void TFrameD246::btnAddAbonentClick() {
 }
 
 void TFrameD246::btnEditAbonentClick() {
-  const int row = tblAbonents_->currentRow();
-  if (row < 0) {
-    ShowWarning(U("Не выбран абонент!"));
-    return;
-  }
+  const int row = ChosenRow(tblAbonents_, "Не выбран абонент!");
+  if (row < 0) return;
   BeginOperation();
   CurrentAbonent = {Cell(tblAbonents_, row, 0), Cell(tblAbonents_, row, 1), Cell(tblAbonents_, row, 2),
                     Cell(tblAbonents_, row, 3), Cell(tblAbonents_, row, 4), Cell(tblAbonents_, row, 5)};
@@ -106,11 +107,8 @@ void TFrameD246::btnEditAbonentClick() {
 }
 
 void TFrameD246::btnDelAbonentClick() {
-  const int row = tblAbonents_->currentRow();
-  if (row < 0) {
-    ShowWarning(U("Не выбран абонент!"));
-    return;
-  }
+  const int row = ChosenRow(tblAbonents_, "Не выбран абонент!");
+  if (row < 0) return;
   SelectedAbonentKey = Cell(tblAbonents_, row, 0);
   const QString question =
       U("Удалить абонента: ") + Q(SelectedAbonentKey) + U(" (") + Q(Cell(tblAbonents_, row, 1)) + U(")?");

@@ -63,6 +63,8 @@ class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
   // Shows the editor and starts the add/edit operation on Yes.
   void RunAbonentEditor();
   void BrowseDriverFile();
+  // The grid's current data row, or -1 after the warning when there is none.
+  int ChosenRow(const QTableWidget* grid, const char* warning);
 
   WorkerSlot slot_;
   bool reopenPending_ = false;

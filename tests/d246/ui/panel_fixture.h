@@ -27,6 +27,19 @@
 
 namespace tolva::d246::testing {
 
+// Runs the event loop until pred holds (the timer wakes it to look again).
+inline bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer wake;
+  wake.start(20);
+  while (!pred()) {
+    if (elapsed.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
 class FakeWindow : public PanelHost, public ShellView {
  public:
   FakeWindow() : bridge_(&context_), shell_(bridge_, *this) {}
@@ -95,17 +108,6 @@ class ConsolePanelTest : public ::testing::Test {
   }
   bool PanelEnabled() const { return Find<QWidget>("PanelMain")->isEnabled(); }
 
-  static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer wake;
-    wake.start(20);
-    while (!pred()) {
-      if (elapsed.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-  }
   // Clicks and waits until the panel is idle again (no worker, panel enabled).
   void ClickAndWait(const char* button, int timeoutMs = 30000) {
     window.statuses.clear();

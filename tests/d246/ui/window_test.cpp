@@ -21,22 +21,10 @@
 #include "devices/d246/ui/frame_d246.h"
 #include "ops/time_seam.h"
 #include "sim/d246/console_device.h"
-#include "sim/d246/register.h"
+#include "tests/d246/ui/panel_fixture.h"
 
 namespace tolva::d246::testing {
 namespace {
-
-bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  QTimer wake;
-  wake.start(20);
-  while (!pred()) {
-    if (elapsed.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
 
 void SaveShot(QWidget& widget, const char* name) {
   const char* folder = std::getenv("D246_SCREENSHOT_DIR");
