@@ -11,6 +11,7 @@
 
 #include "app/serial/port_names.h"
 #include "app/serial/serial_port.h"
+#include "app/serial/tty_scan.h"
 
 #ifdef __linux__
 #include <linux/serial.h>
@@ -18,11 +19,11 @@
 
 namespace tolva {
 
-namespace {
-
 namespace fs = std::filesystem;
 
 #ifdef __linux__
+
+namespace {
 
 // The 8250 driver creates ttyS0..ttyS31 whether or not a UART is behind them;
 // those whose UART type is unknown are not real. The sysfs "type" file says so
@@ -34,7 +35,7 @@ bool IsAbsentUart(const fs::path& ttyDir, const std::string& devicePath) {
   if (typeFile >> type) return type == PORT_UNKNOWN;
   const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  serial_struct info {};
+  serial_struct info{};
   const bool absent = ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN;
   close(fd);
   return absent;
@@ -46,47 +47,43 @@ bool IsEightTwoFiftyPort(const fs::path& ttyDir, const std::string& name) {
   return name.rfind("ttyS", 0) == 0 || (!ec && driver.filename() == "serial8250");
 }
 
-std::vector<std::string> ScanSysClassTty() {
+}  // namespace
+
+std::vector<std::string> ScanTtyClass(const std::string& sysClassTty, const std::string& devDir) {
   std::vector<std::string> ports;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/sys/class/tty", ec)) {
+  for (const auto& entry : fs::directory_iterator(sysClassTty, ec)) {
     const fs::path ttyDir = entry.path();
     // Virtual terminals and ptys have no device behind them.
     if (!fs::exists(ttyDir / "device", ec)) continue;
     const std::string name = ttyDir.filename().string();
-    const std::string devicePath = "/dev/" + name;
+    const std::string devicePath = devDir + "/" + name;
     if (IsEightTwoFiftyPort(ttyDir, name) && IsAbsentUart(ttyDir, devicePath)) continue;
     if (fs::exists(devicePath, ec)) ports.push_back(devicePath);
   }
-  return ports;
-}
-
-#endif  // __linux__
-
-#ifdef __APPLE__
-std::vector<std::string> ScanDevCallout() {
-  std::vector<std::string> ports;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/dev", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("cu.", 0) == 0) ports.push_back(entry.path().string());
-  }
-  return ports;
-}
-#endif
-
-}  // namespace
-
-std::vector<std::string> ListSystemPorts() {
-  std::vector<std::string> ports;
-#if defined(__linux__)
-  ports = ScanSysClassTty();
-#elif defined(__APPLE__)
-  ports = ScanDevCallout();
-#endif
   SortPortNames(ports);
   return ports;
 }
+
+std::vector<std::string> ListSystemPorts() { return ScanTtyClass("/sys/class/tty", "/dev"); }
+
+#elif defined(__APPLE__)
+
+std::vector<std::string> ListSystemPorts() {
+  std::vector<std::string> ports;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev", ec)) {
+    if (entry.path().filename().string().rfind("cu.", 0) == 0) ports.push_back(entry.path().string());
+  }
+  SortPortNames(ports);
+  return ports;
+}
+
+#else
+
+std::vector<std::string> ListSystemPorts() { return {}; }
+
+#endif
 
 }  // namespace tolva
 
