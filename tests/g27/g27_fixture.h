@@ -95,7 +95,7 @@ class G27Link : public ::testing::Test {
   }
 
   // Starts a read (the device announces itself a moment later) and runs the
-  // loop until the panel has been filled or the read has ended.
+  // loop until the read has reported success or has ended.
   void StartRead(int menuCode, bool keepLink = true) {
     shell_.SetSelectedModel(menuCode);
     ReadOptions options;
@@ -106,7 +106,8 @@ class G27Link : public ::testing::Test {
     done = false;
     device->PowerOnAfter(300);
     read->Start();
-    loop_.RunUntil([this] { return panel.filled || done; }, 20000);
+    // The success line comes after the panel has been filled.
+    loop_.RunUntil([this] { return done || view.LastStatus() == "Чтение конфигурации завершено успешно"; }, 20000);
   }
 
   // Asks the running operation to end and waits for its end notification.
