@@ -61,6 +61,7 @@ void TReadConfD246Thread::Finish(void (ConsolePanelSteps::*show)(), const std::s
 }
 
 void TReadConfD246Thread::CleanUp() {
+  if (Silenced()) return;  // the program is closing: leave window and port alone
   if (cleanUpOrder_ == CleanUpOrder::EndThenProgress) Sync([this] { panel.EndOperation(); });
   ShowProgress(1, 1);
   if (cleanUpOrder_ == CleanUpOrder::ProgressThenEnd) Sync([this] { panel.EndOperation(); });
@@ -75,6 +76,7 @@ void TReadConfD246Thread::ConsoleOpen() {
   link.SetDetectedModel(banner::kNone);
   int attempts = 0;
   while (link.DetectedModel() == banner::kNone) {
+    if (Silenced()) throw WorkerError(kForcedStopMessage);
     link.DetectModel();
     if (attempts == kConsoleBannerPolls - 1) throw WorkerError("Не удалось подключиться к устройству");
     ++attempts;

@@ -71,6 +71,10 @@ void TWriteDriverThread::Body() {
   MarkSucceeded();
 }
 
+void TWriteDriverThread::StopIfClosing() const {
+  if (Silenced()) throw WorkerError(kForcedStopMessage);
+}
+
 int TWriteDriverThread::WaitForInvitation() {
   std::string command = "AT$UPLOAD=" + driverName_ + "\r";
   LastCommand = "AT$UPLOAD=" + driverName_;
@@ -81,6 +85,7 @@ int TWriteDriverThread::WaitForInvitation() {
     return byte;
   }
   for (int read = 0; read < kFurtherInvitationReads; ++read) {
+    StopIfClosing();
     if (link.ReceiveFrame(&byte, 1, kAnswerTimeoutMs) == 1 &&
         (byte == xmodem::kNak || byte == xmodem::kCrcInvitation)) {
       return byte;
@@ -90,6 +95,7 @@ int TWriteDriverThread::WaitForInvitation() {
 }
 
 int TWriteDriverThread::ExchangeByte(uint8_t* data, int length) {
+  StopIfClosing();
   uint8_t answer = 0;
   if (link.ExchangeFrame(data, length, &answer, 1, kAnswerTimeoutMs) != 1) return -1;
   return answer;

@@ -26,6 +26,8 @@ class TWriteDriverThread : public TReadConfD246Thread {
   // One packet, up to 3 sends; true once acknowledged.
   bool SendBlock(std::vector<uint8_t>& packet);
   bool SendEndOfFile();
+  // The program is closing: end without another byte on the line.
+  void StopIfClosing() const;
   // Sends bytes and waits for one answer byte; -1 for none (or an incomplete send).
   int ExchangeByte(uint8_t* data, int length);
 

@@ -150,6 +150,16 @@ TEST_F(DriverUpload, NoInvitationAndUnacknowledgedEotEndWithTheirMessages) {
   }
 }
 
+TEST_F(DriverUpload, ClosingTheProgramEndsAWaitingUploadAtOnce) {
+  device->SetUploadBehaviour(WithInvite(false));
+  auto* worker = new TWriteDriverThread(shell, panel, "M23X", folder.Write("driver.bin", Pattern(10)));
+  worker->Start();
+  ASSERT_TRUE(loop.RunUntil([this] { return Sent("AT$UPLOAD=M23X"); }, 10000));
+  EXPECT_TRUE(shell.ShutdownWorkers(3000));  // the invitation wait alone would last 14 s
+  EXPECT_TRUE(panel.steps.empty());
+  EXPECT_NE(view.LastStatus(), "Приёмник не присылает байты приглашения");
+}
+
 TEST_F(DriverUpload, AnUnreadableFileFailsBeforeThePortIsUsed) {
   EXPECT_FALSE(Run(new TWriteDriverThread(shell, panel, "M23X", folder.Path() + "/missing.bin")));
   EXPECT_TRUE(view.LastStatus().starts_with("При записи настроек произошла ошибка, команда: ")) << view.LastStatus();
