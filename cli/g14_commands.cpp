@@ -8,6 +8,7 @@
 #include "app/port_codes.h"
 #include "app/presets.h"
 #include "cli/cli_families.h"
+#include "devices/g14/g14_parsing.h"
 #include "devices/g14/g14_plain_panel.h"
 #include "devices/g14/read_conf_g14_thread.h"
 #include "devices/g14/signal_text.h"
@@ -42,7 +43,7 @@ nlohmann::ordered_json ReadJson(const G14PanelState& state) {
           {"server1", r.Server1},
           {"server2", r.Server2},
           {"tcpPort", r.TcpPort},
-          {"pppAuth", r.PppAuth}};
+          {"pppAuth", MaskPppAuth(r.PppAuth)}};
 }
 
 nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {

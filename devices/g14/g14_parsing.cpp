@@ -152,4 +152,9 @@ std::string MaskPassword(const std::string& command) {
   return command.substr(0, open + 1) + "***" + command.substr(close);
 }
 
+std::string MaskPppAuth(const std::string& pppAuth) {
+  const size_t comma = pppAuth.find(',');
+  return comma == std::string::npos ? pppAuth : pppAuth.substr(0, comma) + ",***";
+}
+
 }  // namespace tolva

@@ -50,5 +50,7 @@ void SignalFromCsq(const std::string& answer, int& level, int& errorRate);
 
 // AT%CGPCO carries the PPP password: status lines show it masked.
 std::string MaskPassword(const std::string& command);
+// After a write PppAuth is "login,password": shown as "login,***".
+std::string MaskPppAuth(const std::string& pppAuth);
 
 }  // namespace tolva

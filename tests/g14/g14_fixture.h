@@ -75,10 +75,8 @@ class G14Test : public ::testing::Test {
     SetPauseScalePercent(100);
   }
 
-  sim::SimG14Modem& Connect(sim::ModemKind kind, const std::string& serial = "") {
-    modem_ = serial.empty() ? std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable_), kind)
-                            : std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable_), kind, serial);
-    modem_->Start();
+  sim::SimG14Modem& Connect(sim::ModemKind kind) {
+    Attach(std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable_), kind));
     return *modem_;
   }
   void Attach(std::unique_ptr<sim::SimG14Modem> modem) {

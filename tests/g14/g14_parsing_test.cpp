@@ -208,6 +208,8 @@ TEST(G14Script, PasswordIsMaskedInStatusLines) {
   EXPECT_EQ(masked.find("secret"), std::string::npos);
   EXPECT_EQ(masked.rfind("AT%CGPCO=", 0), 0u);
   EXPECT_EQ(MaskPassword("AT$PADSRC=6502"), "AT$PADSRC=6502");
+  EXPECT_EQ(MaskPppAuth("user,secret"), "user,***");
+  EXPECT_EQ(MaskPppAuth("3"), "3");
 }
 
 TEST(G14Script, PppAuthNeedsBothLoginAndPassword) {
