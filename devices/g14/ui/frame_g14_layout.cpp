@@ -54,7 +54,15 @@ QFrame* MakeBox(const char* name, QWidget* parent) {
   return box;
 }
 
-// A half ends with its two buttons side by side under its box.
+// A half starts with its italic title, then its box, ...
+QVBoxLayout* StartHalf(QWidget* half, const char* titleName, const char* title) {
+  auto* column = new QVBoxLayout(half);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(MakeTitle(titleName, title, half));
+  return column;
+}
+
+// ... and ends with its two buttons side by side under its box.
 void EndWithButtons(QVBoxLayout* column, QPushButton* first, QPushButton* second) {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(first);
@@ -88,10 +96,7 @@ TFrameG14::TFrameG14(PanelHost& host, QWidget* parent) : DevicePanel(host, paren
 }
 
 void TFrameG14::BuildSetupHalf(QWidget* half) {
-  auto* column = new QVBoxLayout(half);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(MakeTitle("Label2", "Настройка модема", half));
-
+  QVBoxLayout* column = StartHalf(half, "Label2", "Настройка модема");
   pSetPortG14_ = MakeBox("pSetPortG14", half);
   column->addWidget(pSetPortG14_);
   auto* box = new QVBoxLayout(pSetPortG14_);
@@ -137,10 +142,7 @@ void TFrameG14::BuildSetupHalf(QWidget* half) {
 }
 
 void TFrameG14::BuildSignalHalf(QWidget* half) {
-  auto* column = new QVBoxLayout(half);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(MakeTitle("Label1", "Проверка сигнала", half));
-
+  QVBoxLayout* column = StartHalf(half, "Label1", "Проверка сигнала");
   pSingalG14_ = MakeBox("pSingalG14", half);
   column->addWidget(pSingalG14_);
   auto* grid = new QGridLayout(pSingalG14_);
