@@ -149,10 +149,6 @@ class PosixBackend : public PortBackend {
 }  // namespace
 
 std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, PortError& error) {
-  if (name.empty()) {
-    error = {ENOENT, "No serial port chosen"};
-    return nullptr;
-  }
   const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;

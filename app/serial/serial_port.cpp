@@ -1,5 +1,7 @@
 #include "app/serial/serial_port.h"
 
+#include <cerrno>
+
 #include "app/serial/virtual_backend.h"
 #include "app/serial/virtual_port.h"
 
@@ -7,6 +9,10 @@ namespace tolva {
 
 std::unique_ptr<PortBackend> OpenPortBackend(const std::string& name, PortError& error) {
   error = {};
+  if (name.empty()) {
+    error = {ENOENT, "No serial port chosen"};
+    return nullptr;
+  }
   if (VirtualPortRegistry::IsVirtualName(name)) return OpenVirtualPort(name, error);
   return OpenSystemPort(name, error);
 }

@@ -111,10 +111,6 @@ class Win32Backend : public PortBackend {
 }  // namespace
 
 std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, PortError& error) {
-  if (name.empty()) {
-    error = {ERROR_FILE_NOT_FOUND, "No serial port chosen"};
-    return nullptr;
-  }
   // The device namespace prefix is required from COM10 on and harmless below.
   const std::string path = name.rfind("\\\\.\\", 0) == 0 ? name : "\\\\.\\" + name;
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
