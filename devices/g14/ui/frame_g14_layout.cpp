@@ -39,11 +39,15 @@ QPushButton* MakeButton(const char* name, const char* caption, bool enabled, QWi
   return button;
 }
 
+void Italicise(QWidget* widget) {
+  QFont italic = widget->font();
+  italic.setItalic(true);
+  widget->setFont(italic);
+}
+
 QLabel* MakeTitle(const char* name, const char* caption, QWidget* parent) {
   QLabel* title = MakeLabel(name, caption, parent);
-  QFont italic = title->font();
-  italic.setItalic(true);
-  title->setFont(italic);
+  Italicise(title);
   return title;
 }
 
@@ -102,9 +106,7 @@ void TFrameG14::BuildSetupHalf(QWidget* half) {
   auto* box = new QVBoxLayout(pSetPortG14_);
   sDeviceG14_ = MakeList("sDeviceG14", {Text(kMeterPrompt)}, pSetPortG14_);
   sDeviceG14_->setCurrentIndex(0);
-  QFont italic = sDeviceG14_->font();
-  italic.setItalic(true);
-  sDeviceG14_->setFont(italic);
+  Italicise(sDeviceG14_);
   box->addWidget(sDeviceG14_);
 
   pOtherSetPortG14_ = MakeBox("pOtherSetPortG14", pSetPortG14_);
