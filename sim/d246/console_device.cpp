@@ -14,7 +14,7 @@ namespace xm = tolva::d246::xmodem;
 constexpr auto kBannerPeriod = std::chrono::milliseconds(500);
 // A session the program left without "AT$EXIT" ends after this much silence
 // (commands follow each other within about 100 ms) ...
-constexpr auto kSessionIdle = std::chrono::milliseconds(700);
+constexpr auto kSessionIdle = std::chrono::milliseconds(400);
 // ... an upload after this much (the sender waits up to 2 s for an answer).
 constexpr auto kUploadIdle = std::chrono::seconds(3);
 const std::string kUploadCommand = "AT$UPLOAD=";

@@ -115,6 +115,7 @@ void TFormAbonent::BuildLayout() {
   ImgSettings_ = Named(new QLabel(this), "ImgSettings");
   ImgSettings_->setFixedSize(20, 20);
   ImgSettings_->hide();
+  ImgSettings_->installEventFilter(this);
   PopupMenu3_ = Named(new QMenu(this), "PopupMenu3");
   auto* save = PopupMenu3_->addAction(U("Сохранить настройки в файл"));
   save->setObjectName("miSaveNetworkSetT75");
@@ -167,6 +168,10 @@ void TFormAbonent::FormShow() {
 }
 
 bool TFormAbonent::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ImgSettings_ && event->type() == QEvent::MouseButtonPress) {
+    ImgSettingsClick();
+    return true;
+  }
   // edtKeyKeyDown: Enter in the key field moves on like Tab.
   if (watched == edtKey_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
