@@ -69,6 +69,8 @@ struct FirmwareCase {
   std::set<std::string> notAsked;
 };
 
+void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << c.name; }
+
 class FirmwareCommandSets : public G27Link, public ::testing::WithParamInterface<FirmwareCase> {};
 
 TEST_P(FirmwareCommandSets, AsksOnlyWhatTheFirmwareUnderstands) {
@@ -131,6 +133,8 @@ struct MeterCase {
   const char* port;
   int device;
 };
+
+void PrintTo(const MeterCase& c, std::ostream* os) { *os << c.name; }
 
 class MeterDecision : public G27Link, public ::testing::WithParamInterface<MeterCase> {};
 
