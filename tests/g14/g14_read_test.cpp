@@ -76,7 +76,7 @@ TEST_F(G14Test, ReadDecidesTheStateFromWhatTheModemHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sim::SimG14Modem& modem = Connect(ModemKind::G14);
-    modem.SetLineFormat(LineFormat{115200, 8, 'N', 1});
+    modem.SetLineFormat(LineFormat{9600, 8, 'N', 1});  // 38 ms probes: room for a slow machine
     modem.SetNetwork(c.apn, c.server1, c.server2, c.pppAuth, "6502");
     Read();
     EXPECT_EQ(panel_.state.ModemState, c.state);
@@ -131,7 +131,7 @@ TEST_F(G14Test, ReadFailuresEndWithOneStatusLine) {
     SCOPED_TRACE(c.what);
     panel_.state.ModemState = g14state::kNothingRead;
     sim::SimG14Modem& modem = Connect(ModemKind::G14);
-    modem.SetLineFormat(LineFormat{115200, 8, 'N', 1});
+    modem.SetLineFormat(LineFormat{9600, 8, 'N', 1});  // 38 ms probes: room for a slow machine
     modem.SetNetwork("TOLVA.DV", "010.000.005.077", "092.050.004.001", "0", "6502");
     modem.SetFaults(c.faults);
     Read();

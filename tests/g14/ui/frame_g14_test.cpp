@@ -90,7 +90,7 @@ TEST_F(G14PanelTest, MeterChoiceSetsTheFormatAndWriting) {
 
 TEST_F(G14PanelTest, ReadOfAConfiguredModemOpensTheManualLists) {
   sim::SimG14Modem& modem = ConnectModem(sim::ModemKind::G14);
-  modem.SetLineFormat(LineFormat{19200, 8, 'E', 1});
+  modem.SetLineFormat(LineFormat{9600, 8, 'E', 1});
   Button("bReadSetG14")->click();
   EXPECT_TRUE(window_.locked);
   EXPECT_FALSE(Find<QFrame>("pG14")->isEnabled());
@@ -98,7 +98,7 @@ TEST_F(G14PanelTest, ReadOfAConfiguredModemOpensTheManualLists) {
 
   EXPECT_EQ(window_.LastStatus(), "Чтение конфигурации завершено успешно");
   EXPECT_EQ(List("sDeviceG14")->currentText().toStdString(), kManual);
-  EXPECT_EQ(Shown(), (Texts{"19200", "8", "1", "Even"}));
+  EXPECT_EQ(Shown(), (Texts{"9600", "8", "1", "Even"}));
   EXPECT_EQ(Find<QLineEdit>("eImeiG14")->text().toStdString(), sim::kSimG14Serial);
   for (const char* name : {"bWriteSetG14", "bSignalDiagStartG14", "pSetPortG14", "pSingalG14", "pOtherSetPortG14"})
     EXPECT_TRUE(On(name)) << name;
