@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The serial layer's files that a Windows build compiles must build with the
-# MinGW-w64 cross compiler (syntax only: nothing is linked).
+# The core (serial layer, link, workers, presets, profile and every family's
+# record, commands and operations) must build for Windows: compile each file
+# with the MinGW-w64 cross compiler (syntax only: nothing is linked).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 compiler=x86_64-w64-mingw32-g++-posix
@@ -8,8 +9,20 @@ if ! command -v "$compiler" >/dev/null; then
   echo "check-win32: $compiler is not installed (Debian package g++-mingw-w64-x86-64-posix)" >&2
   exit 1
 fi
-"$compiler" -std=c++20 -Wall -Wextra -fsyntax-only -I"$PWD" \
-  app/serial/win32_port.cpp app/serial/serial_port.cpp app/serial/block_serial.cpp \
-  app/serial/virtual_port.cpp app/serial/port_names.cpp \
-  app/default_profile.cpp
-echo "check-win32: the serial layer compiles for Windows"
+# Header-only libraries from Debian, without the rest of the Linux headers.
+extra="$(mktemp -d)"
+trap 'rm -rf "$extra"' EXIT
+ln -s /usr/include/SimpleIni.h "$extra/SimpleIni.h"
+
+shopt -s nullglob
+files=(app/*.cpp app/serial/*.cpp ops/*.cpp devices/*/*.cpp)
+# The termios back end and its port list are for POSIX systems only.
+sources=()
+for file in "${files[@]}"; do
+  case "$file" in
+    app/serial/posix_*) ;;
+    *) sources+=("$file") ;;
+  esac
+done
+"$compiler" -std=c++20 -Wall -Wextra -fsyntax-only -I"$PWD" -isystem "$extra" "${sources[@]}"
+echo "check-win32: ${#sources[@]} core files compile for Windows"
