@@ -90,6 +90,12 @@ class G14Test : public ::testing::Test {
     worker->onDone = [&] { done = true; };
     worker->Start();
     ASSERT_TRUE(loop_.RunUntil([&] { return done; }, timeoutMs)) << "the operation did not end";
+    WaitUntilGone();
+  }
+  // The worker's thread still frees the worker after its end notification;
+  // the shell must not be torn down before it has.
+  void WaitUntilGone() {
+    ASSERT_TRUE(loop_.RunUntil([&] { return !shell_.HasWorkers(); }, 5000)) << "the worker thread lingers";
   }
   void Read() { RunToEnd(new TReadConfG14Thread(shell_, panel_)); }
   void Write(const G14PortChoice& choice, int modemState) {

@@ -9,6 +9,7 @@ using sim::ModemKind;
 class BareOkModem : public sim::SimG14Modem {
  public:
   using SimG14Modem::SimG14Modem;
+  ~BareOkModem() override { Stop(); }  // the device thread calls our overrides until then
 
  protected:
   bool Hears() const override { return PcFormat() == kBareOkFormat || SimG14Modem::Hears(); }

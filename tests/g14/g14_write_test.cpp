@@ -230,6 +230,7 @@ TEST_F(G14WriteTest, State1WaitsForTheBootBannerThenProgramsFully) {
   EXPECT_TRUE(modem_->Commands().empty()) << "nothing is sent before the banner";
   modem_->PowerOnAfter(300);
   ASSERT_TRUE(loop_.RunUntil([&] { return done; }, 30000));
+  WaitUntilGone();
 
   EXPECT_EQ(view_.waitDialogCloses, 1);
   EXPECT_EQ(view_.LastStatus(), "Запись настроек завершилась успешно");
@@ -259,6 +260,7 @@ TEST_F(G14WriteTest, BannerWaitEndsOnTerminateOrAfterItsAttempts) {
       worker->Terminate();
     }
     ASSERT_TRUE(loop_.RunUntil([&] { return done; }, 10000));
+    WaitUntilGone();
     EXPECT_EQ(view_.LastStatus(), userAborts ? "Ожидание прервано" : "Не удалось подключиться к модему");
     EXPECT_EQ(view_.waitDialogCloses, userAborts ? 0 : 1);
     EXPECT_TRUE(modem_->Commands().empty());

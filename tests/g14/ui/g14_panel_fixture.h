@@ -130,6 +130,8 @@ class G14PanelTest : public ::testing::Test {
   static bool RunUntil(const std::function<bool()>& pred, int timeoutMs) { return RunQtUntil(pred, timeoutMs); }
   void WaitForEnd(int timeoutMs = 20000) {
     ASSERT_TRUE(RunUntil([this] { return !panel_->HasWorker(); }, timeoutMs)) << "the operation did not end";
+    // The worker's thread frees the worker after its end notification.
+    ASSERT_TRUE(RunUntil([this] { return !window_.GetShell().HasWorkers(); }, 5000)) << "the worker thread lingers";
   }
 
   // speed, data bits, stop bits, parity texts ("" for no selection)

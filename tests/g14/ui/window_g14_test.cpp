@@ -40,7 +40,8 @@ class G14WindowTest : public ::testing::Test {
     return widget;
   }
   std::string Status() const { return Find<QLabel>("StatusPanel0")->text().toStdString(); }
-  bool Idle() const { return !window_->PanelG14()->HasWorker(); }
+  // The worker thread frees the worker after its end notification: wait for that too.
+  bool Idle() const { return !window_->PanelG14()->HasWorker() && !window_->GetShell().HasWorkers(); }
   void Click(const char* button) {
     Find<QPushButton>(button)->click();
     ASSERT_TRUE(RunQtUntil([this] { return Idle(); }, 20000)) << button << " did not end";
