@@ -3,6 +3,7 @@
 #include <array>
 #include <regex>
 
+#include "app/model_codes.h"
 #include "app/port_codes.h"
 #include "app/presets.h"
 #include "devices/g27/features_g27.h"
@@ -40,7 +41,7 @@ const TextKey kTextKeys[] = {
 class Editor {
  public:
   Editor(const TSettingsG27& current, int bannerCode, int firmwareState)
-      : features_(FeaturesOf(bannerCode, firmwareState)) {
+      : features_(FeaturesOf(bannerCode, firmwareState)), modeCount_(bannerCode == banner::kH48 ? 3 : 4) {
     result_.input.current = current;
     for (int port : {1, 2}) {
       const int device = port == 1 ? current.Device1 : current.Device2;
@@ -111,7 +112,8 @@ class Editor {
 
   void ApplyMode(const std::string& value) {
     if (!Supported(&ModelFeatures::mode, "DevMode")) return;
-    for (size_t i = 0; i < kModeNames.size(); ++i) {
+    // The H48 has no modem mode.
+    for (size_t i = 0; i < modeCount_; ++i) {
       if (value == kModeNames[i] || value == std::to_string(i)) {
         return SetIfChanged(&TSettingsG27::DevMode, kFlagDevMode, std::to_string(i));
       }
@@ -169,6 +171,7 @@ class Editor {
   }
 
   ModelFeatures features_;
+  size_t modeCount_;
   EditResult result_;
 };
 

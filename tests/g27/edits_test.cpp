@@ -44,6 +44,7 @@ TEST(G27TextSettings, FlagsOnlyWhatDiffersAndRefusesWhatTheModemCannotTake) {
       {"OtherPreset", banner::kG27, {{"Profile1", "8"}}, "", {kFlagPort1}},
       {"ManualPort", banner::kG27, {{"Port2", "19200,8,E,1"}}, "", {kFlagPort2}},
       {"BadPort", banner::kG27, {{"Port2", "14400,8,N,1"}}, "Port2", {}},
+      {"H48HasNoModemMode", banner::kH48, {{"DevMode", "модем"}}, "DevMode", {}},
       {"H48Times", banner::kH48, {{"WPwrUp", "100"}, {"ActPort", "RS485"}}, "", {kFlagWPwrUp, kFlagActPort}},
   };
   for (const Case& c : cases) {
