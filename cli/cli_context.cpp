@@ -4,10 +4,16 @@
 #include <map>
 
 #include "app/model_codes.h"
+#include "app/presets.h"
 
 namespace tolva::cli {
 
-ConsoleShell::ConsoleShell() : shell_(loop_, *this) {}
+ConsoleShell::ConsoleShell() : shell_(loop_, *this) {
+  // What the window does at start-up: the meter presets and the default profile.
+  FillPresetTable();
+  shell_.SetProfile(LoadDefaultProfile());
+  DefaultProfile = shell_.Profile();
+}
 
 void ConsoleShell::ShowStatusLine(const std::string& text) {
   if (text.empty() || text == lastStatus_) return;

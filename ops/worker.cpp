@@ -47,8 +47,9 @@ void Worker::ThreadMain(Worker* self) {
   shell.Ui().Post([holder] {
     if (holder->onDone) holder->onDone();
   });
-  holder.reset();
+  // Leave the live list while this reference still keeps the worker alive.
   shell.RemoveWorker(self);
+  holder.reset();
 }
 
 void Worker::RunToEnd() {

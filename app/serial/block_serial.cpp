@@ -36,10 +36,15 @@ void BlockSerial::Connect(const std::string& name) {
     lastError_ = error;
     return;
   }
-  // A freshly opened port starts in a known line format.
+  // A freshly opened port starts in a known line format: the last one, or
+  // 115200 8N1 where this port cannot carry that (a pseudo-terminal has no 7 bits).
   if (!backend->Configure(format_, error)) {
-    lastError_ = error;
-    return;
+    const LineFormat fallback;
+    if (!backend->Configure(fallback, error)) {
+      lastError_ = error;
+      return;
+    }
+    format_ = fallback;
   }
   backend_ = std::move(backend);
   if (onStatus) onStatus(PortStatus::Connected);
