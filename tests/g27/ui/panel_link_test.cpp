@@ -20,6 +20,8 @@ class G27PanelLink : public G27Panel {
     host.GetShell().Link().SetDetectedModel(bannerCode);
     panel->bReadSetAsyncClick();
     ASSERT_TRUE(WaitForStatus("Чтение конфигурации завершено успешно")) << host.LastStatus();
+    // The window is unlocked (and writing disabled) right after the success line.
+    ASSERT_TRUE(WaitFor([this] { return !host.locked; }, 5000));
   }
 };
 
