@@ -20,6 +20,7 @@
 #include "app/serial/virtual_port.h"
 #include "app/shell.h"
 #include "app/ui/qt_ui_bridge.h"
+#include "tests/support/stand_in_window.h"
 #include "devices/d246/ui/frame_d246.h"
 #include "ops/time_seam.h"
 #include "ops/ui/write_set_wait.h"
@@ -27,48 +28,10 @@
 
 namespace tolva::d246::testing {
 
-// Runs the event loop until pred holds (the timer wakes it to look again).
 inline bool RunUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  QTimer wake;
-  wake.start(20);
-  while (!pred()) {
-    if (elapsed.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
+  return tolva::testing::RunQtUntil(pred, timeoutMs);
 }
-
-class FakeWindow : public PanelHost, public ShellView {
- public:
-  FakeWindow() : bridge_(&context_), shell_(bridge_, *this) {}
-  ~FakeWindow() override { shell_.ShutdownWorkers(5000); }
-
-  Shell& GetShell() override { return shell_; }
-  TfWriteSetWait& WaitDialog() override { return dialog_; }
-  void LockControls() override { locked = true; }
-  void UnlockControls() override { locked = false; }
-  QString AskOpenSettingsFile() override { return {}; }
-  QString AskSaveSettingsFile() override { return {}; }
-  void ShowEndlessProgress() override {}
-
-  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
-  void ShowProgressBar(int, int) override {}
-  void StepProgressBar() override {}
-  void QueueModelSwitch(int) override {}
-  void CloseWaitDialog() override {}
-
-  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
-  bool locked = false;
-  std::vector<std::string> statuses;
-
- private:
-  QObject context_;
-  QtUiBridge bridge_;
-  Shell shell_;
-  TfWriteSetWait dialog_;
-};
+using FakeWindow = tolva::testing::StandInWindow;
 
 class ConsolePanelTest : public ::testing::Test {
  protected:

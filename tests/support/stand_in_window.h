@@ -1,0 +1,68 @@
+#pragma once
+// For panel tests: a stand-in for the main window that records the status
+// lines it is shown, with a real Qt bridge, shell and reboot-wait dialog, and
+// a wait that runs the Qt event loop until a condition holds.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/panel_host.h"
+#include "app/shell.h"
+#include "app/ui/qt_ui_bridge.h"
+#include "ops/ui/write_set_wait.h"
+
+namespace tolva::testing {
+
+// Runs the Qt event loop until pred holds (a timer wakes it to look again).
+inline bool RunQtUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer wake;
+  wake.start(20);
+  while (!pred()) {
+    if (elapsed.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
+class StandInWindow : public PanelHost, public ShellView {
+ public:
+  StandInWindow() : bridge_(&context_), shell_(bridge_, *this) {}
+  ~StandInWindow() override { shell_.ShutdownWorkers(5000); }
+
+  Shell& GetShell() override { return shell_; }
+  TfWriteSetWait& WaitDialog() override { return dialog_; }
+  void LockControls() override { locked = true; }
+  void UnlockControls() override { locked = false; }
+  QString AskOpenSettingsFile() override { return {}; }
+  QString AskSaveSettingsFile() override { return {}; }
+  void ShowEndlessProgress() override {}
+
+  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
+  void ShowProgressBar(int, int) override {}
+  void StepProgressBar() override {}
+  void QueueModelSwitch(int) override {}
+  void CloseWaitDialog() override { dialog_.CloseWaitDialog(); }
+
+  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
+  bool Showed(const std::string& text) const {
+    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+  }
+  bool locked = false;
+  std::vector<std::string> statuses;
+
+ private:
+  QObject context_;
+  QtUiBridge bridge_;
+  Shell shell_;
+  TfWriteSetWait dialog_;
+};
+
+}  // namespace tolva::testing
