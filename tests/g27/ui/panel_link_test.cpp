@@ -2,6 +2,7 @@
 // the lost link, and the automatic switch to the model that announced itself.
 
 #include <QTimer>
+#include <algorithm>
 
 #include "app/window/main_window.h"
 #include "panel_fixture.h"
@@ -70,6 +71,20 @@ TEST_F(G27PanelLink, LostLinkDisablesBothBoxes) {
   EXPECT_FALSE(panel->pNetworkSetG27->isEnabled());
   EXPECT_FALSE(panel->pSetAllPortsG27->isEnabled());
   EXPECT_TRUE(panel->pG27->isEnabled());
+}
+
+TEST_F(G27PanelLink, SecondReadEndsTheKeptLinkFirstThenStartsByItself) {
+  ReadFrom(G27Model::G27, "5.3.4724.30000", menu::kG27, banner::kG27);
+  host.statuses.clear();
+  device->SetValue("APN", "second.read");
+  device->PowerOnAfter(800);  // the user restarts the modem while the wait dialog is shown
+  QTimer::singleShot(0, panel.get(), [this] { panel->bReadSetG27Click(); });
+  ASSERT_TRUE(WaitFor([this] { return panel->eApnG27->text() == "second.read"; }, 20000)) << host.LastStatus();
+  const auto& s = host.statuses;
+  const auto lost = std::find(s.begin(), s.end(), "Соединение с устройством разорвано");
+  ASSERT_NE(lost, s.end());
+  EXPECT_NE(std::find(lost, s.end(), "Установка связи с устройством..."), s.end());
+  EXPECT_TRUE(panel->HasWorker());  // the second read keeps its link in turn
 }
 
 // The real main window: a G27Nano announcing itself while "ТОЛВА G27" is chosen.
