@@ -82,6 +82,12 @@ SerialLink::~SerialLink() {
 
 void SerialLink::SetPortName(const std::string& name) {
   std::lock_guard lock(portLock_);
+  // A port left open by a forced stop belongs to the old name: the next
+  // opening must reach the port now chosen.
+  if (name != portName_ && serialPort_.IsOpen()) {
+    portConnected_ = false;
+    serialPort_.Close();
+  }
   portName_ = name;
 }
 

@@ -34,6 +34,7 @@ constexpr const char* kTypedPortItem = "Другой порт...";
 constexpr int kProgressMaximum = 12;
 constexpr int kElapsedPanelWidth = 70;
 constexpr int kElapsedTickMs = 100;
+constexpr int kMenuItemPadding = 12;
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -164,9 +165,9 @@ void TForm1::BuildMenus() {
   ModelAction(menu::kG27X)->setVisible(false);  // reached only by the automatic switch
 
   // The help menu stands at the right end of the menu bar.
-  auto* helpBar = new QMenuBar(bar);
-  helpBar->setObjectName("HelpMenuBar");
-  miHelp_ = helpBar->addMenu(U("Справка"));
+  helpBar_ = new QMenuBar(bar);
+  helpBar_->setObjectName("HelpMenuBar");
+  miHelp_ = helpBar_->addMenu(U("Справка"));
   miHelp_->setObjectName("miHelpMenu");
   miHelp_->menuAction()->setObjectName("miHelp");
   QAction* speed = miHelp_->addAction(U("Скорости обмена приборов учета"));
@@ -177,7 +178,7 @@ void TForm1::BuildMenus() {
   QAction* cables = miHelp_->addAction(U("Расшивки кабелей"));
   cables->setObjectName("miHelpItemCables");
   cables->setVisible(false);
-  bar->setCornerWidget(helpBar, Qt::TopRightCorner);
+  bar->setCornerWidget(helpBar_, Qt::TopRightCorner);
 }
 
 void TForm1::BuildPanels() {
@@ -387,6 +388,7 @@ void TForm1::MenuPortClick(QAction* item) { ChoosePort(item->text()); }
 void TForm1::ChoosePort(const QString& name) {
   DisablePanels();
   miComPort_->setTitle(U(kPortPrefix) + name);
+  FitMenuBar();
   shell_->Link().SetPortName(name.toStdString());
   // A read that keeps its link open ends first; the choice is then repeated.
   for (DevicePanel* panel : {panelG27X_, panelG27_, panelT75_, panelAssv030_}) {
@@ -426,8 +428,20 @@ void TForm1::ChooseModel(QAction* item) {
   panel->PrepareForModel(code);
   shell_->SetSelectedModel(code);
   item->setChecked(true);
-  adjustSize();
+  FitMenuBar();
   Centre();
+}
+
+// The menu captions grow with the chosen port and model; the window stays
+// wide enough to show them all rather than fold them away.
+void TForm1::FitMenuBar() {
+  int needed = helpBar_->sizeHint().width() + 8;
+  const QFontMetrics metrics(menuBar()->font());
+  for (QMenu* menu : {miComPort_, miDevice_}) {
+    needed += metrics.horizontalAdvance(menu->title()) + 2 * kMenuItemPadding;
+  }
+  central_->setMinimumWidth(needed);
+  adjustSize();
 }
 
 void TForm1::Centre() {

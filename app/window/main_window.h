@@ -99,6 +99,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   void Timer1StartTimer();
   void Timer1Timer();
   void Centre();
+  void FitMenuBar();
   void SetCursors(Qt::CursorShape shape);
 
   QtUiBridge bridge_;
@@ -108,6 +109,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   QMenu* miComPort_ = nullptr;
   QMenu* miDevice_ = nullptr;
   QMenu* miHelp_ = nullptr;
+  QMenuBar* helpBar_ = nullptr;
   QActionGroup* portGroup_ = nullptr;
   QActionGroup* deviceGroup_ = nullptr;
   std::vector<QString> typedPorts_;

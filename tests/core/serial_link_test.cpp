@@ -164,6 +164,15 @@ TEST_F(SerialLinkTest, DetectModelOfSilenceIsZeroAfterAboutTwoHundredMs) {
   EXPECT_LT(took, std::chrono::milliseconds(800));
 }
 
+TEST_F(SerialLinkTest, APortLeftOpenIsClosedWhenAnotherPortIsChosen) {
+  ASSERT_TRUE(cable->PcOpen());
+  shell.Link().SetPortName(portName);  // the same name keeps it open
+  EXPECT_TRUE(cable->PcOpen());
+  shell.Link().SetPortName("virtual:another-port");
+  EXPECT_FALSE(cable->PcOpen());
+  EXPECT_FALSE(shell.Link().OpenPort());  // nothing answers under the new name
+}
+
 TEST(SerialLinkOpen, FailsWithoutPortAndForAMissingDevice) {
   SerialLink link;
   EXPECT_FALSE(link.OpenPort());
