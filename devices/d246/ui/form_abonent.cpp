@@ -7,18 +7,16 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include "app/ui/widget_text.h"
 
 namespace tolva {
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
-std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+using ui::Named;
+using ui::S;
+using ui::U;
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
+
 
 template <size_t N>
 QComboBox* DropDown(const std::array<const char*, N>& items, const char* name, QWidget* parent) {
@@ -49,9 +47,7 @@ TFormAbonent::TFormAbonent(d246::TAbonent& currentAbonent, QWidget* parent)
       current_(currentAbonent) {
   setObjectName("TFormAbonent");
   setWindowTitle(U("Абонент"));
-  QFont font(U("Times New Roman"));
-  font.setPixelSize(13);
-  setFont(font);
+  ui::SetPanelFont(this);
   ShowWarning = [this](const QString& text) { QMessageBox::warning(this, QString(), text, QMessageBox::Ok); };
   BuildLayout();
   layout()->setSizeConstraint(QLayout::SetFixedSize);

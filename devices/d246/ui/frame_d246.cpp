@@ -7,13 +7,15 @@
 #include "devices/d246/console_operations.h"
 #include "devices/d246/console_parse.h"
 #include "devices/d246/write_driver.h"
+#include "app/ui/widget_text.h"
 
 namespace tolva {
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+using ui::Q;
+using ui::S;
+using ui::U;
+
 
 void SetRow(QTableWidget* grid, int row, const std::vector<std::string>& cells) {
   for (int column = 0; column < static_cast<int>(cells.size()); ++column) {

@@ -9,17 +9,15 @@
 #include <QVBoxLayout>
 
 #include "devices/d246/ui/frame_d246.h"
+#include "app/ui/widget_text.h"
 
 namespace tolva {
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
+using ui::Named;
+using ui::U;
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
+
 
 QTableWidget* Grid(const char* name, const std::vector<std::pair<const char*, int>>& columns, QWidget* parent) {
   auto* grid = Named(new QTableWidget(0, static_cast<int>(columns.size()), parent), name);
@@ -49,9 +47,7 @@ QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
 }  // namespace
 
 void TFrameD246::BuildLayout() {
-  QFont font(U("Times New Roman"));
-  font.setPixelSize(13);
-  setFont(font);
+  ui::SetPanelFont(this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   PanelMain_ = Named(new QFrame(this), "PanelMain");

@@ -8,18 +8,16 @@
 #include "devices/g14/signal_text.h"
 #include "devices/g14/ui/frame_g14.h"
 #include "devices/g14/ui/registration_pictures.h"
+#include "app/ui/widget_text.h"
 
 namespace tolva {
 
 namespace {
 
+using ui::Named;
+
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromUtf8(name));
-  return widget;
-}
 
 QComboBox* MakeList(const char* name, const QStringList& items, QWidget* parent) {
   auto* list = Named(new QComboBox(parent), name);
@@ -79,9 +77,7 @@ void EndWithButtons(QVBoxLayout* column, QPushButton* first, QPushButton* second
 
 TFrameG14::TFrameG14(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   setObjectName("TFrameG14");
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(13);
-  setFont(font);
+  ui::SetPanelFont(this);
   ImageList1 = {DrawRegistrationPicture(false), DrawRegistrationPicture(true)};
 
   auto* outer = new QVBoxLayout(this);

@@ -9,18 +9,16 @@
 #include "app/presets.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "devices/g27/ui/qt_text.h"
+#include "app/ui/widget_text.h"
 
 namespace tolva {
 
 namespace {
 
+using ui::Named;
+
 using g27ui::U;
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromUtf8(name));
-  return widget;
-}
 
 QLabel* Caption(const char* name, const char* text, QWidget* parent) {
   return Named(new QLabel(U(text), parent), name);
@@ -79,9 +77,7 @@ QPixmap MenuPicture() {
 
 void TFrameG27::BuildControls() {
   setObjectName("TFrameG27");
-  QFont panelFont(U("Times New Roman"));
-  panelFont.setPixelSize(13);
-  setFont(panelFont);
+  ui::SetPanelFont(this);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

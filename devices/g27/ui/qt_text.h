@@ -4,9 +4,11 @@
 #include <QString>
 #include <string>
 
+#include "app/ui/widget_text.h"
+
 namespace tolva::g27ui {
 
-inline QString U(const char* text) { return QString::fromUtf8(text); }
+using ui::U;
 inline std::string Std(const QString& text) { return text.toStdString(); }
 
 }  // namespace tolva::g27ui

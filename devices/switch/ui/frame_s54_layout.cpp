@@ -6,6 +6,7 @@
 #include "app/presets.h"
 #include "devices/switch/switch_frame.h"
 #include "devices/switch/ui/frame_s54.h"
+#include "app/ui/widget_text.h"
 
 namespace tolva {
 
@@ -30,9 +31,7 @@ QStringList SpeedItems() {
 
 TFrameS54::TFrameS54(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   setObjectName("TFrameS54");
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(13);
-  setFont(font);
+  ui::SetPanelFont(this);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

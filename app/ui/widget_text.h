@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers the panels share: UTF-8 texts, naming a control as it is
+// created, and the panels' font.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+namespace tolva::ui {
+
+inline QString U(const char* text) { return QString::fromUtf8(text); }
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Gives a new control its name (tests find controls by it).
+template <typename T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromUtf8(name));
+  return widget;
+}
+
+// The panels' font: Times New Roman (or its metric stand-in), 13 pixels.
+inline void SetPanelFont(QWidget* widget) {
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(13);
+  widget->setFont(font);
+}
+
+}  // namespace tolva::ui
