@@ -14,7 +14,12 @@ cmake --build "$build_dir" -j"$(nproc)" --target tolva-setup tolva-devsim tolva-
 
 model="${1:-g27}"
 devsim_pid=""
-cleanup() { if [ -n "$devsim_pid" ]; then kill "$devsim_pid" 2>/dev/null || true; fi; }
+app_pid=""
+cleanup() {
+  for pid in "$app_pid" "$devsim_pid"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
+}
 trap cleanup EXIT
 if [ "$model" != "none" ]; then
   path_file="$(mktemp)"
@@ -22,12 +27,23 @@ if [ "$model" != "none" ]; then
   devsim_pid=$!
   for _ in $(seq 50); do [ -s "$path_file" ] && break; sleep 0.1; done
   echo "Simulated $model on: $(head -n1 "$path_file")"
-  echo "Choose it with Сом-порт → Другой порт..., then switch the device on by"
-  echo "pressing the read button (the simulator announces itself after a few seconds)."
+  echo "In the window: Сом-порт → Другой порт... → type that path; choose the model"
+  echo "in Устройство; press the read button, then press Enter here to switch the"
+  echo "simulated device off and on (it announces its ready banner)."
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the window under Xvfb (nothing will be visible)."
-  xvfb-run -a "$build_dir/app/window/tolva-setup"
+  xvfb-run -a "$build_dir/app/window/tolva-setup" &
 else
-  "$build_dir/app/window/tolva-setup"
+  "$build_dir/app/window/tolva-setup" &
 fi
+app_pid=$!
+if [ -n "$devsim_pid" ] && [ -t 0 ]; then
+  # Enter restarts the simulated device, as a technician switches a modem off and on.
+  while kill -0 "$app_pid" 2>/dev/null; do
+    if read -r -t 1 _; then
+      kill -USR1 "$devsim_pid" 2>/dev/null && echo "(simulated $model switched off and on)"
+    fi
+  done
+fi
+wait "$app_pid"
