@@ -50,16 +50,25 @@ class PlainDevice : public sim::SimDevice {
 class LinkFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    portName = "virtual:" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    cable = VirtualPortRegistry::Create(portName);
-    device = std::make_unique<PlainDevice>(sim::MakeVirtualLine(cable));
+    if (UsePty()) {
+      std::string error;
+      auto line = sim::MakePtyLine(portName, error);
+      ASSERT_NE(line, nullptr) << error;
+      device = std::make_unique<PlainDevice>(std::move(line));
+    } else {
+      portName = "virtual:" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+      cable = VirtualPortRegistry::Create(portName);
+      device = std::make_unique<PlainDevice>(sim::MakeVirtualLine(cable));
+    }
     device->Start();
     shell.Link().SetPortName(portName);
   }
+  // The device sits on a pseudo-terminal instead of the virtual cable.
+  virtual bool UsePty() const { return false; }
   void TearDown() override {
     shell.ShutdownWorkers(10000);
     device.reset();
-    VirtualPortRegistry::Remove(portName);
+    if (cable) VirtualPortRegistry::Remove(portName);
   }
 
   EventLoop loop;

@@ -14,8 +14,12 @@ namespace {
 
 using testing::LinkFixture;
 
-class SerialLinkTest : public LinkFixture {
+enum class Transport { Pty, Virtual };
+
+// Each exchange case runs over a real pseudo-terminal and over the virtual cable.
+class SerialLinkTest : public LinkFixture, public ::testing::WithParamInterface<Transport> {
  protected:
+  bool UsePty() const override { return GetParam() == Transport::Pty; }
   void SetUp() override {
     LinkFixture::SetUp();
     ASSERT_TRUE(shell.Link().OpenPort());
@@ -23,7 +27,20 @@ class SerialLinkTest : public LinkFixture {
   }
 };
 
-TEST_F(SerialLinkTest, LineIndexPicksTheDataLineOfTheMakersLayout) {
+INSTANTIATE_TEST_SUITE_P(Transports, SerialLinkTest, ::testing::Values(Transport::Pty, Transport::Virtual),
+                         [](const ::testing::TestParamInfo<Transport>& info) {
+                           return info.param == Transport::Pty ? std::string("Pty") : std::string("Virtual");
+                         });
+
+class SerialLinkOnCable : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    ASSERT_TRUE(shell.Link().OpenPort());
+  }
+};
+
+TEST_P(SerialLinkTest, LineIndexPicksTheDataLineOfTheMakersLayout) {
   device->SetValue("NAME", "G27 modem");
   struct Case {
     int lineIndex;
@@ -44,14 +61,14 @@ TEST_F(SerialLinkTest, LineIndexPicksTheDataLineOfTheMakersLayout) {
   EXPECT_EQ(shell.Link().AnswerLines().size(), 4u);
 }
 
-TEST_F(SerialLinkTest, SettingCommandGivesOkAtLineOne) {
+TEST_P(SerialLinkTest, SettingCommandGivesOkAtLineOne) {
   std::string answer;
   EXPECT_TRUE(shell.Link().ExchangeCommand("AT$APN=internet", 1, answer, 1000));
   EXPECT_EQ(answer, "OK");
   EXPECT_EQ(device->Value("APN"), "internet");
 }
 
-TEST_F(SerialLinkTest, ErrorAnswerFailsAndKeepsTheCollectedText) {
+TEST_P(SerialLinkTest, ErrorAnswerFailsAndKeepsTheCollectedText) {
   sim::Faults faults;
   faults.errorOn = {"AT$NAME?"};
   device->SetFaults(faults);
@@ -60,7 +77,7 @@ TEST_F(SerialLinkTest, ErrorAnswerFailsAndKeepsTheCollectedText) {
   EXPECT_NE(answer.find("ERROR"), std::string::npos);
 }
 
-TEST_F(SerialLinkTest, EnforaStartUpTextCountsAsSuccess) {
+TEST_P(SerialLinkTest, EnforaStartUpTextCountsAsSuccess) {
   sim::Faults faults;
   faults.silentOn = {"AT+CSQ"};
   device->SetFaults(faults);
@@ -74,7 +91,7 @@ TEST_F(SerialLinkTest, EnforaStartUpTextCountsAsSuccess) {
   announcer.join();
 }
 
-TEST_F(SerialLinkTest, SilentDeviceFailsWithinTheTimeOutAndReleasesTheLock) {
+TEST_P(SerialLinkTest, SilentDeviceFailsWithinTheTimeOutAndReleasesTheLock) {
   sim::Faults faults;
   faults.silent = true;
   device->SetFaults(faults);
@@ -88,13 +105,13 @@ TEST_F(SerialLinkTest, SilentDeviceFailsWithinTheTimeOutAndReleasesTheLock) {
   EXPECT_FALSE(shell.Link().PortConnected());
 }
 
-TEST_F(SerialLinkTest, HangUpInMidExchangeEndsItWithAFailure) {
+TEST_P(SerialLinkTest, HangUpInMidExchangeEndsItWithAFailure) {
   sim::Faults faults;
   faults.silentOn = {"AT$NAME?"};
   device->SetFaults(faults);
   std::thread unplug([this] {
     device->WaitForCommand([](const std::string& c) { return c == "AT$NAME?"; }, 2000);
-    cable->HangUp();
+    device->HangUp();
   });
   const auto start = std::chrono::steady_clock::now();
   std::string answer;
@@ -133,7 +150,7 @@ TEST(BannerCode, RecognisesEveryBannerAndTheGenericReadyText) {
   for (const Case& c : cases) EXPECT_EQ(BannerCodeOf(c.text), c.code) << c.text;
 }
 
-TEST_F(SerialLinkTest, DetectModelSeesBannersThroughZeroBytes) {
+TEST_P(SerialLinkTest, DetectModelSeesBannersThroughZeroBytes) {
   struct Case {
     std::string bytes;
     int code;
@@ -156,7 +173,7 @@ TEST_F(SerialLinkTest, DetectModelSeesBannersThroughZeroBytes) {
   }
 }
 
-TEST_F(SerialLinkTest, DetectModelOfSilenceIsZeroAfterAboutTwoHundredMs) {
+TEST_P(SerialLinkTest, DetectModelOfSilenceIsZeroAfterAboutTwoHundredMs) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(shell.Link().DetectModel(), banner::kNone);
   const auto took = std::chrono::steady_clock::now() - start;
@@ -164,7 +181,7 @@ TEST_F(SerialLinkTest, DetectModelOfSilenceIsZeroAfterAboutTwoHundredMs) {
   EXPECT_LT(took, std::chrono::milliseconds(800));
 }
 
-TEST_F(SerialLinkTest, APortLeftOpenIsClosedWhenAnotherPortIsChosen) {
+TEST_F(SerialLinkOnCable, APortLeftOpenIsClosedWhenAnotherPortIsChosen) {
   ASSERT_TRUE(cable->PcOpen());
   shell.Link().SetPortName(portName);  // the same name keeps it open
   EXPECT_TRUE(cable->PcOpen());
