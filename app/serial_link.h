@@ -48,7 +48,7 @@ class SerialLink {
  private:
   void OnPortStatus(PortStatus status);
 
-  mutable std::recursive_mutex portLock_;  // PortLock
+  mutable std::mutex portLock_;  // PortLock
   BlockSerial serialPort_;
   std::string portName_;
   bool portConnected_ = false;

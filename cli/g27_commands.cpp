@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/model_codes.h"
 #include "cli/cli_families.h"
 #include "app/presets.h"
 #include "devices/g27/edits_g27.h"
@@ -103,7 +104,7 @@ bool ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel
     if (options.noWait) {
       worker->SkipHandshake = true;
       const std::string& m = options.common.model;
-      shell.Link().SetDetectedModel(m == "g27" ? 4 : m == "h48" ? 8 : 5);
+      shell.Link().SetDetectedModel(m == "g27" ? banner::kG27 : m == "h48" ? banner::kH48 : banner::kG27Nano);
     }
     return worker;
   });

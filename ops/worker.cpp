@@ -120,7 +120,8 @@ bool Worker::PickGroup(const std::string& expression, const std::string& answer,
 
 bool Worker::SendAndWait(const std::string& command, int lineIndex, std::string& answer, int pauseMs,
                          bool progressStep, int timeoutMs, bool showCommand, bool mandatory) {
-  if (Silenced()) throw WorkerError(kForcedStopMessage);
+  // Only the forced-stop variant checks the flag here; a closing program ends either.
+  if (detached_ || (variant == Variant::ForcedStop && Stopped)) throw WorkerError(kForcedStopMessage);
   LastCommand = command;
   if (showCommand) ShowStatus("", true);
   const bool ok = link.ExchangeCommand(command, lineIndex, answer, timeoutMs);

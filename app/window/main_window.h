@@ -84,16 +84,9 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  struct ModelItem {
-    const char* name;
-    const char* caption;
-    int menuCode;
-    DevicePanel* TForm1::*panel;
-  };
   void BuildMenus();
   void BuildPanels();
   void AddMeterNameToPanels(const std::string& name);
-  void SelectModel(const ModelItem& model, QAction* item);
   QAction* ModelAction(int menuCode) const;
   void ShowPanel(DevicePanel* panel);
   void Timer1StartTimer();

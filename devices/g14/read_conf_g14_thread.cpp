@@ -22,12 +22,7 @@ std::string TReadConfG14Thread::CommandForStatus(const std::string& command) con
 
 bool TReadConfG14Thread::SendAndWait(const std::string& command, int lineIndex, bool mandatory, int timeoutMs,
                                      bool progressStep, int pauseMs, std::string& answer) {
-  LastCommand = command;
-  const bool ok = link.ExchangeCommand(command, lineIndex, answer, timeoutMs);
-  if (mandatory && !ok) throw WorkerError(CommandForStatus(command));
-  if (progressStep) AdvanceProgress();
-  if (pauseMs != 0) Pause(pauseMs);
-  return ok;
+  return Worker::SendAndWait(command, lineIndex, answer, pauseMs, progressStep, timeoutMs, false, mandatory);
 }
 
 std::string TReadConfG14Thread::Mandatory(const std::string& command, int lineIndex, int pauseMs, int timeoutMs) {

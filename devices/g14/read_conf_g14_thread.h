@@ -24,7 +24,7 @@ class TReadConfG14Thread : public Worker {
   void EndSteps() override;
   std::string CommandForStatus(const std::string& command) const override;
 
-  // This family's exchange: no forced-stop check before sending; a failed
+  // The framework's exchange with this family's order of arguments; a failed
   // mandatory command raises with the (masked) command as its message.
   bool SendAndWait(const std::string& command, int lineIndex, bool mandatory, int timeoutMs,
                    bool progressStep, int pauseMs, std::string& answer);

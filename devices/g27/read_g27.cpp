@@ -220,10 +220,12 @@ void TReadConfG27newThread::Execute() {
   const int firmware = firmwareState_;
   Sync([this, result, firmware] { panel_.TakeReadResult(result, firmware); });
   ShowStatus("Чтение конфигурации завершено успешно");
+  MarkSucceeded();
+  if (!options_.keepLink) return;  // the framework's ending does the rest
+  // The window is usable again while the link is kept open.
   ShowProgress(1, 1);
   Sync([this] { EndSteps(); });
-  MarkSucceeded();
-  if (options_.keepLink) KeepLinkOpen();
+  KeepLinkOpen();
 }
 
 void TReadConfG27newThread::KeepLinkOpen() {

@@ -185,19 +185,14 @@ std::string RxPeer::Bridge() {
   std::lock_guard lock(mutex_);
   rxStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   rxDone_ = true;
+  rxEnded_.notify_all();
   return afterTransfer;
 }
 
 int RxPeer::WaitRxExit(int timeoutMs) {
-  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Clock::now() < until) {
-    {
-      std::lock_guard lock(mutex_);
-      if (rxDone_) return rxStatus_;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;
+  std::unique_lock lock(mutex_);
+  if (!rxEnded_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return rxDone_; })) return -1;
+  return rxStatus_;
 }
 
 Clock::time_point RxPeer::RxEndedAt() const {

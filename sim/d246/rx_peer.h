@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -57,6 +58,7 @@ class RxPeer {
   std::thread thread_;
   std::atomic<bool> running_{false};
   mutable std::mutex mutex_;
+  std::condition_variable rxEnded_;
   std::string uploadName_;
   int rxStatus_ = -1;
   bool rxDone_ = false;

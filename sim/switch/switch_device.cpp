@@ -57,12 +57,6 @@ std::vector<std::vector<uint8_t>> SimSwitch::Requests() const {
   return requests_;
 }
 
-bool SimSwitch::WaitForRequests(size_t count, int timeoutMs) const {
-  std::unique_lock lock(mutex_);
-  return requestAdded_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [&] { return requests_.size() >= count; });
-}
-
 bool SimSwitch::Hears() const {
   const auto format = PcFormat();
   return !format || *format == kSwitchFormat;  // a pseudo-terminal carries no format
@@ -113,7 +107,6 @@ std::vector<uint8_t> SimSwitch::Answer(const std::vector<uint8_t>& request) {
     faults = switchFaults_;
     answer = request[0] == kReadCommand ? AnswerRead(faults) : AnswerWrite(request, faults);
   }
-  requestAdded_.notify_all();
   switch (faults.answer) {
     case SwitchFaults::Answer::Silent:
       return {};

@@ -54,7 +54,6 @@ class SimSwitch : public SimDevice {
 
   // Every complete request heard, checksum included, in order.
   std::vector<std::vector<uint8_t>> Requests() const;
-  bool WaitForRequests(size_t count, int timeoutMs) const;
 
   // Bytes of the answers the device builds (for tests of the frames themselves).
   static std::vector<uint8_t> ReadAnswer(const std::array<SwitchPort, 4>& ports, uint8_t command = 0xA4);
@@ -75,7 +74,6 @@ class SimSwitch : public SimDevice {
   std::array<SwitchPort, 4> ports_;
   SwitchFaults switchFaults_;
   std::vector<std::vector<uint8_t>> requests_;
-  mutable std::condition_variable requestAdded_;
   std::vector<uint8_t> input_;  // device thread only
   std::chrono::steady_clock::time_point lastByteAt_;
 };

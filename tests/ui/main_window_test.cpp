@@ -18,20 +18,12 @@
 #include "app/window/main_window.h"
 #include "ops/worker.h"
 #include "sim/sim_device.h"
+#include "tests/support/stand_in_window.h"
 
 namespace tolva {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
+using testing::RunQtUntil;
 
 QString StatusText(TForm1& window) { return window.findChild<QLabel*>("StatusPanel0")->text(); }
 
@@ -189,13 +181,13 @@ TEST_F(MainWindowTest, EscapeInTheWaitDialogEndsTheBannerWait) {
   worker->Start();
   TfWriteSetWait& dialog = window->WaitDialog();
   dialog.ShowFor(&slot);
-  ASSERT_TRUE(WaitUntil([&] { return StatusText(*window) == QString::fromUtf8("Установка связи с устройством..."); },
+  ASSERT_TRUE(RunQtUntil([&] { return StatusText(*window) == QString::fromUtf8("Установка связи с устройством..."); },
                         3000));
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&dialog, &escape);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(dialog.UserAborted);
-  ASSERT_TRUE(WaitUntil([&] { return !slot.Running(); }, 3000));
+  ASSERT_TRUE(RunQtUntil([&] { return !slot.Running(); }, 3000));
   EXPECT_EQ(StatusText(*window), QString::fromUtf8("Ожидание прервано"));
   EXPECT_TRUE(Action(*window, "miDevice")->isEnabled());
   EXPECT_EQ(dialog.WorkerRef, nullptr);
@@ -211,12 +203,12 @@ TEST_F(MainWindowTest, TheDeviceAnnouncingItselfClosesTheWaitDialog) {
   dialog.WaitSeconds = 60;
   dialog.ShowFor(&slot);
   device->PowerOnAfter(300);
-  ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 5000));
+  ASSERT_TRUE(RunQtUntil([&] { return !dialog.isVisible(); }, 5000));
   EXPECT_FALSE(dialog.UserAborted);
   EXPECT_EQ(dialog.WaitSeconds, 30);
   EXPECT_TRUE(slot.Running());  // the read goes on
   slot.StopWorker(true, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !slot.Running(); }, 3000));
+  ASSERT_TRUE(RunQtUntil([&] { return !slot.Running(); }, 3000));
 }
 
 TEST_F(MainWindowTest, WaitDialogPutsTheCountdownBelowALongMessageAndStopsAtZero) {
@@ -237,7 +229,7 @@ TEST_F(MainWindowTest, WaitDialogPutsTheCountdownBelowALongMessageAndStopsAtZero
     EXPECT_EQ(dialog.Label1->text(), c.message);
     const bool below = dialog.Label2->geometry().top() >= dialog.Label1->geometry().bottom();
     EXPECT_EQ(below, c.below) << c.message.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return dialog.lblTime->text() == "00:00:00"; }, 3000));
+    ASSERT_TRUE(RunQtUntil([&] { return dialog.lblTime->text() == "00:00:00"; }, 3000));
     QThread::msleep(200);
     QApplication::processEvents();
     EXPECT_EQ(dialog.lblTime->text(), "00:00:00");
@@ -258,7 +250,7 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAnOperationEndsItFirst) {
   window->show();
   auto* worker = new BusyWorker(window->GetShell(), Worker::Variant::Plain);
   worker->Start();
-  ASSERT_TRUE(WaitUntil(
+  ASSERT_TRUE(RunQtUntil(
       [&] {
         const auto commands = device->Commands();
         return std::find(commands.begin(), commands.end(), "AT$SLOW?") != commands.end();
