@@ -15,12 +15,12 @@ trap 'rm -rf "$extra"' EXIT
 ln -s /usr/include/SimpleIni.h "$extra/SimpleIni.h"
 
 shopt -s nullglob
-files=(app/*.cpp app/serial/*.cpp ops/*.cpp devices/*/*.cpp)
+files=(core/*/*.cpp devices/*/*.cpp)
 # The termios back end and its port list are for POSIX systems only.
 sources=()
 for file in "${files[@]}"; do
   case "$file" in
-    app/serial/posix_*) ;;
+    core/serial/posix_*) ;;
     *) sources+=("$file") ;;
   esac
 done

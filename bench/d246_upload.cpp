@@ -15,11 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/model_codes.h"
-#include "app/shell.h"
+#include "core/link/model_codes.h"
+#include "core/ops/shell.h"
 #include "devices/d246/console_panel_steps.h"
 #include "devices/d246/write_driver.h"
-#include "ops/event_loop.h"
+#include "core/ops/event_loop.h"
 #include "sim/d246/rx_peer.h"
 
 namespace {

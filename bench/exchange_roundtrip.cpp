@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/serial_link.h"
+#include "core/link/serial_link.h"
 #include "sim/sim_device.h"
 
 namespace {

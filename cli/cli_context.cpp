@@ -3,8 +3,8 @@
 #include <iostream>
 #include <map>
 
-#include "app/model_codes.h"
-#include "app/presets.h"
+#include "core/link/model_codes.h"
+#include "core/settings/presets.h"
 
 namespace tolva::cli {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/shell.h"
-#include "ops/event_loop.h"
-#include "ops/worker.h"
+#include "core/ops/shell.h"
+#include "core/ops/event_loop.h"
+#include "core/ops/worker.h"
 
 namespace tolva::cli {
 

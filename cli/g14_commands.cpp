@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/default_profile.h"
-#include "app/port_codes.h"
-#include "app/presets.h"
+#include "core/settings/default_profile.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
 #include "cli/cli_families.h"
 #include "devices/g14/g14_parsing.h"
 #include "devices/g14/g14_plain_panel.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "app/model_codes.h"
+#include "core/link/model_codes.h"
 #include "cli/cli_families.h"
-#include "app/presets.h"
+#include "core/settings/presets.h"
 #include "devices/g27/edits_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/settings_file_g27.h"

@@ -1,14 +1,9 @@
+# Every target lists its own sources; nothing is globbed.
+
 # tolva_core_library(name SOURCES ... [DEPS ...])
 #   A plain C++ library: it must not see Qt headers.
 function(tolva_core_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    # A family without core code yet: nothing to compile, only its dependencies.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS} Threads::Threads)
-    return()
-  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
@@ -16,6 +11,7 @@ function(tolva_core_library name)
 endfunction()
 
 # tolva_gui_library(name SOURCES ... [DEPS ...])
+#   A Qt Widgets library; only built with the GUI.
 function(tolva_gui_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TOLVA_BUILD_GUI)
@@ -26,8 +22,9 @@ function(tolva_gui_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets)
 endfunction()
 
-# tolva_test(name SOURCES ... DEPS ... [GUI])
-#   One GoogleTest program registered with CTest. GUI tests run offscreen.
+# tolva_test(name SOURCES ... DEPS ... [GUI] [LABELS ...])
+#   One GoogleTest program registered with CTest. GUI tests run offscreen
+#   with a QApplication of their own; core tests take GoogleTest's main.
 function(tolva_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TOLVA_BUILD_TESTS)
@@ -38,32 +35,13 @@ function(tolva_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} tolva_qt_gtest_main GTest::gtest GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui)
   else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
   endif()
-endfunction()
-
-# Sources of a folder: the plain C++ files at its top (and in serial/ etc. when
-# listed), never those under ui/.
-function(tolva_glob out)
-  set(files)
-  foreach(pattern ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${pattern})
-    list(APPEND files ${found})
-  endforeach()
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-
-# A device family: devices/<family>/*.cpp is its core library tolva_<family>_core,
-# devices/<family>/ui/*.cpp its panel library tolva_<family>_ui.
-function(tolva_family family)
-  tolva_glob(core_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  tolva_glob(ui_sources ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
-  tolva_core_library(tolva_${family}_core SOURCES ${core_sources} DEPS tolva_core)
-  tolva_gui_library(tolva_${family}_ui SOURCES ${ui_sources} DEPS tolva_${family}_core tolva_gui_base)
 endfunction()

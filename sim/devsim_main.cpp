@@ -14,8 +14,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/serial/serial_port.h"
-#include "app/serial/virtual_port.h"
+#include "core/serial/serial_port.h"
+#include "core/serial/virtual_port.h"
 #include "sim/generic_device.h"
 #include "sim/sim_device.h"
 #include "sim/switch/register.h"

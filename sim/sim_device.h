@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/serial/serial_port.h"
-#include "app/serial/virtual_port.h"
+#include "core/serial/serial_port.h"
+#include "core/serial/virtual_port.h"
 
 namespace tolva::sim {
 

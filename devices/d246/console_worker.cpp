@@ -1,6 +1,6 @@
 #include "devices/d246/console_worker.h"
 
-#include "app/model_codes.h"
+#include "core/link/model_codes.h"
 #include "devices/d246/console_parse.h"
 
 namespace tolva::d246 {

@@ -7,7 +7,7 @@
 
 #include "devices/d246/config_d246.h"
 #include "devices/d246/console_panel_steps.h"
-#include "ops/worker.h"
+#include "core/ops/worker.h"
 
 namespace tolva::d246 {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "app/model_codes.h"
-#include "ops/worker.h"
+#include "core/link/model_codes.h"
+#include "core/ops/worker.h"
 
 namespace tolva {
 

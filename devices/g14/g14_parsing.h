@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/default_profile.h"
+#include "core/settings/default_profile.h"
 #include "devices/g14/g14_records.h"
 
 namespace tolva {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/default_profile.h"
+#include "core/settings/default_profile.h"
 
 namespace tolva {
 

@@ -1,6 +1,6 @@
 #include "devices/g14/read_conf_g14_thread.h"
 
-#include "app/port_codes.h"
+#include "core/settings/port_codes.h"
 #include "devices/g14/g14_parsing.h"
 
 namespace tolva {

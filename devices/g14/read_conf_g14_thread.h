@@ -7,7 +7,7 @@
 
 #include "devices/g14/g14_panel_link.h"
 #include "devices/g14/g14_records.h"
-#include "ops/worker.h"
+#include "core/ops/worker.h"
 
 namespace tolva {
 

@@ -1,7 +1,7 @@
 #include "devices/g14/write_conf_g14_thread.h"
 
-#include "app/model_codes.h"
-#include "app/port_codes.h"
+#include "core/link/model_codes.h"
+#include "core/settings/port_codes.h"
 #include "devices/g14/g14_parsing.h"
 #include "devices/g14/g14_script.h"
 

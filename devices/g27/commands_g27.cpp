@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/model_codes.h"
-#include "app/presets.h"
+#include "core/link/model_codes.h"
+#include "core/settings/presets.h"
 
 namespace tolva::g27 {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <regex>
 
-#include "app/model_codes.h"
-#include "app/port_codes.h"
-#include "app/presets.h"
+#include "core/link/model_codes.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
 #include "devices/g27/features_g27.h"
 
 namespace tolva::g27 {

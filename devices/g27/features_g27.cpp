@@ -1,6 +1,6 @@
 #include "devices/g27/features_g27.h"
 
-#include "app/model_codes.h"
+#include "core/link/model_codes.h"
 
 namespace tolva::g27 {
 

@@ -1,10 +1,10 @@
 #include "devices/g27/read_g27.h"
 
-#include "app/model_codes.h"
-#include "app/port_codes.h"
-#include "app/presets.h"
+#include "core/link/model_codes.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
 #include "devices/g27/commands_g27.h"
-#include "ops/time_seam.h"
+#include "core/ops/time_seam.h"
 
 namespace tolva::g27 {
 

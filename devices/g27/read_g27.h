@@ -5,7 +5,7 @@
 
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/settings_g27.h"
-#include "ops/worker.h"
+#include "core/ops/worker.h"
 
 namespace tolva::g27 {
 

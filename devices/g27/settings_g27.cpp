@@ -3,7 +3,7 @@
 #include <charconv>
 #include <mutex>
 
-#include "app/model_codes.h"
+#include "core/link/model_codes.h"
 
 namespace tolva::g27 {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ops/worker.h"
+#include "core/ops/worker.h"
 
 namespace tolva::s54 {
 

@@ -6,7 +6,7 @@
 
 #include "devices/switch/switch_frame.h"
 #include "devices/switch/switch_settings.h"
-#include "ops/worker.h"
+#include "core/ops/worker.h"
 
 namespace tolva::s54 {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "app/port_codes.h"
+#include "core/settings/port_codes.h"
 #include "devices/switch/switch_frame.h"
 
 namespace tolva::s54 {

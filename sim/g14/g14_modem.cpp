@@ -1,6 +1,6 @@
 #include "sim/g14/g14_modem.h"
 
-#include "app/port_codes.h"
+#include "core/settings/port_codes.h"
 #include "devices/g14/g14_records.h"
 
 namespace tolva::sim {

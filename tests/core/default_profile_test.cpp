@@ -1,4 +1,4 @@
-#include "app/default_profile.h"
+#include "core/settings/default_profile.h"
 
 #include <gtest/gtest.h>
 

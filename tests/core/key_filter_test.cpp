@@ -1,4 +1,4 @@
-#include "app/key_filter.h"
+#include "core/settings/key_filter.h"
 
 #include <gtest/gtest.h>
 

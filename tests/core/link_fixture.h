@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/serial/virtual_port.h"
-#include "app/shell.h"
-#include "ops/event_loop.h"
+#include "core/serial/virtual_port.h"
+#include "core/ops/shell.h"
+#include "core/ops/event_loop.h"
 #include "sim/sim_device.h"
 
 namespace tolva::testing {

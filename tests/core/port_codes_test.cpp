@@ -1,4 +1,4 @@
-#include "app/port_codes.h"
+#include "core/settings/port_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/presets.h"
+#include "core/settings/presets.h"
 
 #include <gtest/gtest.h>
 

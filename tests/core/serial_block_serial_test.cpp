@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "app/serial/serial_port.h"
-#include "app/serial/virtual_port.h"
+#include "core/serial/serial_port.h"
+#include "core/serial/virtual_port.h"
 #include "tests/core/serial_scripted_device.h"
 #include "tests/support/device_line.h"
 

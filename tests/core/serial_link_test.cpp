@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/model_codes.h"
-#include "app/serial_link.h"
+#include "core/link/model_codes.h"
+#include "core/link/serial_link.h"
 #include "tests/core/link_fixture.h"
 
 namespace tolva {

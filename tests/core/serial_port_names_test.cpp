@@ -1,7 +1,7 @@
 // The order of serial port names in the port menu.
 #include <gtest/gtest.h>
 
-#include "app/serial/port_names.h"
+#include "core/serial/port_names.h"
 
 namespace tolva {
 namespace {

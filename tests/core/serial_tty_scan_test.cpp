@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/serial/tty_scan.h"
+#include "core/serial/tty_scan.h"
 
 namespace tolva {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "app/serial/serial_port.h"
-#include "app/serial/virtual_port.h"
+#include "core/serial/serial_port.h"
+#include "core/serial/virtual_port.h"
 #include "sim/generic_device.h"
 #include "sim/sim_device.h"
 #include "tests/support/device_line.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/serial/serial_port.h"
+#include "core/serial/serial_port.h"
 #include "tests/support/device_line.h"
 
 extern char** environ;

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <functional>
 
-#include "app/model_codes.h"
-#include "ops/time_seam.h"
-#include "ops/worker.h"
-#include "ops/worker_slot.h"
+#include "core/link/model_codes.h"
+#include "core/ops/time_seam.h"
+#include "core/ops/worker.h"
+#include "core/ops/worker_slot.h"
 #include "tests/core/link_fixture.h"
 
 namespace tolva {

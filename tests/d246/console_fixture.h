@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/model_codes.h"
-#include "app/shell.h"
+#include "core/link/model_codes.h"
+#include "core/ops/shell.h"
 #include "devices/d246/console_panel_steps.h"
-#include "ops/event_loop.h"
-#include "ops/time_seam.h"
+#include "core/ops/event_loop.h"
+#include "core/ops/time_seam.h"
 #include "sim/d246/console_device.h"
 
 namespace tolva::d246::test {

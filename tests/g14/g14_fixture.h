@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/model_codes.h"
-#include "app/serial/virtual_port.h"
-#include "app/shell.h"
+#include "core/link/model_codes.h"
+#include "core/serial/virtual_port.h"
+#include "core/ops/shell.h"
 #include "devices/g14/g14_plain_panel.h"
 #include "devices/g14/read_conf_g14_thread.h"
 #include "devices/g14/test_signal_g14_thread.h"
 #include "devices/g14/write_conf_g14_thread.h"
-#include "ops/event_loop.h"
-#include "ops/time_seam.h"
+#include "core/ops/event_loop.h"
+#include "core/ops/time_seam.h"
 #include "sim/g14/g14_modem.h"
 
 namespace tolva::g14test {

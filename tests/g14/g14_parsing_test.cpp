@@ -4,7 +4,7 @@
 #include "devices/g14/g14_records.h"
 #include "devices/g14/g14_script.h"
 #include "devices/g14/signal_text.h"
-#include "ops/worker.h"
+#include "core/ops/worker.h"
 
 namespace tolva {
 namespace {

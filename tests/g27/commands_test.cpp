@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model_codes.h"
-#include "app/presets.h"
+#include "core/link/model_codes.h"
+#include "core/settings/presets.h"
 #include "devices/g27/commands_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/settings_g27.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/presets.h"
-#include "app/shell.h"
+#include "core/settings/presets.h"
+#include "core/ops/shell.h"
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/write_g27.h"
-#include "ops/event_loop.h"
-#include "ops/time_seam.h"
+#include "core/ops/event_loop.h"
+#include "core/ops/time_seam.h"
 #include "sim/g27/g27_device.h"
 
 namespace tolva::g27::test {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "app/model_codes.h"
+#include "core/link/model_codes.h"
 #include "g27_fixture.h"
 
 namespace tolva::g27::test {

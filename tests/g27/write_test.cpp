@@ -1,7 +1,7 @@
 // The write against a simulated modem: exactly the changed items, then
 // "AT$SAVE"; a failed command names itself without its secret.
 
-#include "app/model_codes.h"
+#include "core/link/model_codes.h"
 #include "g27_fixture.h"
 
 namespace tolva::g27::test {

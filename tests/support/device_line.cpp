@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/serial/virtual_port.h"
+#include "core/serial/virtual_port.h"
 
 namespace tolva::testing {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/panel_host.h"
-#include "app/shell.h"
-#include "app/ui/qt_ui_bridge.h"
-#include "ops/ui/write_set_wait.h"
+#include "gui/panel_host.h"
+#include "core/ops/shell.h"
+#include "gui/qt_ui_bridge.h"
+#include "gui/write_set_wait.h"
 
 namespace tolva::testing {
 

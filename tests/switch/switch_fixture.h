@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/serial/virtual_port.h"
-#include "app/shell.h"
+#include "core/serial/virtual_port.h"
+#include "core/ops/shell.h"
 #include "devices/switch/switch_operations.h"
-#include "ops/event_loop.h"
-#include "ops/time_seam.h"
+#include "core/ops/event_loop.h"
+#include "core/ops/time_seam.h"
 #include "sim/switch/switch_device.h"
 
 namespace tolva::s54::testing {

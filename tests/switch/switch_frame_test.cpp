@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "devices/switch/switch_frame.h"
-#include "ops/worker.h"
+#include "core/ops/worker.h"
 
 namespace tolva::s54 {
 namespace {

@@ -12,11 +12,11 @@
 #include <QThread>
 #include <functional>
 
-#include "app/model_codes.h"
-#include "app/presets.h"
-#include "app/serial/virtual_port.h"
-#include "app/window/main_window.h"
-#include "ops/worker.h"
+#include "core/link/model_codes.h"
+#include "core/settings/presets.h"
+#include "core/serial/virtual_port.h"
+#include "app/main_window.h"
+#include "core/ops/worker.h"
 #include "sim/sim_device.h"
 #include "tests/support/stand_in_window.h"
 

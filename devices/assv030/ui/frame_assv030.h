@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-#include "app/device_panel.h"
+#include "gui/device_panel.h"
 
 namespace tolva {
 

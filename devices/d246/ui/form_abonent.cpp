@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QVBoxLayout>
-#include "app/ui/widget_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 namespace {

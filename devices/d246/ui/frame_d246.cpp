@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include "app/shell.h"
+#include "core/ops/shell.h"
 #include "devices/d246/console_operations.h"
 #include "devices/d246/console_parse.h"
 #include "devices/d246/write_driver.h"
-#include "app/ui/widget_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 namespace {

@@ -11,11 +11,11 @@
 #include <QTableWidget>
 #include <functional>
 
-#include "app/device_panel.h"
+#include "gui/device_panel.h"
 #include "devices/d246/config_d246.h"
 #include "devices/d246/console_panel_steps.h"
 #include "devices/d246/ui/form_abonent.h"
-#include "ops/worker_slot.h"
+#include "core/ops/worker_slot.h"
 
 namespace tolva {
 

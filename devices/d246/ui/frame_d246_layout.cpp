@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "devices/d246/ui/frame_d246.h"
-#include "app/ui/widget_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 namespace {

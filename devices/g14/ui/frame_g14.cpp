@@ -7,15 +7,15 @@
 #include <QLocale>
 #include <QMessageBox>
 
-#include "app/model_codes.h"
-#include "app/panel_host.h"
-#include "app/presets.h"
-#include "app/shell.h"
+#include "core/link/model_codes.h"
+#include "gui/panel_host.h"
+#include "core/settings/presets.h"
+#include "core/ops/shell.h"
 #include "devices/g14/read_conf_g14_thread.h"
 #include "devices/g14/signal_text.h"
 #include "devices/g14/test_signal_g14_thread.h"
 #include "devices/g14/write_conf_g14_thread.h"
-#include "ops/ui/write_set_wait.h"
+#include "gui/write_set_wait.h"
 
 namespace tolva {
 

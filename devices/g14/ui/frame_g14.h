@@ -13,10 +13,10 @@
 #include <array>
 #include <vector>
 
-#include "app/device_panel.h"
+#include "gui/device_panel.h"
 #include "devices/g14/g14_panel_link.h"
 #include "devices/g14/g14_records.h"
-#include "ops/worker_slot.h"
+#include "core/ops/worker_slot.h"
 
 namespace tolva {
 

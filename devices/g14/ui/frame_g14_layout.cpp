@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/presets.h"
+#include "core/settings/presets.h"
 #include "devices/g14/signal_text.h"
 #include "devices/g14/ui/frame_g14.h"
 #include "devices/g14/ui/registration_pictures.h"
-#include "app/ui/widget_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 

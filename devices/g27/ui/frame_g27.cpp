@@ -7,12 +7,12 @@
 #include <QCursor>
 #include <QKeyEvent>
 
-#include "app/key_filter.h"
-#include "app/model_codes.h"
-#include "app/shell.h"
+#include "core/settings/key_filter.h"
+#include "core/link/model_codes.h"
+#include "core/ops/shell.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/write_g27.h"
-#include "ops/ui/write_set_wait.h"
+#include "gui/write_set_wait.h"
 
 namespace tolva {
 

@@ -17,12 +17,12 @@
 #include <functional>
 #include <map>
 
-#include "app/device_panel.h"
+#include "gui/device_panel.h"
 #include "devices/g27/commands_g27.h"
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/settings_file_g27.h"
 #include "devices/g27/settings_g27.h"
-#include "ops/worker_slot.h"
+#include "core/ops/worker_slot.h"
 
 namespace tolva {
 

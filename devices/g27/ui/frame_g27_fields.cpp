@@ -1,7 +1,7 @@
 // TFrameG27: the network fields, their marks and rules, the PIN and monitor
 // boxes, the mode and active-port lists, and what the model allows.
 
-#include "app/model_codes.h"
+#include "core/link/model_codes.h"
 #include "devices/g27/features_g27.h"
 #include "devices/g27/ui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"

@@ -6,10 +6,10 @@
 #include <QProxyStyle>
 #include <QVBoxLayout>
 
-#include "app/presets.h"
+#include "core/settings/presets.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "devices/g27/ui/qt_text.h"
-#include "app/ui/widget_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 

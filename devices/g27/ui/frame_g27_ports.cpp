@@ -1,8 +1,8 @@
 // TFrameG27: the meter lists and the four parameter lists of each port.
 
-#include "app/model_codes.h"
-#include "app/port_codes.h"
-#include "app/presets.h"
+#include "core/link/model_codes.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
 #include "devices/g27/ui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
 

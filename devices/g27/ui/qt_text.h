@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "app/ui/widget_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva::g27ui {
 

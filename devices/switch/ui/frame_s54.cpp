@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "app/panel_host.h"
-#include "app/port_codes.h"
-#include "app/presets.h"
+#include "gui/panel_host.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
 #include "devices/switch/switch_operations.h"
 
 namespace tolva {

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <array>
 
-#include "app/device_panel.h"
+#include "gui/device_panel.h"
 #include "devices/switch/switch_settings.h"
-#include "ops/worker_slot.h"
+#include "core/ops/worker_slot.h"
 
 namespace tolva {
 

@@ -3,10 +3,10 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "app/presets.h"
+#include "core/settings/presets.h"
 #include "devices/switch/switch_frame.h"
 #include "devices/switch/ui/frame_s54.h"
-#include "app/ui/widget_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "app/model_codes.h"
-#include "app/panel_host.h"
-#include "app/serial/virtual_port.h"
-#include "app/shell.h"
-#include "app/ui/qt_ui_bridge.h"
+#include "core/link/model_codes.h"
+#include "gui/panel_host.h"
+#include "core/serial/virtual_port.h"
+#include "core/ops/shell.h"
+#include "gui/qt_ui_bridge.h"
 #include "tests/support/stand_in_window.h"
 #include "devices/d246/ui/frame_d246.h"
-#include "ops/time_seam.h"
-#include "ops/ui/write_set_wait.h"
+#include "core/ops/time_seam.h"
+#include "gui/write_set_wait.h"
 #include "sim/d246/console_device.h"
 
 namespace tolva::d246::testing {

@@ -16,10 +16,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "app/window/main_window.h"
+#include "app/main_window.h"
 #include "devices/d246/cp1251.h"
 #include "devices/d246/ui/frame_d246.h"
-#include "ops/time_seam.h"
+#include "core/ops/time_seam.h"
 #include "sim/d246/console_device.h"
 #include "tests/d246/ui/panel_fixture.h"
 

@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "app/model_codes.h"
-#include "app/panel_host.h"
-#include "app/presets.h"
-#include "app/serial/virtual_port.h"
-#include "app/shell.h"
-#include "app/ui/qt_ui_bridge.h"
+#include "core/link/model_codes.h"
+#include "gui/panel_host.h"
+#include "core/settings/presets.h"
+#include "core/serial/virtual_port.h"
+#include "core/ops/shell.h"
+#include "gui/qt_ui_bridge.h"
 #include "tests/support/stand_in_window.h"
 #include "devices/g14/ui/frame_g14.h"
-#include "ops/time_seam.h"
-#include "ops/ui/write_set_wait.h"
+#include "core/ops/time_seam.h"
+#include "gui/write_set_wait.h"
 #include "sim/g14/g14_modem.h"
 
 namespace tolva::g14test {

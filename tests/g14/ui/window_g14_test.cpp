@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/window/main_window.h"
+#include "app/main_window.h"
 #include "tests/g14/ui/g14_panel_fixture.h"
 
 namespace tolva::g14test {

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/model_codes.h"
-#include "app/panel_host.h"
-#include "app/presets.h"
-#include "app/shell.h"
-#include "app/ui/qt_ui_bridge.h"
+#include "core/link/model_codes.h"
+#include "gui/panel_host.h"
+#include "core/settings/presets.h"
+#include "core/ops/shell.h"
+#include "gui/qt_ui_bridge.h"
 #include "devices/g27/ui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
-#include "ops/time_seam.h"
-#include "ops/ui/write_set_wait.h"
+#include "core/ops/time_seam.h"
+#include "gui/write_set_wait.h"
 #include "sim/g27/g27_device.h"
 
 namespace tolva::g27::test {

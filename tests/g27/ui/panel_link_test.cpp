@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/window/main_window.h"
+#include "app/main_window.h"
 #include "panel_fixture.h"
 
 namespace tolva::g27::test {

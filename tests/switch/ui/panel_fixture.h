@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "app/panel_host.h"
-#include "app/presets.h"
-#include "app/serial/virtual_port.h"
-#include "app/shell.h"
-#include "app/ui/qt_ui_bridge.h"
+#include "gui/panel_host.h"
+#include "core/settings/presets.h"
+#include "core/serial/virtual_port.h"
+#include "core/ops/shell.h"
+#include "gui/qt_ui_bridge.h"
 #include "tests/support/stand_in_window.h"
 #include "devices/switch/ui/frame_s54.h"
-#include "ops/time_seam.h"
-#include "ops/ui/write_set_wait.h"
+#include "core/ops/time_seam.h"
+#include "gui/write_set_wait.h"
 #include "sim/switch/switch_device.h"
 
 namespace tolva::s54::testing {

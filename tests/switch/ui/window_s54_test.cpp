@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <cstdlib>
 
-#include "app/window/main_window.h"
+#include "app/main_window.h"
 #include "tests/switch/ui/panel_fixture.h"
 
 namespace tolva::s54::testing {

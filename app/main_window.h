@@ -1,0 +1,134 @@
+#pragma once
+// TForm1: the program's one main window. It owns the serial link (through the
+// Shell), the seven settings panels, the menus, the status bar and the
+// progress bar, and shows only the panel of the chosen model.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDateTime>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gui/device_panel.h"
+#include "gui/panel_host.h"
+#include "core/ops/shell.h"
+#include "gui/qt_ui_bridge.h"
+#include "gui/write_set_wait.h"
+
+namespace tolva {
+
+// The application title, also the window caption.
+extern const char* const kApplicationTitle;
+
+class TForm1 : public QMainWindow, public PanelHost, public ShellView {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // PanelHost
+  Shell& GetShell() override { return *shell_; }
+  TfWriteSetWait& WaitDialog() override { return *waitDialog_; }
+  void LockControls() override;
+  void UnlockControls() override;
+  QString AskOpenSettingsFile() override;
+  QString AskSaveSettingsFile() override;
+  void ShowEndlessProgress() override;
+
+  // ShellView (user-interface thread)
+  void ShowStatusLine(const std::string& text) override;
+  void ShowProgressBar(int maximum, int position) override;
+  void StepProgressBar() override;
+  void QueueModelSwitch(int bannerCode) override;
+  void CloseWaitDialog() override;
+
+  void ResetPanels();
+  void HidePanels();
+  void EnablePanels();
+  void DisablePanels();
+  void AutoSwitchModel(int bannerCode);
+
+  // Menu handlers.
+  void miComPortClick();
+  void MenuPortClick(QAction* item);
+  void ChoosePort(const QString& name);
+  void ChooseTypedPort();
+  void ChooseModel(QAction* item);
+
+  // The ports the menu lists; tests replace the system's list.
+  std::function<std::vector<std::string>()> listPorts;
+  // The settings-file choosers; tests replace the file dialogs.
+  std::function<QString()> chooseOpenFile;
+  std::function<QString()> chooseSaveFile;
+  // Asks for a port name the system does not list; tests replace the input dialog.
+  std::function<QString()> askPortName;
+
+  // The panels in creation order.
+  DevicePanel* PanelS54() const { return panelS54_; }
+  DevicePanel* PanelG14() const { return panelG14_; }
+  DevicePanel* PanelG27() const { return panelG27_; }
+  DevicePanel* PanelG27X() const { return panelG27X_; }
+  DevicePanel* PanelAssv030() const { return panelAssv030_; }
+  DevicePanel* PanelT75() const { return panelT75_; }
+  DevicePanel* PanelD246() const { return panelD246_; }
+  int SelectedModel() const { return shell_->SelectedModel(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildPanels();
+  void AddMeterNameToPanels(const std::string& name);
+  QAction* ModelAction(int menuCode) const;
+  void ShowPanel(DevicePanel* panel);
+  void Timer1StartTimer();
+  void Timer1Timer();
+  void Centre();
+  void FitMenuBar();
+  void SetCursors(Qt::CursorShape shape);
+
+  QtUiBridge bridge_;
+  std::unique_ptr<Shell> shell_;
+  TfWriteSetWait* waitDialog_ = nullptr;
+
+  QMenu* miComPort_ = nullptr;
+  QMenu* miDevice_ = nullptr;
+  QMenu* miHelp_ = nullptr;
+  QMenuBar* helpBar_ = nullptr;
+  QActionGroup* portGroup_ = nullptr;
+  QActionGroup* deviceGroup_ = nullptr;
+  std::vector<QString> typedPorts_;
+
+  QWidget* central_ = nullptr;
+  QProgressBar* ProgressBar_ = nullptr;
+  QStatusBar* StatusBar1_ = nullptr;
+  QLabel* statusPanel0_ = nullptr;
+  QLabel* statusPanel1_ = nullptr;
+  QTimer* Timer1_ = nullptr;
+  QDateTime OperationStart_;
+  int progressMax_ = 12;
+  int progressPosition_ = 0;
+
+  DevicePanel* panelS54_ = nullptr;
+  DevicePanel* panelG14_ = nullptr;
+  DevicePanel* panelG27_ = nullptr;
+  DevicePanel* panelG27X_ = nullptr;
+  DevicePanel* panelAssv030_ = nullptr;
+  DevicePanel* panelT75_ = nullptr;
+  DevicePanel* panelD246_ = nullptr;
+  DevicePanel* visiblePanel_ = nullptr;
+
+  QString openDirectory_;
+  QString saveDirectory_;
+  bool closing_ = false;
+};
+
+}  // namespace tolva

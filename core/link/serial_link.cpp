@@ -1,0 +1,234 @@
+#include "core/link/serial_link.h"
+
+#include <chrono>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+#include "core/link/model_codes.h"
+#include "core/settings/port_codes.h"
+
+namespace tolva {
+
+namespace {
+
+constexpr int kBannerBufferSize = 65;
+constexpr int kBannerTextSize = 64;
+constexpr int kBannerTimeoutMs = 200;
+constexpr int kConnectChecks = 10;
+constexpr const char* kEnforaReady = "AT-Command Interpreter ready";
+
+struct BannerEntry {
+  const char* text;
+  int code;
+};
+
+// Searched in this order; the first that occurs anywhere wins.
+constexpr BannerEntry kBanners[] = {
+    {"TOLVA-G27 READY", banner::kG27},
+    {"TOLVA-G27N READY", banner::kG27NanoShort},
+    {"TOLVA-G27X READY", banner::kG27X},
+    {"TOLVA-G27NANO READY", banner::kG27Nano},
+    {kEnforaReady, banner::kEnfora},
+    {"TOLVA-H48 READY", banner::kH48},
+    {"TOLVA-VZLET_ASSV030 READY", banner::kAssv030},
+    {"TOLVA-T75B READY", banner::kT75},
+    {"TOLVA-T75 READY", banner::kT75},
+    {"TOLVA-D246 READY", banner::kD246},
+};
+
+}  // namespace
+
+int BannerCodeOf(const std::string& text) {
+  for (const auto& entry : kBanners) {
+    if (text.find(entry.text) != std::string::npos) return entry.code;
+  }
+  // Some other device of the maker: READY preceded only by characters that
+  // are neither Latin letters nor spaces.
+  static const std::regex otherReady("^[^a-zA-Z ]*READY.*");
+  return std::regex_search(text, otherReady, std::regex_constants::match_continuous) ? banner::kOtherReady
+                                                                                      : banner::kNone;
+}
+
+std::vector<std::string> SplitAnswerLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  bool pending = false;  // current holds a line not yet ended
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(current);
+      current.clear();
+      pending = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      current += c;
+      pending = true;
+    }
+  }
+  if (pending) lines.push_back(current);
+  return lines;
+}
+
+SerialLink::SerialLink() {
+  serialPort_.SetAtTimeout(1000);
+  serialPort_.onStatus = [this](PortStatus status) { OnPortStatus(status); };
+}
+
+SerialLink::~SerialLink() {
+  std::lock_guard lock(portLock_);
+  serialPort_.Close();
+}
+
+void SerialLink::SetPortName(const std::string& name) {
+  std::lock_guard lock(portLock_);
+  // A port left open by a forced stop belongs to the old name: the next
+  // opening must reach the port now chosen.
+  if (name != portName_ && serialPort_.IsOpen()) {
+    portConnected_ = false;
+    serialPort_.Close();
+  }
+  portName_ = name;
+}
+
+std::string SerialLink::PortName() const {
+  std::lock_guard lock(portLock_);
+  return portName_;
+}
+
+void SerialLink::OnPortStatus(PortStatus status) {
+  if (status == PortStatus::Connected) portConnected_ = true;
+}
+
+bool SerialLink::OpenPort() {
+  std::unique_lock lock(portLock_);
+  if (serialPort_.IsOpen()) {
+    portConnected_ = true;
+    return true;
+  }
+  portConnected_ = false;
+  if (portName_.empty()) return false;
+  serialPort_.Connect(portName_);
+  if (serialPort_.LastError() != 0) {
+    lastError_ = {serialPort_.LastError(), serialPort_.LastErrorText()};
+    return false;
+  }
+  for (int check = 0; !portConnected_; ++check) {
+    if (check == kConnectChecks) {
+      serialPort_.Close();
+      lock.unlock();
+      if (onConnectNotReported) onConnectNotReported();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(connectCheckSleepMs));
+  }
+  lastError_ = {};
+  return true;
+}
+
+void SerialLink::ConfigurePort(int speed, int dataBits, int stopBits, char parity) {
+  std::lock_guard lock(portLock_);
+  const char upper = (parity >= 'a' && parity <= 'z') ? static_cast<char>(parity - 'a' + 'A') : parity;
+  serialPort_.Configure(speed, dataBits, upper, stopBits == 2 ? 2 : 1);
+}
+
+void SerialLink::ConfigurePortByIndex(int speedIndex, int bitsIndex, int stopIndex, int parityIndex) {
+  const std::string parity = IndexToParity(parityIndex);
+  ConfigurePort(IndexToSpeed(speedIndex), IndexToBits(bitsIndex), IndexToStop(stopIndex),
+                parity.empty() ? 'n' : parity[0]);
+}
+
+bool SerialLink::ExchangeCommand(const std::string& command, int lineIndex, std::string& answer,
+                                 int timeoutMs) {
+  std::lock_guard lock(portLock_);
+  serialPort_.SetAtTimeout(timeoutMs);
+  serialPort_.Purge();
+  answerLines_.clear();
+  bool atResult = false;
+  answer = serialPort_.ATCommand(command, atResult);
+  // The Enfora 1318's start-up text counts as success whatever came with it.
+  if (answer.find(kEnforaReady) != std::string::npos) {
+    answer = kEnforaReady;
+    return true;
+  }
+  if (!atResult) return false;
+  answerLines_ = SplitAnswerLines(answer);
+  const int count = static_cast<int>(answerLines_.size());
+  if (lineIndex == -1) return count > 0;
+  if (lineIndex >= 0 && lineIndex < count) {
+    int index = lineIndex;
+    if (answerLines_[index].empty() && index + 1 < count) ++index;
+    answer = answerLines_[index];
+    return answer != "ERROR";
+  }
+  answer.clear();
+  return false;
+}
+
+int SerialLink::DetectModel() {
+  std::lock_guard lock(portLock_);
+  uint8_t buffer[kBannerBufferSize] = {};
+  serialPort_.Purge();
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const int received = serialPort_.RecvBuffer(buffer, kBannerBufferSize, kBannerTimeoutMs);
+  if (received <= 0) {
+    detectedModel_ = banner::kNone;
+    return detectedModel_;
+  }
+  // Zero bytes would cut the text short.
+  std::string text(kBannerTextSize, '\0');
+  for (int i = 0; i < kBannerTextSize; ++i) text[i] = buffer[i] == 0 ? '\xFF' : static_cast<char>(buffer[i]);
+  // Only what arrived counts; the rest of the cleared buffer reads as 0xFF, as zero bytes do.
+  detectedModel_ = BannerCodeOf(text);
+  return detectedModel_;
+}
+
+int SerialLink::ExchangeFrame(uint8_t* send, int sendLength, uint8_t* receive, int receiveMax,
+                              int timeoutMs) {
+  std::lock_guard lock(portLock_);
+  const int sent = serialPort_.SendBuffer(send, sendLength);
+  if (sent < sendLength || serialPort_.LastError() != 0) {
+    lastError_ = {serialPort_.LastError(), serialPort_.LastErrorText()};
+    return 0;
+  }
+  if (receive == send) std::memset(receive, 0, static_cast<size_t>(receiveMax));
+  return serialPort_.RecvBuffer(receive, receiveMax, timeoutMs);
+}
+
+int SerialLink::ReceiveFrame(uint8_t* buffer, int max, int timeoutMs) {
+  std::lock_guard lock(portLock_);
+  return serialPort_.RecvBuffer(buffer, max, timeoutMs);
+}
+
+void SerialLink::ClosePort() {
+  std::lock_guard lock(portLock_);
+  portConnected_ = false;
+  serialPort_.Close();
+}
+
+bool SerialLink::PortConnected() const {
+  std::lock_guard lock(portLock_);
+  return portConnected_;
+}
+
+int SerialLink::DetectedModel() const {
+  std::lock_guard lock(portLock_);
+  return detectedModel_;
+}
+
+void SerialLink::SetDetectedModel(int code) {
+  std::lock_guard lock(portLock_);
+  detectedModel_ = code;
+}
+
+std::vector<std::string> SerialLink::AnswerLines() const {
+  std::lock_guard lock(portLock_);
+  return answerLines_;
+}
+
+PortError SerialLink::LastPortError() const {
+  std::lock_guard lock(portLock_);
+  return lastError_;
+}
+
+}  // namespace tolva

@@ -1,0 +1,73 @@
+#include "core/ops/event_loop.h"
+
+namespace tolva {
+
+EventLoop::EventLoop() : owner_(std::this_thread::get_id()) {}
+
+void EventLoop::RunBlocking(const std::function<void()>& fn) {
+  if (OnLoopThread()) {
+    if (!shutdown_) fn();
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  if (shutdown_) return;
+  bool done = false;
+  queue_.push_back(Task{fn, &done});
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return done; });
+}
+
+bool EventLoop::Post(std::function<void()> fn) {
+  std::lock_guard lock(mutex_);
+  if (shutdown_) return false;
+  queue_.push_back(Task{std::move(fn), nullptr});
+  changed_.notify_all();
+  return true;
+}
+
+void EventLoop::Shutdown() {
+  std::lock_guard lock(mutex_);
+  shutdown_ = true;
+  for (Task& task : queue_) {
+    if (task.done) *task.done = true;
+  }
+  queue_.clear();
+  changed_.notify_all();
+}
+
+void EventLoop::RunPending() {
+  for (;;) {
+    Task task;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task.fn();
+    if (task.done) {
+      std::lock_guard lock(mutex_);
+      *task.done = true;
+      changed_.notify_all();
+    }
+  }
+}
+
+bool EventLoop::RunUntil(const std::function<bool()>& pred, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    RunPending();
+    if (pred()) return true;
+    std::unique_lock lock(mutex_);
+    if (!queue_.empty()) continue;
+    // Wake on new work, or now and then to test pred (it may depend on other threads).
+    const auto wakeAt = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+    changed_.wait_until(lock, wakeAt, [this] { return !queue_.empty(); });
+    if (std::chrono::steady_clock::now() >= deadline && queue_.empty()) {
+      lock.unlock();
+      return pred();
+    }
+  }
+}
+
+}  // namespace tolva

@@ -1,0 +1,42 @@
+#pragma once
+// A plain event loop for a "user-interface thread" without a GUI: the
+// command-line front end and the core tests run worker notifications on it.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "core/ops/ui_bridge.h"
+
+namespace tolva {
+
+class EventLoop : public UiBridge {
+ public:
+  // The thread that constructs the loop is its user-interface thread.
+  EventLoop();
+  void RunBlocking(const std::function<void()>& fn) override;
+  bool Post(std::function<void()> fn) override;
+  void Shutdown() override;
+
+  // Runs queued work until pred() holds or timeoutMs has passed; true if pred held.
+  bool RunUntil(const std::function<bool()>& pred, int timeoutMs);
+  // Runs what is queued now (and what it queues) without waiting.
+  void RunPending();
+  bool OnLoopThread() const { return std::this_thread::get_id() == owner_; }
+
+ private:
+  struct Task {
+    std::function<void()> fn;
+    bool* done = nullptr;  // blocking call: set when run (or dropped)
+  };
+  std::thread::id owner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Task> queue_;
+  bool shutdown_ = false;
+};
+
+}  // namespace tolva

@@ -1,0 +1,131 @@
+#pragma once
+// The shape shared by every read, write and test operation: a thread that
+// opens the window's port, waits for the device's ready banner, runs its
+// family's command sequence and reports through the window's status bar and
+// progress bar. Window controls are touched only through Sync.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "core/ops/shell.h"
+
+namespace tolva {
+
+// A failure raised inside a worker body; its message follows the family's prefix.
+class WorkerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kForcedStopMessage = "Принудительное завершение";
+inline constexpr int kBannerAttempts = 146;
+
+class Worker {
+ public:
+  enum class Variant {
+    ForcedStop,  // every step tests Stopped (G27 family, G27X, T75)
+    Plain        // steps always act (G14, ASSV030, console, switch)
+  };
+  // What the family's model check decided.
+  enum class ModelCheck { Accept, SwitchModel, WrongDevice };
+
+  Worker(Shell& shell, Variant variant, std::string errorPrefix);
+  virtual ~Worker();
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  // Starts the thread (4 MB stack). When the body has ended, the end
+  // notification (onDone) runs on the user-interface thread and the worker
+  // deletes itself; nothing may use it afterwards.
+  void Start();
+
+  // The terminate request: waits and polling loops end at their next test.
+  void Terminate();
+  bool TerminateRequested() const { return terminate_.load(); }
+
+  // Forced-stop flag, set by the panel before Terminate.
+  std::atomic<bool> Stopped{false};
+  // Started by the automatic model switch: no banner wait.
+  std::atomic<bool> SkipHandshake{false};
+  // Banner polls before giving up (146 polls of about 210 ms make 30 s).
+  int bannerAttempts = kBannerAttempts;
+
+  // End notification, run on the user-interface thread.
+  std::function<void()> onDone;
+
+  // For closing the program: every step becomes silent and every exchange fails.
+  void Detach();
+
+  // The operation did what it was asked (set by the family at its successful end).
+  bool Succeeded() const { return succeeded_.load(); }
+  const std::string& LastStatusText() const { return StatusText; }
+
+ protected:
+  // The family's body, run inside the framework's error handling and ending.
+  virtual void Execute() = 0;
+  // The family's model check after a banner (the default accepts any).
+  virtual ModelCheck CheckModel(int detectedModel);
+  // Steps Synced on the window at the start (clear the panel, BeginOperation) ...
+  virtual void BeginSteps() {}
+  // ... and at the end when not stopped (EndOperation and the family's own).
+  virtual void EndSteps() {}
+  // Shows a caught error: prefix + message.
+  virtual void ShowError(const std::string& message);
+  // Whether steps should stay silent now.
+  bool Silenced() const;
+
+  void ShowStatus(const std::string& text, bool appendCommand = false);
+  void ShowProgress(int maximum, int position);
+  void Sync(const std::function<void()>& step);
+  void AdvanceProgress();
+  bool PickGroup(const std::string& expression, const std::string& answer, std::string& value);
+  bool SendAndWait(const std::string& command, int lineIndex, std::string& answer, int pauseMs = 100,
+                   bool progressStep = true, int timeoutMs = 5000, bool showCommand = false,
+                   bool mandatory = true);
+
+  // The standard opening: clear and lock the panel (BeginSteps), open and
+  // configure the port (115200 8N1 unless told otherwise), wait for the banner
+  // unless SkipHandshake, and check the model. False: go to the end.
+  bool StandardOpening(bool waitForBanner = true);
+  // Open the port and configure it; false after showing the failure.
+  bool OpenAndConfigure(int speed = 115200, int dataBits = 8, int stopBits = 1, char parity = 'N');
+  // The banner wait of the standard opening; false after showing why it ended.
+  bool WaitForBanner();
+
+  void MarkSucceeded() { succeeded_ = true; }
+
+  // A mandated pause (through the time seam); ends early once detached.
+  void Pause(int ms);
+  // Sleeps ms, or less if a terminate request arrives. True when terminated.
+  bool SleepUnlessTerminated(int ms);
+
+  // The status line to show for a command; families mask secrets in it.
+  virtual std::string CommandForStatus(const std::string& command) const { return command; }
+
+  Shell& shell;
+  SerialLink& link;
+  const Variant variant;
+  const std::string errorPrefix;
+  std::string StatusText;
+  std::string LastCommand;
+
+ private:
+  static void ThreadMain(Worker* self);
+  void RunToEnd();
+
+  std::atomic<bool> terminate_{false};
+  std::atomic<bool> detached_{false};
+  std::atomic<bool> succeeded_{false};
+  std::mutex wakeLock_;
+  std::condition_variable wake_;
+};
+
+// Removes leading and trailing characters below code 33.
+std::string TrimControl(const std::string& text);
+
+}  // namespace tolva

@@ -1,0 +1,205 @@
+#include "core/serial/virtual_port.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "core/serial/virtual_backend.h"
+
+namespace tolva {
+
+namespace {
+
+constexpr const char* kVirtualPrefix = "virtual:";
+
+PortError HungUpError() { return {EIO, "The device on the virtual port was unplugged"}; }
+
+// Moves up to max bytes from the front of queue into buffer.
+int TakeFront(std::deque<uint8_t>& queue, uint8_t* buffer, int max) {
+  const int count = std::min<int>(max, static_cast<int>(queue.size()));
+  std::copy_n(queue.begin(), count, buffer);
+  queue.erase(queue.begin(), queue.begin() + count);
+  return count;
+}
+
+}  // namespace
+
+int VirtualCable::DeviceRead(uint8_t* buffer, int max, int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return hungUp_ || !toDevice_.empty(); });
+  if (hungUp_) return -1;
+  return TakeFront(toDevice_, buffer, max);
+}
+
+void VirtualCable::DeviceWrite(const uint8_t* data, int length) {
+  {
+    std::lock_guard lock(mutex_);
+    if (hungUp_) return;
+    toPc_.insert(toPc_.end(), data, data + length);
+  }
+  changed_.notify_all();
+}
+
+void VirtualCable::DeviceWrite(const std::string& text) {
+  DeviceWrite(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+}
+
+LineFormat VirtualCable::PcFormat() const {
+  std::lock_guard lock(mutex_);
+  return pcFormat_;
+}
+
+bool VirtualCable::PcOpen() const {
+  std::lock_guard lock(mutex_);
+  return pcOpen_;
+}
+
+void VirtualCable::HangUp() {
+  {
+    std::lock_guard lock(mutex_);
+    hungUp_ = true;
+    toDevice_.clear();
+    toPc_.clear();
+  }
+  changed_.notify_all();
+}
+
+bool VirtualCable::HungUp() const {
+  std::lock_guard lock(mutex_);
+  return hungUp_;
+}
+
+bool VirtualCable::WaitPcChange(int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  const unsigned start = generation_;
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return generation_ != start; });
+}
+
+bool VirtualCable::PcAttach(PortError& error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (hungUp_) {
+      error = {ENODEV, "The device on the virtual port was unplugged"};
+      return false;
+    }
+    if (pcOpen_) {
+      error = {EBUSY, "The virtual port is already in use"};
+      return false;
+    }
+    pcOpen_ = true;
+    ++generation_;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+void VirtualCable::PcDetach() {
+  {
+    std::lock_guard lock(mutex_);
+    pcOpen_ = false;
+    ++generation_;
+  }
+  changed_.notify_all();
+}
+
+void VirtualCable::PcConfigure(const LineFormat& format) {
+  {
+    std::lock_guard lock(mutex_);
+    pcFormat_ = format;
+    ++generation_;
+  }
+  changed_.notify_all();
+}
+
+void VirtualCable::PcPurge() {
+  std::lock_guard lock(mutex_);
+  // Only what waits for the program is discarded: bytes already sent are on the wire.
+  toPc_.clear();
+}
+
+int VirtualCable::PcRead(uint8_t* buffer, int max, int timeoutMs, PortError& error) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return hungUp_ || !toPc_.empty(); });
+  if (hungUp_) {
+    error = HungUpError();
+    return -1;
+  }
+  return TakeFront(toPc_, buffer, max);
+}
+
+int VirtualCable::PcWrite(const uint8_t* data, int length, PortError& error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (hungUp_) {
+      error = HungUpError();
+      return -1;
+    }
+    toDevice_.insert(toDevice_.end(), data, data + length);
+  }
+  changed_.notify_all();
+  return length;
+}
+
+namespace {
+
+std::mutex registryMutex;
+std::map<std::string, std::shared_ptr<VirtualCable>>& Cables() {
+  static std::map<std::string, std::shared_ptr<VirtualCable>> cables;
+  return cables;
+}
+
+}  // namespace
+
+std::shared_ptr<VirtualCable> VirtualPortRegistry::Create(const std::string& name) {
+  auto cable = std::make_shared<VirtualCable>();
+  std::lock_guard lock(registryMutex);
+  Cables()[name] = cable;
+  return cable;
+}
+
+std::shared_ptr<VirtualCable> VirtualPortRegistry::Find(const std::string& name) {
+  std::lock_guard lock(registryMutex);
+  const auto found = Cables().find(name);
+  return found == Cables().end() ? nullptr : found->second;
+}
+
+void VirtualPortRegistry::Remove(const std::string& name) {
+  std::lock_guard lock(registryMutex);
+  Cables().erase(name);
+}
+
+bool VirtualPortRegistry::IsVirtualName(const std::string& name) { return name.rfind(kVirtualPrefix, 0) == 0; }
+
+// The program's end of a cable.
+class VirtualBackend : public PortBackend {
+ public:
+  explicit VirtualBackend(std::shared_ptr<VirtualCable> cable) : cable_(std::move(cable)) {}
+  ~VirtualBackend() override { cable_->PcDetach(); }
+
+  bool Configure(const LineFormat& format, PortError&) override {
+    cable_->PcConfigure(format);
+    return true;
+  }
+  void Purge() override { cable_->PcPurge(); }
+  int Write(const uint8_t* data, int length, int, PortError& error) override {
+    return cable_->PcWrite(data, length, error);
+  }
+  int Read(uint8_t* buffer, int max, int timeoutMs, PortError& error) override {
+    return cable_->PcRead(buffer, max, timeoutMs, error);
+  }
+
+ private:
+  std::shared_ptr<VirtualCable> cable_;
+};
+
+std::unique_ptr<PortBackend> OpenVirtualPort(const std::string& name, PortError& error) {
+  auto cable = VirtualPortRegistry::Find(name);
+  if (!cable) {
+    error = {ENOENT, "No virtual port named " + name};
+    return nullptr;
+  }
+  if (!cable->PcAttach(error)) return nullptr;
+  return std::make_unique<VirtualBackend>(std::move(cable));
+}
+
+}  // namespace tolva
