@@ -97,7 +97,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
   waitDialog_ = new TfWriteSetWait(this);
 
   // Start-up: no port, the Enfora 1318 on the G14 panel, the tables filled.
-  shell_->SetSelectedModel(menu::kEnfora);
+  shell_->SetSelectedModel(Model::Enfora1318);
   shell_->Link().onConnectNotReported = [this] {
     QMetaObject::invokeMethod(this, [this] { miComPortClick(); }, Qt::QueuedConnection);
   };
@@ -138,31 +138,31 @@ void TForm1::BuildMenus() {
   struct Item {
     const char* name;
     const char* caption;
-    int code;
+    Model model;
   };
   const Item items[] = {
-      {"miEnfora", "Enfora1318", menu::kEnfora},
-      {"miG14", "ТОЛВА G14", menu::kG14},
-      {"miS54", "ТОЛВА S52/S54", menu::kS54},
-      {"miG27", "ТОЛВА G27", menu::kG27},
-      {"miG27X", "ТОЛВА G27X", menu::kG27X},
-      {"miG27Nano", "ТОЛВА G27Nano", menu::kG27Nano},
-      {"miH48", "ТОЛВА H48", menu::kH48},
-      {"miT75", "ТОЛВА T75", menu::kT75},
-      {"miAssv30", "Взлет АССВ030 Ядро", menu::kAssv30},
-      {"miAssv030Firmware", "Взлет АССВ030 Прошивка", menu::kAssv030Firmware},
-      {"miPultD246", "Пульт D246", menu::kPultD246},
+      {"miEnfora", "Enfora1318", Model::Enfora1318},
+      {"miG14", "ТОЛВА G14", Model::G14},
+      {"miS54", "ТОЛВА S52/S54", Model::S54},
+      {"miG27", "ТОЛВА G27", Model::G27},
+      {"miG27X", "ТОЛВА G27X", Model::G27X},
+      {"miG27Nano", "ТОЛВА G27Nano", Model::G27Nano},
+      {"miH48", "ТОЛВА H48", Model::H48},
+      {"miT75", "ТОЛВА T75", Model::T75},
+      {"miAssv30", "Взлет АССВ030 Ядро", Model::Assv030},
+      {"miAssv030Firmware", "Взлет АССВ030 Прошивка", Model::Assv030Firmware},
+      {"miPultD246", "Пульт D246", Model::D246},
   };
   for (const Item& item : items) {
     QAction* action = miDevice_->addAction(U(item.caption));
     action->setObjectName(item.name);
     action->setCheckable(true);
-    action->setData(item.code);
+    action->setData(static_cast<int>(item.model));
     deviceGroup_->addAction(action);
     connect(action, &QAction::triggered, this, [this, action] { ChooseModel(action); });
   }
-  ModelAction(menu::kEnfora)->setChecked(true);
-  ModelAction(menu::kG27X)->setVisible(false);  // reached only by the automatic switch
+  ModelAction(Model::Enfora1318)->setChecked(true);
+  ModelAction(Model::G27X)->setVisible(false);  // reached only by the automatic switch
 
   // The help menu stands at the right end of the menu bar.
   helpBar_ = new QMenuBar(bar);
@@ -209,9 +209,9 @@ void TForm1::ShowPanel(DevicePanel* panel) {
   panel->show();
 }
 
-QAction* TForm1::ModelAction(int menuCode) const {
+QAction* TForm1::ModelAction(Model model) const {
   for (QAction* action : deviceGroup_->actions()) {
-    if (action->data().toInt() == menuCode) return action;
+    if (action->data().toInt() == static_cast<int>(model)) return action;
   }
   return nullptr;
 }
@@ -400,19 +400,19 @@ void TForm1::ChoosePort(const QString& name) {
 // --- Device menu ----------------------------------------------------------
 
 void TForm1::ChooseModel(QAction* item) {
-  const int code = item->data().toInt();
+  const Model code = static_cast<Model>(item->data().toInt());
   if (code == shell_->SelectedModel()) return;
   struct Target {
-    int code;
+    Model code;
     DevicePanel* TForm1::*panel;
   };
   static constexpr Target targets[] = {
-      {menu::kEnfora, &TForm1::panelG14_},     {menu::kG14, &TForm1::panelG14_},
-      {menu::kS54, &TForm1::panelS54_},        {menu::kG27, &TForm1::panelG27_},
-      {menu::kG27X, &TForm1::panelG27X_},      {menu::kG27Nano, &TForm1::panelG27_},
-      {menu::kH48, &TForm1::panelG27_},        {menu::kT75, &TForm1::panelT75_},
-      {menu::kAssv30, &TForm1::panelAssv030_}, {menu::kAssv030Firmware, &TForm1::panelG14_},
-      {menu::kPultD246, &TForm1::panelD246_},
+      {Model::Enfora1318, &TForm1::panelG14_},     {Model::G14, &TForm1::panelG14_},
+      {Model::S54, &TForm1::panelS54_},        {Model::G27, &TForm1::panelG27_},
+      {Model::G27X, &TForm1::panelG27X_},      {Model::G27Nano, &TForm1::panelG27_},
+      {Model::H48, &TForm1::panelG27_},        {Model::T75, &TForm1::panelT75_},
+      {Model::Assv030, &TForm1::panelAssv030_}, {Model::Assv030Firmware, &TForm1::panelG14_},
+      {Model::D246, &TForm1::panelD246_},
   };
   DevicePanel* panel = nullptr;
   for (const Target& target : targets) {
@@ -457,17 +457,9 @@ void TForm1::QueueModelSwitch(int bannerCode) {
 }
 
 void TForm1::AutoSwitchModel(int bannerCode) {
-  int menuCode = -1;
-  switch (bannerCode) {
-    case banner::kG27: menuCode = menu::kG27; break;
-    case banner::kG27Nano:
-    case banner::kG27NanoShort: menuCode = menu::kG27Nano; break;
-    case banner::kH48: menuCode = menu::kH48; break;
-    case banner::kT75: menuCode = menu::kT75; break;
-    case banner::kG27X: menuCode = menu::kG27X; break;
-    default: return;
-  }
-  QAction* item = ModelAction(menuCode);
+  Model model;
+  if (!SwitchTargetOfBanner(bannerCode, model)) return;
+  QAction* item = ModelAction(model);
   ChooseModel(item);
   item->setChecked(true);
   visiblePanel_->bReadSetAsyncClick();

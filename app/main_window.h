@@ -78,7 +78,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   DevicePanel* PanelAssv030() const { return panelAssv030_; }
   DevicePanel* PanelT75() const { return panelT75_; }
   DevicePanel* PanelD246() const { return panelD246_; }
-  int SelectedModel() const { return shell_->SelectedModel(); }
+  Model SelectedModel() const { return shell_->SelectedModel(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -87,7 +87,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   void BuildMenus();
   void BuildPanels();
   void AddMeterNameToPanels(const std::string& name);
-  QAction* ModelAction(int menuCode) const;
+  QAction* ModelAction(Model model) const;
   void ShowPanel(DevicePanel* panel);
   void Timer1StartTimer();
   void Timer1Timer();

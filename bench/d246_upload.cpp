@@ -78,7 +78,7 @@ double UploadWithConsoleSender(const std::string& work, const std::string& file,
   tolva::Shell shell(loop, view);
   NoPanel panel;
   shell.Link().SetPortName(peer.PortPath());
-  shell.SetSelectedModel(tolva::menu::kPultD246);
+  shell.SetSelectedModel(tolva::Model::D246);
   bool done = false;
   bool ok = false;
   // 512 blocks: rx wants the published wrap of block numbers (255 -> 0).

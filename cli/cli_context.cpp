@@ -33,15 +33,16 @@ void ConsoleShell::StepProgressBar() {
 
 void ConsoleShell::QueueModelSwitch(int bannerCode) { switchRequested_ = bannerCode; }
 
-int MenuCodeOfModel(const std::string& model) {
-  static const std::map<std::string, int> codes = {
-      {"enfora", menu::kEnfora},   {"g14", menu::kG14},         {"s54", menu::kS54},
-      {"g27", menu::kG27},         {"g27x", menu::kG27X},       {"g27nano", menu::kG27Nano},
-      {"h48", menu::kH48},         {"t75", menu::kT75},         {"assv030", menu::kAssv30},
-      {"assv030fw", menu::kAssv030Firmware}, {"d246", menu::kPultD246},
+std::optional<Model> ModelOfName(const std::string& model) {
+  static const std::map<std::string, Model> codes = {
+      {"enfora", Model::Enfora1318},   {"g14", Model::G14},         {"s54", Model::S54},
+      {"g27", Model::G27},         {"g27x", Model::G27X},       {"g27nano", Model::G27Nano},
+      {"h48", Model::H48},         {"t75", Model::T75},         {"assv030", Model::Assv030},
+      {"assv030fw", Model::Assv030Firmware}, {"d246", Model::D246},
   };
   const auto found = codes.find(model);
-  return found == codes.end() ? -1 : found->second;
+  if (found == codes.end()) return std::nullopt;
+  return found->second;
 }
 
 void AddCommonOptions(CLI::App& sub, CommonOptions& options) {
@@ -57,7 +58,7 @@ void AddCommonOptions(CLI::App& sub, CommonOptions& options) {
 bool RunOperation(ConsoleShell& console, const CommonOptions& options, const std::function<Worker*(Shell&)>& make) {
   Shell& shell = console.GetShell();
   shell.Link().SetPortName(options.port);
-  shell.SetSelectedModel(MenuCodeOfModel(options.model));
+  shell.SetSelectedModel(ModelOfName(options.model).value_or(Model::Enfora1318));
   Worker* worker = make(shell);
   if (worker == nullptr) return false;
   bool ended = false;

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ops/shell.h"
@@ -48,7 +49,7 @@ struct CommonOptions {
 };
 
 // The menu code of a --model word, or -1.
-int MenuCodeOfModel(const std::string& model);
+std::optional<Model> ModelOfName(const std::string& model);
 
 // Prepares the shell for the options (port name, selected model) and runs one
 // worker to its end. Returns the worker's success (Worker::Succeeded at its end).

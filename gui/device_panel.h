@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/link/model_codes.h"
 #include "gui/panel_host.h"
 
 namespace tolva {
@@ -31,7 +32,7 @@ class DevicePanel : public QWidget {
   virtual bool HasWorker() const { return false; }
   virtual void ClearChangeMarks() {}
   // The preparation a model of this panel needs when it is chosen in the menu.
-  virtual void PrepareForModel(int menuCode) { (void)menuCode; }
+  virtual void PrepareForModel(Model model) { (void)model; }
   // Starts the panel's read without waiting for the ready banner (the
   // automatic model switch); panels that cannot do that ignore it.
   virtual void bReadSetAsyncClick() {}

@@ -1,22 +1,28 @@
 #pragma once
-// The two numberings of device models: the menu code (what the user chose) and
-// the banner code (what the device announced when it was switched on).
+// The models the program serves (what the user chose) and the banner codes
+// (what a device announced when it was switched on).
 
 namespace tolva {
 
-namespace menu {
-inline constexpr int kEnfora = 0;
-inline constexpr int kS54 = 1;
-inline constexpr int kG14 = 2;
-inline constexpr int kG27 = 3;
-inline constexpr int kG27X = 4;
-inline constexpr int kG27Nano = 5;
-inline constexpr int kH48 = 6;
-inline constexpr int kT75 = 7;
-inline constexpr int kAssv30 = 8;
-inline constexpr int kAssv030Firmware = 9;
-inline constexpr int kPultD246 = 10;
-}  // namespace menu
+// The device models the program serves. The window maps its menu items to
+// these; nothing in the core depends on where an item sits in a menu.
+enum class Model {
+  Enfora1318,
+  S54,
+  G14,
+  G27,
+  G27X,
+  G27Nano,
+  H48,
+  T75,
+  Assv030,
+  Assv030Firmware,
+  D246,
+};
+
+// The model whose menu item serves a device that announced bannerCode, for
+// the automatic model switch; false for banners no read switches to.
+bool SwitchTargetOfBanner(int bannerCode, Model& model);
 
 namespace banner {
 inline constexpr int kNone = 0;

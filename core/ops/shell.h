@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "core/link/model_codes.h"
 #include "core/settings/default_profile.h"
 #include "core/link/serial_link.h"
 #include "core/ops/ui_bridge.h"
@@ -47,8 +48,8 @@ class Shell {
   void UpdateProgress();
   void StepProgress();
 
-  int SelectedModel() const { return selectedModel_; }
-  void SetSelectedModel(int code) { selectedModel_ = code; }
+  Model SelectedModel() const { return selectedModel_; }
+  void SetSelectedModel(Model model) { selectedModel_ = model; }
   int SwitchModel() const { return switchModel_; }
   void SetSwitchModel(int code) { switchModel_ = code; }
   void QueueModelSwitch();  // UI thread
@@ -72,7 +73,7 @@ class Shell {
   std::string statusMessage_;
   int progressMax_ = 0;
   int progressPosition_ = 0;
-  std::atomic<int> selectedModel_{0};
+  std::atomic<Model> selectedModel_{Model::Enfora1318};
   std::atomic<int> switchModel_{0};
   DefaultProfileRecord profile_;
   mutable std::mutex workersLock_;

@@ -82,7 +82,7 @@ void TReadConfD246Thread::ConsoleOpen() {
     ++attempts;
   }
   Pause(100);
-  if (shell.SelectedModel() == menu::kPultD246 && link.DetectedModel() != banner::kD246) {
+  if (shell.SelectedModel() == Model::D246 && link.DetectedModel() != banner::kD246) {
     throw WorkerError("Выбрано некорректное устройство");
   }
 }

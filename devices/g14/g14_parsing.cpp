@@ -100,8 +100,8 @@ std::string CutField(const std::string& text, const std::string& delimiters, int
 
 bool IsG14Serial(const std::string& serial) { return serial.find(kG14SerialMark) != std::string::npos; }
 
-bool SerialRefused(const std::string& serial, int selectedModel) {
-  return selectedModel == menu::kEnfora && IsG14Serial(serial);
+bool SerialRefused(const std::string& serial, Model selectedModel) {
+  return selectedModel == Model::Enfora1318 && IsG14Serial(serial);
 }
 
 int ProbeTimeoutMs(int bitsPerSecond) { return 275000 / bitsPerSecond + 10; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/link/model_codes.h"
 #include "core/settings/default_profile.h"
 #include "devices/g14/g14_records.h"
 
@@ -24,7 +25,7 @@ std::string CutField(const std::string& text, const std::string& delimiters, int
 inline constexpr const char* kG14SerialMark = "01152600";
 bool IsG14Serial(const std::string& serial);
 // The Enfora 1318 selected and a G14 connected: the only refused pairing.
-bool SerialRefused(const std::string& serial, int selectedModel);
+bool SerialRefused(const std::string& serial, Model selectedModel);
 
 // The time-out of one format probe: 275000 div speed + 10 ms.
 int ProbeTimeoutMs(int bitsPerSecond);

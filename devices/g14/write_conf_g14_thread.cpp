@@ -71,7 +71,7 @@ void TWriteConfG14Thread::Execute() {
   ShowProgress(kG14WriteProgressMax, 31);
   SetPortFormat(work, format);
 
-  if (fullProgramming && shell.SelectedModel() == menu::kG14) {
+  if (fullProgramming && shell.SelectedModel() == Model::G14) {
     for (const std::string& command : IoEventCommands()) Mandatory(command, 0);
   }
 

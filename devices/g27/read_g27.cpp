@@ -53,15 +53,15 @@ std::string TReadConfG27newThread::CommandForStatus(const std::string& command) 
 }
 
 Worker::ModelCheck TReadConfG27newThread::CheckModel(int detected) {
-  const int selected = shell.SelectedModel();
+  const Model selected = shell.SelectedModel();
   const bool nano = detected == banner::kG27Nano || detected == banner::kG27NanoShort;
-  if ((nano && selected != menu::kG27Nano) || (detected == banner::kG27 && selected != menu::kG27) ||
-      (detected == banner::kH48 && selected != menu::kH48) || detected == banner::kG27X ||
+  if ((nano && selected != Model::G27Nano) || (detected == banner::kG27 && selected != Model::G27) ||
+      (detected == banner::kH48 && selected != Model::H48) || detected == banner::kG27X ||
       detected == banner::kT75) {
     return ModelCheck::SwitchModel;
   }
-  if ((selected == menu::kG27Nano && !nano) || (selected == menu::kG27 && detected != banner::kG27) ||
-      (selected == menu::kH48 && detected != banner::kH48)) {
+  if ((selected == Model::G27Nano && !nano) || (selected == Model::G27 && detected != banner::kG27) ||
+      (selected == Model::H48 && detected != banner::kH48)) {
     return ModelCheck::WrongDevice;
   }
   return ModelCheck::Accept;

@@ -61,7 +61,7 @@ class ConsoleTest : public ::testing::Test {
     SetPauseScalePercent(5);
     cable_ = VirtualPortRegistry::Create(kPort);
     shell.Link().SetPortName(kPort);
-    shell.SetSelectedModel(menu::kPultD246);
+    shell.SetSelectedModel(Model::D246);
     device = std::make_unique<sim::ConsoleDevice>(sim::MakeVirtualLine(cable_));
     device->Start();
   }

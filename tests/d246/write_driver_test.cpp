@@ -184,7 +184,7 @@ TEST_P(RxInterop, RxWritesTheFileFollowedByItsFilling) {
   Shell shell(loop, view);
   RecordingPanel panel;
   shell.Link().SetPortName(peer.PortPath());
-  shell.SetSelectedModel(menu::kPultD246);
+  shell.SetSelectedModel(Model::D246);
   const Bytes file = Pattern(size);
   const std::string path = folder.Write("source.bin", file);
 

@@ -67,7 +67,7 @@ class G14Test : public ::testing::Test {
     cable_ = VirtualPortRegistry::Create(portName_);
     shell_.Link().SetPortName(portName_);
     shell_.SetProfile(TestProfile());
-    shell_.SetSelectedModel(menu::kG14);
+    shell_.SetSelectedModel(Model::G14);
   }
   void TearDown() override {
     modem_.reset();

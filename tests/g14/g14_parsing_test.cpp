@@ -109,16 +109,18 @@ TEST(G14Answers, ProbeAnswersAndTimeouts) {
 TEST(G14Answers, SerialNumberCheck) {
   struct Case {
     std::string serial;
-    int model;
+    Model model;
     bool refused;
   };
   const Case cases[] = {
-      {"011526001234567", 0, true},
-      {"011526001234567", 2, false},
-      {"012207000765432", 0, false},
-      {"012207000765432", 2, false},
+      {"011526001234567", Model::Enfora1318, true},
+      {"011526001234567", Model::G14, false},
+      {"012207000765432", Model::Enfora1318, false},
+      {"012207000765432", Model::G14, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(SerialRefused(c.serial, c.model), c.refused) << c.serial << " " << c.model;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SerialRefused(c.serial, c.model), c.refused) << c.serial << " " << static_cast<int>(c.model);
+  }
 }
 
 TEST(G14State, DecisionAgainstTheProfile) {

@@ -46,7 +46,7 @@ TEST_F(G14Test, ReadFindsASlowFormatAfterAllHigherSpeeds) {
 
 TEST_F(G14Test, ReadOfAFactoryModemReportsNotConfigured) {
   Connect(ModemKind::Enfora);
-  shell_.SetSelectedModel(menu::kEnfora);
+  shell_.SetSelectedModel(Model::Enfora1318);
   Read();
 
   EXPECT_TRUE(view_.Showed("Модем не настроен"));
@@ -91,18 +91,18 @@ TEST_F(G14Test, ReadDecidesTheStateFromWhatTheModemHolds) {
 TEST_F(G14Test, SerialNumberDecidesWhichModelMayBeRead) {
   struct Case {
     ModemKind kind;
-    int selected;
+    Model selected;
     bool refused;
   };
   const Case cases[] = {
-      {ModemKind::G14, menu::kEnfora, true},
-      {ModemKind::G14, menu::kG14, false},
-      {ModemKind::Enfora, menu::kEnfora, false},
-      {ModemKind::Enfora, menu::kG14, false},
+      {ModemKind::G14, Model::Enfora1318, true},
+      {ModemKind::G14, Model::G14, false},
+      {ModemKind::Enfora, Model::Enfora1318, false},
+      {ModemKind::Enfora, Model::G14, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.kind == ModemKind::G14 ? "G14" : "Enfora") + " with menu code " +
-                 std::to_string(c.selected));
+    SCOPED_TRACE(std::string(c.kind == ModemKind::G14 ? "G14" : "Enfora") + " with model " +
+                 std::to_string(static_cast<int>(c.selected)));
     view_.statuses.clear();
     panel_.state.Imei.clear();
     Connect(c.kind);

@@ -87,7 +87,7 @@ TEST_F(G14WriteTest, State2ProgramsTheG14FullyAndEndsAt53Of53) {
 
 TEST_F(G14WriteTest, State2WithTheEnforaLeavesOutTheIoAndEventBlock) {
   ConfiguredModem(ModemKind::Enfora, g14state::kNeedsProgramming);
-  shell_.SetSelectedModel(menu::kEnfora);
+  shell_.SetSelectedModel(Model::Enfora1318);
   Write(k9600_8N1, g14state::kNeedsProgramming);
 
   Commands expected = Concat({{"AT+CGSN"}, FullProgrammingRows(), kFormatRows9600_8N1, {"AT&W", "AT$RESET"}});
@@ -194,7 +194,7 @@ TEST_F(G14WriteTest, FailedPasswordCommandShowsNoPassword) {
 
 TEST_F(G14WriteTest, WriteRefusesAG14WhileEnforaIsSelected) {
   ConfiguredModem(ModemKind::G14, g14state::kNeedsProgramming);
-  shell_.SetSelectedModel(menu::kEnfora);
+  shell_.SetSelectedModel(Model::Enfora1318);
   Write(k9600_8N1, g14state::kNeedsProgramming);
   EXPECT_EQ(view_.LastStatus(), "Ошибка записи настроек: подключенное устройство не соответствует выбранному");
   EXPECT_EQ(ScriptCommands(), (Commands{"AT+CGSN"}));
@@ -214,7 +214,7 @@ TEST_F(G14WriteTest, IcfIsTheOneCommandAllowedToFail) {
 // State 1: the user restarts the factory modem while the wait dialog shows.
 TEST_F(G14WriteTest, State1WaitsForTheBootBannerThenProgramsFully) {
   Connect(ModemKind::Enfora);
-  shell_.SetSelectedModel(menu::kEnfora);
+  shell_.SetSelectedModel(Model::Enfora1318);
   panel_.state.ModemState = g14state::kFactory;
   SetFactoryFormat(panel_.state.ReadSettings);
 

@@ -86,18 +86,18 @@ class G27Link : public ::testing::Test {
     return *device;
   }
 
-  static int MenuCodeFor(sim::G27Model model) {
+  static Model MenuModelFor(sim::G27Model model) {
     switch (model) {
-      case sim::G27Model::G27: return 3;
-      case sim::G27Model::H48: return 6;
-      default: return 5;
+      case sim::G27Model::G27: return Model::G27;
+      case sim::G27Model::H48: return Model::H48;
+      default: return Model::G27Nano;
     }
   }
 
   // Starts a read (the device announces itself a moment later) and runs the
   // loop until the read has reported success or has ended.
-  void StartRead(int menuCode, bool keepLink = true) {
-    shell_.SetSelectedModel(menuCode);
+  void StartRead(Model model, bool keepLink = true) {
+    shell_.SetSelectedModel(model);
     ReadOptions options;
     options.keepLink = keepLink;
     auto* read = new TReadConfG27newThread(shell_, panel, options);
@@ -119,7 +119,7 @@ class G27Link : public ::testing::Test {
 
   // Reads without keeping the link and waits for the end.
   void ReadToEnd(sim::G27Model model) {
-    StartRead(MenuCodeFor(model), false);
+    StartRead(MenuModelFor(model), false);
     ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
     running = nullptr;
   }

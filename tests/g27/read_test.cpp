@@ -14,7 +14,7 @@ using sim::G27Model;
 
 TEST_F(G27Link, ReadFillsThePanelAndKeepsTheLinkUntilEnded) {
   MakeDevice(G27Model::G27, "5.3.4724.30000");
-  StartRead(menu::kG27);
+  StartRead(Model::G27);
   ASSERT_TRUE(panel.filled);
   EXPECT_EQ(panel.current.Imei, "356938035643809");
   EXPECT_EQ(panel.current.Version, "5.3.4724.30000");
@@ -43,7 +43,7 @@ TEST_F(G27Link, ReadFillsThePanelAndKeepsTheLinkUntilEnded) {
 
 TEST_F(G27Link, LostKeepAliveDisablesBothBoxes) {
   MakeDevice(G27Model::H48, "2.0.0.0");
-  StartRead(menu::kH48);
+  StartRead(Model::H48);
   ASSERT_TRUE(panel.filled);
   cable_->HangUp();
   ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
@@ -54,7 +54,7 @@ TEST_F(G27Link, LostKeepAliveDisablesBothBoxes) {
 
 TEST_F(G27Link, ModemThatLeftItsConfigurationModeEndsTheKeptLink) {
   auto& modem = MakeDevice(G27Model::G27, "5.3.4724.30000");
-  StartRead(menu::kG27);
+  StartRead(Model::G27);
   ASSERT_TRUE(panel.filled);
   modem.SetConfigWindowMs(0);  // the window closes between two "AT"
   ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
@@ -193,7 +193,7 @@ TEST_F(G27Link, VersionWithALetterStopsTheRead) {
 
 TEST_F(G27Link, BannerOfAnotherMenuItemRequestsTheSwitchSilently) {
   MakeDevice(G27Model::G27Nano, "1.6.0.0");
-  StartRead(menu::kG27, false);
+  StartRead(Model::G27, false);
   ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
   loop_.RunPending();
   EXPECT_EQ(view.switchedTo, banner::kG27Nano);
@@ -204,7 +204,7 @@ TEST_F(G27Link, BannerOfAnotherMenuItemRequestsTheSwitchSilently) {
 TEST_F(G27Link, BannerTheSelectionDoesNotServeIsTheWrongDevice) {
   MakeDevice(G27Model::G27, "5.3.4724.30000");
   device->SetBanner("\r\nTOLVA-D246 READY\r\n");
-  StartRead(menu::kG27, false);
+  StartRead(Model::G27, false);
   ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
   EXPECT_EQ(view.LastStatus(), "Выбрано некорректное устройство");
   EXPECT_EQ(view.switchedTo, -1);

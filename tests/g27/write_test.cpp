@@ -14,7 +14,7 @@ class G27Write : public G27Link {
   // Reads (keeping the link, as the panel does), ends the read, returns what a panel would start the write with.
   WriteInput ReadForWrite(G27Model model, const std::string& version) {
     MakeDevice(model, version);
-    StartRead(MenuCodeFor(model));
+    StartRead(MenuModelFor(model));
     EXPECT_TRUE(panel.filled);
     EndRunning();
     WriteInput input;

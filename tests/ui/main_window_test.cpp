@@ -76,7 +76,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithTheEnforaOnTheG14PanelAndNoPort) {
   EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Программа по настройке устройств ООО «НТЦ «ТОЛВА» v4.0.5"));
-  EXPECT_EQ(window->SelectedModel(), menu::kEnfora);
+  EXPECT_EQ(window->SelectedModel(), Model::Enfora1318);
   EXPECT_TRUE(Action(*window, "miEnfora")->isChecked());
   EXPECT_EQ(Action(*window, "miComPort")->text(), QString::fromUtf8("Сом-порт: не выбран"));
   EXPECT_EQ(Action(*window, "miDevice")->text(), QString::fromUtf8("Устройство: Enfora1318"));
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, StartsWithTheEnforaOnTheG14PanelAndNoPort) {
 
 TEST_F(MainWindowTest, ChoosingAModelShowsItsPanelAndChoosingItAgainChangesNothing) {
   Action(*window, "miG27")->trigger();
-  EXPECT_EQ(window->SelectedModel(), menu::kG27);
+  EXPECT_EQ(window->SelectedModel(), Model::G27);
   EXPECT_FALSE(window->PanelG27()->isHidden());
   EXPECT_TRUE(window->PanelG14()->isHidden());
   EXPECT_EQ(Action(*window, "miDevice")->text(), QString::fromUtf8("Устройство: ТОЛВА G27"));
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, ChoosingAModelShowsItsPanelAndChoosingItAgainChangesNothi
   EXPECT_TRUE(Action(*window, "miG27")->isChecked());
 
   Action(*window, "miPultD246")->trigger();
-  EXPECT_EQ(window->SelectedModel(), menu::kPultD246);
+  EXPECT_EQ(window->SelectedModel(), Model::D246);
   EXPECT_FALSE(window->PanelD246()->isHidden());
   EXPECT_TRUE(window->PanelG27()->isHidden());
   EXPECT_TRUE(StatusText(*window).isEmpty());

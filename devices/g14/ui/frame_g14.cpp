@@ -44,8 +44,8 @@ bool TFrameG14::HasWorker() const {
 // The operations of this Part serve the Enfora 1318 and the G14; the firmware
 // mode of the ASSV030 brings its own.
 bool TFrameG14::OwnModel() const {
-  const int model = host_.GetShell().SelectedModel();
-  return model == menu::kEnfora || model == menu::kG14;
+  const Model model = host_.GetShell().SelectedModel();
+  return model == Model::Enfora1318 || model == Model::G14;
 }
 
 G14PortChoice TFrameG14::PortChoice() const {

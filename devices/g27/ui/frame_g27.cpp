@@ -56,22 +56,22 @@ bool TFrameG27::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrameG27::Image1Click() { PopupMenu1->popup(QCursor::pos()); }
 
-void TFrameG27::PrepareForModel(int menuCode) {
-  port2.box->setVisible(menuCode != menu::kG27Nano);
-  port2.caption->setVisible(menuCode != menu::kG27Nano);
-  switch (menuCode) {
-    case menu::kG27:
+void TFrameG27::PrepareForModel(Model model) {
+  port2.box->setVisible(model != Model::G27Nano);
+  port2.caption->setVisible(model != Model::G27Nano);
+  switch (model) {
+    case Model::G27:
       port1.caption->setText(U("Настройки 1-го порта:"));
       port2.caption->setText(U("Настройки 2-го порта:"));
       FillList(cbDevmodeG27, {"tolvaNet", "клиент", "сервер", "модем"});
       FillList(cbActiveportG27, {"1", "2"});
       break;
-    case menu::kG27Nano:
+    case Model::G27Nano:
       port1.caption->setText(U("Настройки порта:"));
       FillList(cbDevmodeG27, {"tolvaNet", "клиент", "сервер", "модем"});
       FillList(cbActiveportG27, {});
       break;
-    case menu::kH48:
+    case Model::H48:
       port1.caption->setText(U("Настройки порта RS232:"));
       port2.caption->setText(U("Настройки порта RS485:"));
       FillList(cbDevmodeG27, {"tolvaNet", "клиент", "сервер"});

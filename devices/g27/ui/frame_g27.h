@@ -53,7 +53,7 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   void ClearChangeMarks() override;
   void AppendMeterName(const std::string& name) override;
   // Port captions, second port and the mode and active-port lists for menu code 3, 5 or 6.
-  void PrepareForModel(int menuCode) override;
+  void PrepareForModel(Model model) override;
 
   // Buttons and popup.
   void bReadSetG27Click();

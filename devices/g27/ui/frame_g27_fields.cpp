@@ -26,7 +26,7 @@ void TFrameG27::UpdateWriteButton() { bWriteSetG27->setEnabled(CanWrite()); }
 
 bool TFrameG27::CanWrite() const {
   if (port1.device->currentIndex() == 0) return false;
-  if (host_.GetShell().SelectedModel() == menu::kG27 && port2.device->currentIndex() == 0) return false;
+  if (host_.GetShell().SelectedModel() == Model::G27 && port2.device->currentIndex() == 0) return false;
   bool changed = false;
   for (bool flag : ChangeFlags) changed = changed || flag;
   for (bool invalid : InvalidFlags) {

@@ -42,7 +42,7 @@ class ConsolePanelTest : public ::testing::Test {
     device = std::make_unique<sim::ConsoleDevice>(sim::MakeVirtualLine(cable));
     device->Start();
     window.GetShell().Link().SetPortName(portName_);
-    window.GetShell().SetSelectedModel(menu::kPultD246);
+    window.GetShell().SetSelectedModel(Model::D246);
     panel = std::make_unique<TFrameD246>(window, nullptr);
     panel->ShowWarning = [this](const QString& text) { warnings.push_back(text.toStdString()); };
     panel->AskConfirmation = [this](const QString& text) {

@@ -109,7 +109,7 @@ TEST_F(G14PanelTest, ReadOfAConfiguredModemOpensTheManualLists) {
 
 TEST_F(G14PanelTest, FactoryModemNeedsAMeterBeforeWriting) {
   ConnectModem(sim::ModemKind::Enfora);
-  window_.GetShell().SetSelectedModel(menu::kEnfora);
+  window_.GetShell().SetSelectedModel(Model::Enfora1318);
   Button("bReadSetG14")->click();
   WaitForEnd();
 
@@ -124,7 +124,7 @@ TEST_F(G14PanelTest, FactoryModemNeedsAMeterBeforeWriting) {
 
 TEST_F(G14PanelTest, EscapeDuringTheBannerWaitEndsTheWrite) {
   ConnectModem(sim::ModemKind::Enfora);
-  window_.GetShell().SetSelectedModel(menu::kEnfora);
+  window_.GetShell().SetSelectedModel(Model::Enfora1318);
   Button("bReadSetG14")->click();
   WaitForEnd();
   ASSERT_EQ(panel_->State().ModemState, g14state::kFactory);

@@ -39,7 +39,7 @@ class G14PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPauseScalePercent(1);
-    window_.GetShell().SetSelectedModel(menu::kG14);
+    window_.GetShell().SetSelectedModel(Model::G14);
     panel_ = std::make_unique<TFrameG14>(window_, nullptr);
     FillPresetTable([this](const std::string& name) { panel_->AppendMeterName(name); });
     panel_->ResetPanel();

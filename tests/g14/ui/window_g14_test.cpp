@@ -63,7 +63,7 @@ TEST_F(G14WindowTest, ConfiguredG14IsReadProgrammedAndTested) {
   EXPECT_FALSE(Find<QPushButton>("bReadSetG14")->isEnabled()) << "no port chosen yet";
   window_->ChooseTypedPort();
   window_->ChooseModel(Find<QAction>("miG14"));
-  ASSERT_EQ(window_->SelectedModel(), menu::kG14);
+  ASSERT_EQ(window_->SelectedModel(), Model::G14);
   EXPECT_EQ(Find<QComboBox>("sDeviceG14")->count(), 57);
 
   Click("bReadSetG14");
@@ -88,7 +88,7 @@ TEST_F(G14WindowTest, ConfiguredG14IsReadProgrammedAndTested) {
 TEST_F(G14WindowTest, FactoryEnforaIsProgrammedAfterTheRestart) {
   sim::SimG14Modem& modem = Modem(sim::ModemKind::Enfora);
   window_->ChooseTypedPort();
-  ASSERT_EQ(window_->SelectedModel(), menu::kEnfora);
+  ASSERT_EQ(window_->SelectedModel(), Model::Enfora1318);
   Click("bReadSetG14");
   EXPECT_EQ(Status(), "Модем не настроен");
   Screenshot("enfora-not-configured");

@@ -28,7 +28,7 @@ class G27PanelFile : public G27Panel {
 };
 
 TEST_F(G27PanelFile, SaveWritesTheControlsAndReportsSuccess) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   panel->cbOnOffSmspinG27->setChecked(true);
   panel->eSmspinG27->setText("1234");
   host.savePath = PathOf("g27.ini");
@@ -44,7 +44,7 @@ TEST_F(G27PanelFile, SaveWritesTheControlsAndReportsSuccess) {
 }
 
 TEST_F(G27PanelFile, LoadSwitchesTheModeFirstThenFillsTheReenabledFields) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   panel->cbDevmodeG27->setCurrentIndex(3);
   panel->cbDevmodeG27Change();
   ASSERT_FALSE(panel->eApnG27->isEnabled());
@@ -68,7 +68,7 @@ TEST_F(G27PanelFile, LoadSwitchesTheModeFirstThenFillsTheReenabledFields) {
 }
 
 TEST_F(G27PanelFile, FileWithoutTheSectionWarnsAndChangesNothing) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   host.openPath = PathOf("other.ini");
   WriteFile(host.openPath, "[Network setting T75]\nApn=x\n");
   panel->miLoadNetworkSetG27Click();
@@ -80,7 +80,7 @@ TEST_F(G27PanelFile, FileWithoutTheSectionWarnsAndChangesNothing) {
 }
 
 TEST_F(G27PanelFile, FileErrorsShowTheErrorBox) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   host.savePath = PathOf("no-such-folder/g27.ini");
   panel->miSaveNetworkSetG27Click();
   host.openPath = PathOf("missing.ini");
@@ -95,7 +95,7 @@ TEST_F(G27PanelFile, FileErrorsShowTheErrorBox) {
 }
 
 TEST_F(G27PanelFile, CancelledDialogsDoNothing) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   panel->miSaveNetworkSetG27Click();
   panel->miLoadNetworkSetG27Click();
   EXPECT_TRUE(messages.empty());

@@ -116,15 +116,15 @@ class G27Panel : public ::testing::Test {
   }
 
   // The main window's model choice: the panel prepared and reset for menu code.
-  void Choose(int menuCode) {
-    host.GetShell().SetSelectedModel(menuCode);
+  void Choose(Model model) {
+    host.GetShell().SetSelectedModel(model);
     panel->ResetPanel();
-    panel->PrepareForModel(menuCode);
+    panel->PrepareForModel(model);
   }
 
   // The end of a read of record from a modem announcing bannerCode, without a modem.
-  void FillFrom(int menuCode, int bannerCode, const TSettingsG27& record, int firmwareState = 1) {
-    Choose(menuCode);
+  void FillFrom(Model model, int bannerCode, const TSettingsG27& record, int firmwareState = 1) {
+    Choose(model);
     host.GetShell().Link().SetPortName(kPort);
     host.GetShell().Link().SetDetectedModel(bannerCode);
     panel->SetCurrentSettings(record);

@@ -15,9 +15,9 @@ using sim::G27Model;
 class G27PanelLink : public G27Panel {
  protected:
   // The read as the automatic switch starts it (no banner wait, so no dialog).
-  void ReadFrom(G27Model model, const std::string& version, int menuCode, int bannerCode) {
-    Connect(model, version);
-    Choose(menuCode);
+  void ReadFrom(G27Model device, const std::string& version, Model model, int bannerCode) {
+    Connect(device, version);
+    Choose(model);
     host.GetShell().Link().SetDetectedModel(bannerCode);
     panel->bReadSetAsyncClick();
     ASSERT_TRUE(WaitForStatus("Чтение конфигурации завершено успешно")) << host.LastStatus();
@@ -27,7 +27,7 @@ class G27PanelLink : public G27Panel {
 };
 
 TEST_F(G27PanelLink, ReadFillsThePanelAndKeepsTheLink) {
-  ReadFrom(G27Model::H48, "2.0.0.0", menu::kH48, banner::kH48);
+  ReadFrom(G27Model::H48, "2.0.0.0", Model::H48, banner::kH48);
   EXPECT_EQ(panel->eImeiG27->text(), "356938035643809");
   EXPECT_EQ(panel->eWpwrupG27->text(), "3000");
   EXPECT_TRUE(panel->eWpwrupG27->isEnabled());
@@ -42,7 +42,7 @@ TEST_F(G27PanelLink, ReadFillsThePanelAndKeepsTheLink) {
 }
 
 TEST_F(G27PanelLink, EditThenWriteSendsOnlyTheChangesThenSaves) {
-  ReadFrom(G27Model::G27, "5.3.4724.30000", menu::kG27, banner::kG27);
+  ReadFrom(G27Model::G27, "5.3.4724.30000", Model::G27, banner::kG27);
   panel->eApnG27->setText("internet.mts.ru");
   panel->port1.device->setCurrentIndex(8);  // СПТ-941: 2400 8N1
   panel->sDevice1G27Change();
@@ -63,7 +63,7 @@ TEST_F(G27PanelLink, EditThenWriteSendsOnlyTheChangesThenSaves) {
 }
 
 TEST_F(G27PanelLink, LostLinkDisablesBothBoxes) {
-  ReadFrom(G27Model::G27Nano, "1.6.0.0", menu::kG27Nano, banner::kG27Nano);
+  ReadFrom(G27Model::G27Nano, "1.6.0.0", Model::G27Nano, banner::kG27Nano);
   ASSERT_TRUE(panel->pNetworkSetG27->isEnabled());
   VirtualPortRegistry::Find(kPort)->HangUp();
   ASSERT_TRUE(WaitForStatus("Соединение с устройством разорвано"));
@@ -74,7 +74,7 @@ TEST_F(G27PanelLink, LostLinkDisablesBothBoxes) {
 }
 
 TEST_F(G27PanelLink, SecondReadEndsTheKeptLinkFirstThenStartsByItself) {
-  ReadFrom(G27Model::G27, "5.3.4724.30000", menu::kG27, banner::kG27);
+  ReadFrom(G27Model::G27, "5.3.4724.30000", Model::G27, banner::kG27);
   host.statuses.clear();
   device->SetValue("APN", "second.read");
   device->PowerOnAfter(800);  // the user restarts the modem while the wait dialog is shown
@@ -99,11 +99,11 @@ TEST(G27AutoSwitch, NanoBannerSwitchesThePanelAndReadsWithoutASecondBannerWait) 
     window.ChoosePort(port);
     window.ChooseModel(window.findChild<QAction*>("miG27"));
     auto* g27 = static_cast<TFrameG27*>(window.PanelG27());
-    ASSERT_EQ(window.SelectedModel(), menu::kG27);
+    ASSERT_EQ(window.SelectedModel(), Model::G27);
 
     modem.PowerOnAfter(500);
     QTimer::singleShot(0, g27, [g27] { g27->bReadSetG27Click(); });  // returns when the wait dialog closes
-    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == menu::kG27Nano; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27Nano; }, 20000));
     ASSERT_TRUE(WaitFor([&] { return !g27->eImeiG27->text().isEmpty(); }, 20000));
     EXPECT_TRUE(g27->port2.box->isHidden());
     EXPECT_EQ(g27->port1.caption->text(), U("Настройки порта:"));

@@ -6,7 +6,7 @@ namespace tolva::g27::test {
 namespace {
 
 TEST_F(G27Panel, ReadValuesFillTheFieldsUnmarkedWithWritingOff) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   EXPECT_EQ(panel->eApnG27->text(), "TOLVA.DV");
   EXPECT_EQ(panel->eVersionG27->text(), "5.3.4724.30000");
   EXPECT_EQ(panel->cbDevmodeG27->currentText(), U("клиент"));
@@ -20,7 +20,7 @@ TEST_F(G27Panel, ReadValuesFillTheFieldsUnmarkedWithWritingOff) {
 }
 
 TEST_F(G27Panel, NumberFieldsAreMarkedAndCheckedOnlyWhenChanged) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   struct Case {
     QLineEdit* edit;
     QLabel* label;
@@ -51,7 +51,7 @@ TEST_F(G27Panel, NumberFieldsAreMarkedAndCheckedOnlyWhenChanged) {
 }
 
 TEST_F(G27Panel, TwoInvalidFieldsKeepWritingOffUntilBothAreMended) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   panel->eTCPportG27->setText("0");
   panel->eCTimeountG27->setText("x");
   panel->eTCPportG27->setText("502");
@@ -92,7 +92,7 @@ TEST_F(G27Panel, PinBoxesFollowTheStateRead) {
     SCOPED_TRACE(c.name);
     TSettingsG27 record = G27Record();
     (c.sms ? record.SmsPin : record.SimPin) = c.state;
-    FillFrom(menu::kG27, banner::kG27, record);
+    FillFrom(Model::G27, banner::kG27, record);
     QCheckBox* box = c.sms ? panel->cbOnOffSmspinG27 : panel->cbOnOffSimpinG27;
     QLineEdit* edit = c.sms ? panel->eSmspinG27 : panel->eSimpinG27;
     QLabel* label = c.sms ? panel->lSmspinG27 : panel->lSimpinG27;
@@ -108,20 +108,20 @@ TEST_F(G27Panel, PinBoxesFollowTheStateRead) {
 TEST_F(G27Panel, MonitorIsMarkedOnlyAgainstAValueRead) {
   TSettingsG27 record = G27Record();
   record.Monitor = "0";
-  FillFrom(menu::kH48, banner::kH48, record);
+  FillFrom(Model::H48, banner::kH48, record);
   panel->cbOnOffMonitorG27->setChecked(true);
   EXPECT_TRUE(Marked(panel->lOnOffMonitorG27));
   EXPECT_EQ(panel->EditedSettings.Monitor, "1");
   panel->cbOnOffMonitorG27->setChecked(false);
   EXPECT_FALSE(Marked(panel->lOnOffMonitorG27));
 
-  FillFrom(menu::kH48, banner::kH48, G27Record());  // no monitor value read
+  FillFrom(Model::H48, banner::kH48, G27Record());  // no monitor value read
   panel->cbOnOffMonitorG27->setChecked(true);
   EXPECT_FALSE(Marked(panel->lOnOffMonitorG27));
 }
 
 TEST_F(G27Panel, ModemModeDisablesTheNetworkFieldsAndClientModeBringsThemBack) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   panel->cbDevmodeG27->setCurrentIndex(3);
   panel->cbDevmodeG27Change();
   const QWidget* networkControls[] = {
@@ -147,7 +147,7 @@ TEST_F(G27Panel, ModemModeDisablesTheNetworkFieldsAndClientModeBringsThemBack) {
 }
 
 TEST_F(G27Panel, MeterPromptSetsTheSlowestLineAndForbidsWriting) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   panel->eApnG27->setText("internet");
   ASSERT_TRUE(panel->bWriteSetG27->isEnabled());
   panel->port1.device->setCurrentIndex(0);
@@ -165,7 +165,7 @@ TEST_F(G27Panel, ManualItemShowsTheReadLineUnlockedAndProfileZeroIsNoChange) {
   record.Profile1 = 0;
   record.Device1 = ManualPresetIndex();
   record.Speed1 = 19200;
-  FillFrom(menu::kG27, banner::kG27, record);
+  FillFrom(Model::G27, banner::kG27, record);
   panel->port1.device->setCurrentIndex(3);
   panel->sDevice1G27Change();
   EXPECT_TRUE(Marked(panel->port1.caption));
@@ -185,20 +185,20 @@ TEST_F(G27Panel, ManualItemShowsTheReadLineUnlockedAndProfileZeroIsNoChange) {
 }
 
 TEST_F(G27Panel, OnlyAG27NeedsAMeterOnItsSecondPort) {
-  for (auto [menuCode, bannerCode, writable] :
-       {std::tuple{menu::kG27, banner::kG27, false}, std::tuple{menu::kG27Nano, banner::kG27Nano, true},
-        std::tuple{menu::kH48, banner::kH48, true}}) {
-    SCOPED_TRACE(menuCode);
+  for (auto [model, bannerCode, writable] :
+       {std::tuple{Model::G27, banner::kG27, false}, std::tuple{Model::G27Nano, banner::kG27Nano, true},
+        std::tuple{Model::H48, banner::kH48, true}}) {
+    SCOPED_TRACE(static_cast<int>(model));
     TSettingsG27 record = G27Record();
     record.Device2 = 0;
-    FillFrom(menuCode, bannerCode, record);
+    FillFrom(model, bannerCode, record);
     panel->eApnG27->setText("internet");
     EXPECT_EQ(panel->bWriteSetG27->isEnabled(), writable);
   }
 }
 
 TEST_F(G27Panel, ModelPreparationSetsCaptionsAndLists) {
-  Choose(menu::kH48);
+  Choose(Model::H48);
   EXPECT_EQ(panel->port1.caption->text(), U("Настройки порта RS232:"));
   EXPECT_EQ(panel->port2.caption->text(), U("Настройки порта RS485:"));
   EXPECT_EQ(panel->cbDevmodeG27->count(), 3);
@@ -206,18 +206,18 @@ TEST_F(G27Panel, ModelPreparationSetsCaptionsAndLists) {
   EXPECT_EQ(panel->cbActiveportG27->currentIndex(), -1);
   EXPECT_FALSE(panel->pNetworkSetG27->isEnabled());
 
-  Choose(menu::kG27Nano);
+  Choose(Model::G27Nano);
   EXPECT_TRUE(panel->port2.box->isHidden());
   EXPECT_EQ(panel->port1.caption->text(), U("Настройки порта:"));
   EXPECT_EQ(panel->cbActiveportG27->count(), 0);
 
-  Choose(menu::kG27);
+  Choose(Model::G27);
   EXPECT_FALSE(panel->port2.box->isHidden());
   EXPECT_EQ(panel->cbDevmodeG27->count(), 4);
 }
 
 TEST_F(G27Panel, KeyFiltersSwallowRefusedCharacters) {
-  FillFrom(menu::kG27, banner::kG27, G27Record());
+  FillFrom(Model::G27, banner::kG27, G27Record());
   panel->eApnG27->clear();
   Type(panel->eApnG27, "int,er net.ru-1");
   EXPECT_EQ(panel->eApnG27->text(), "internet.ru-1");
