@@ -98,15 +98,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
 
   // Start-up: no port, the Enfora 1318 on the G14 panel, the tables filled.
   shell_->SetSelectedModel(Model::Enfora1318);
-  shell_->Link().onConnectNotReported = [this] {
-    QMetaObject::invokeMethod(this, [this] { miComPortClick(); }, Qt::QueuedConnection);
-  };
   shell_->Link().SetPortName("");
   DisablePanels();
   shell_->SetStatusText("");
   FillPresetTable([this](const std::string& name) { AddMeterNameToPanels(name); });
   shell_->SetProfile(LoadDefaultProfile());
-  DefaultProfile = shell_->Profile();
   openDirectory_ = saveDirectory_ = QDir::currentPath();
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);

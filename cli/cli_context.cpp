@@ -12,7 +12,6 @@ ConsoleShell::ConsoleShell() : shell_(loop_, *this) {
   // What the window does at start-up: the meter presets and the default profile.
   FillPresetTable();
   shell_.SetProfile(LoadDefaultProfile());
-  DefaultProfile = shell_.Profile();
 }
 
 void ConsoleShell::ShowStatusLine(const std::string& text) {

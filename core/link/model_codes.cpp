@@ -14,4 +14,15 @@ bool SwitchTargetOfBanner(int bannerCode, Model& model) {
   }
 }
 
+bool ModelOfBanner(int bannerCode, Model& model) {
+  if (SwitchTargetOfBanner(bannerCode, model)) return true;
+  switch (bannerCode) {
+    case banner::kEnfora: model = Model::Enfora1318; return true;
+    case banner::kG27NanoOldFirmware: model = Model::G27Nano; return true;
+    case banner::kD246: model = Model::D246; return true;
+    case banner::kAssv030: model = Model::Assv030; return true;
+    default: return false;
+  }
+}
+
 }  // namespace tolva

@@ -24,6 +24,9 @@ enum class Model {
 // the automatic model switch; false for banners no read switches to.
 bool SwitchTargetOfBanner(int bannerCode, Model& model);
 
+// The model a banner code announces; false for kNone and kOtherReady.
+bool ModelOfBanner(int bannerCode, Model& model);
+
 namespace banner {
 inline constexpr int kNone = 0;
 inline constexpr int kEnfora = 1;

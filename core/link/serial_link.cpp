@@ -15,7 +15,6 @@ namespace {
 constexpr int kBannerBufferSize = 65;
 constexpr int kBannerTextSize = 64;
 constexpr int kBannerTimeoutMs = 200;
-constexpr int kConnectChecks = 10;
 constexpr const char* kEnforaReady = "AT-Command Interpreter ready";
 
 struct BannerEntry {
@@ -100,8 +99,13 @@ void SerialLink::OnPortStatus(PortStatus status) {
   if (status == PortStatus::Connected) portConnected_ = true;
 }
 
+// First form: a flag only; the port back ends learn to wake a blocked call.
+void SerialLink::InterruptExchanges() { interrupted_ = true; }
+void SerialLink::ResumeExchanges() { interrupted_ = false; }
+bool SerialLink::ExchangesInterrupted() const { return interrupted_; }
+
 bool SerialLink::OpenPort() {
-  std::unique_lock lock(portLock_);
+  std::lock_guard lock(portLock_);
   if (serialPort_.IsOpen()) {
     portConnected_ = true;
     return true;
@@ -113,17 +117,8 @@ bool SerialLink::OpenPort() {
     lastError_ = {serialPort_.LastError(), serialPort_.LastErrorText()};
     return false;
   }
-  for (int check = 0; !portConnected_; ++check) {
-    if (check == kConnectChecks) {
-      serialPort_.Close();
-      lock.unlock();
-      if (onConnectNotReported) onConnectNotReported();
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(connectCheckSleepMs));
-  }
   lastError_ = {};
-  return true;
+  return portConnected_;
 }
 
 void SerialLink::ConfigurePort(int speed, int dataBits, int stopBits, char parity) {

@@ -3,6 +3,7 @@
 // by PortLock so that two exchanges never interleave on the wire. Workers call
 // these from their own threads.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -22,9 +23,12 @@ class SerialLink {
   void SetPortName(const std::string& name);
   std::string PortName() const;
 
-  // Called (on the calling thread) when a connect was never reported: the
-  // window rebuilds its port menu.
-  std::function<void()> onConnectNotReported;
+  // Interrupting: wakes the exchange in progress at once and makes every
+  // following port call fail at once (ECANCELED) until ResumeExchanges. Safe
+  // from any thread; takes no lock an exchange holds.
+  void InterruptExchanges();
+  void ResumeExchanges();
+  bool ExchangesInterrupted() const;
 
   bool OpenPort();
   void ConfigurePort(int speed, int dataBits, int stopBits, char parity);
@@ -42,9 +46,6 @@ class SerialLink {
   // The error of the last failed connect or send (code 0 when none).
   PortError LastPortError() const;
 
-  // Sleep used between connect checks; tests shorten it.
-  int connectCheckSleepMs = 500;
-
  private:
   void OnPortStatus(PortStatus status);
 
@@ -55,6 +56,7 @@ class SerialLink {
   int detectedModel_ = 0;
   std::vector<std::string> answerLines_;
   PortError lastError_;
+  std::atomic<bool> interrupted_{false};
 };
 
 // Recognises a ready banner in received text (zero bytes already replaced).

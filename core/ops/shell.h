@@ -24,6 +24,9 @@ class ShellView {
  public:
   virtual ~ShellView() = default;
   virtual void ShowStatusLine(const std::string& text) = 0;
+  // The reason behind the last status line (an OS error's code and text),
+  // empty to clear; shown beside the status line, never in place of it.
+  virtual void ShowStatusDetail(const std::string& detail) { (void)detail; }
   // (0, 0) endless activity; otherwise position clipped to maximum.
   virtual void ShowProgressBar(int maximum, int position) = 0;
   virtual void StepProgressBar() = 0;

@@ -140,7 +140,6 @@ std::optional<std::map<std::string, std::string>> ReadRegistryKey(REGSAM view) {
 
 }  // namespace
 
-DefaultProfileRecord DefaultProfile = BuiltInProfile();
 
 DefaultProfileRecord BuiltInProfile() {
   DefaultProfileRecord profile;
@@ -233,10 +232,8 @@ std::optional<std::map<std::string, std::string>> ReadProfileFile(const std::str
   return values;
 }
 
-// Also sets the program-wide DefaultProfile, so start-up needs one call.
 DefaultProfileRecord LoadDefaultProfile() {
-  DefaultProfile = ProfileFromValues(ReadProfileValues());
-  return DefaultProfile;
+  return ProfileFromValues(ReadProfileValues());
 }
 
 }  // namespace tolva

@@ -37,6 +37,5 @@ std::optional<std::map<std::string, std::string>> ReadProfileFile(const std::str
 
 // Reads the system's profile; the program-wide value below is set once at start.
 DefaultProfileRecord LoadDefaultProfile();
-extern DefaultProfileRecord DefaultProfile;
 
 }  // namespace tolva

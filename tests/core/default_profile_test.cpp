@@ -168,12 +168,5 @@ TEST_F(ProfileFileTest, FileNamingTheMakersProfileGivesTheBuiltInOne) {
   ExpectSameProfile(ProfileFromValues(ReadProfileFile(path)), BuiltInProfile(), "tolva file");
 }
 
-TEST(DefaultProfile, LoadingSetsTheProgramWideProfileFromTheSystem) {
-  const DefaultProfileRecord expected = ProfileFromValues(ReadProfileValues());
-  const DefaultProfileRecord loaded = LoadDefaultProfile();
-  ExpectSameProfile(loaded, expected, "returned");
-  ExpectSameProfile(DefaultProfile, expected, "program-wide");
-}
-
 }  // namespace
 }  // namespace tolva
