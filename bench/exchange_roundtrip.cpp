@@ -1,6 +1,7 @@
 // What the serial layer costs on top of the wire, over a pseudo-terminal:
 //   (a) the round trip of one ExchangeCommand against a device that answers at
-//       once, against a bare write and read of the same bytes;
+//       once, against a bare purge, write and read of the same bytes with the
+//       same device, one of each in turn;
 //   (b) the CPU time that polling a silent device for its banner costs.
 //
 //   bench_exchange_roundtrip [--seconds N] [--exchanges N]
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,11 +38,6 @@ class AnsweringDevice : public sim::SimDevice {
   using sim::SimDevice::SimDevice;
   ~AnsweringDevice() override { Stop(); }
 };
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
 
 double MicrosSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -75,70 +72,84 @@ bool ReadExactly(int fd, char* buffer, size_t count) {
   return true;
 }
 
-// The same bytes the device exchanges, moved by plain writes and reads with
-// an echoing thread on the far end: what the pty itself costs.
-double RawFloorMicros(int exchanges, const std::string& request, const std::string& reply) {
-  std::string path;
-  auto line = NewPty(path);
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
-  if (fd < 0) {
-    std::fprintf(stderr, "exchange_roundtrip: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-    std::exit(1);
-  }
-  std::thread far([&] {
-    std::vector<uint8_t> buffer(request.size());
-    for (int i = 0; i < exchanges; ++i) {
-      size_t got = 0;
-      while (got < request.size()) {
-        const int n = line->Read(buffer.data() + got, static_cast<int>(request.size() - got), 1000);
-        if (n <= 0) return;
-        got += static_cast<size_t>(n);
-      }
-      line->Write(reinterpret_cast<const uint8_t*>(reply.data()), static_cast<int>(reply.size()));
-    }
-  });
-  std::vector<double> samples;
-  std::string answer(reply.size(), '\0');
-  for (int i = 0; i < exchanges; ++i) {
-    const auto start = Clock::now();
-    if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) break;
-    if (!ReadExactly(fd, answer.data(), answer.size())) break;
-    samples.push_back(MicrosSince(start));
-  }
-  far.join();
-  close(fd);
-  if (samples.empty()) {
-    std::fprintf(stderr, "exchange_roundtrip: the raw exchange failed\n");
-    std::exit(1);
-  }
-  return Median(samples);
+// One round trip without the serial layer: the same purge, the same write of
+// the request and a read of exactly the bytes the device sends back (echo and
+// answer), on a second descriptor of the port the link has open.
+bool RawRoundTrip(int fd, const std::string& request, std::string& reply) {
+  tcflush(fd, TCIOFLUSH);
+  if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return false;
+  return ReadExactly(fd, reply.data(), reply.size());
 }
 
-double ExchangeMicros(int exchanges) {
+struct Spread {
+  double median = 0;
+  double q1 = 0;
+  double q3 = 0;
+};
+
+Spread SpreadOf(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  const auto at = [&](double fraction) { return samples[static_cast<size_t>(fraction * (samples.size() - 1))]; };
+  return {at(0.5), at(0.25), at(0.75)};
+}
+
+// ExchangeCommand against the raw floor, one of each in turn on the same pty
+// and the same device, alternating which goes first, so that drift of the
+// machine touches both alike. The ratio is taken per pair.
+void CompareRoundTrips(int exchanges) {
   std::string path;
   AnsweringDevice device(NewPty(path));
   device.SetValue("NAME", kValue);
   device.Start();
   SerialLink link;
   link.SetPortName(path);
-  if (!link.OpenPort()) {
-    std::fprintf(stderr, "exchange_roundtrip: cannot open %s\n", path.c_str());
+  if (!link.OpenPort() || !link.ConfigurePort(115200, 8, 1, 'N')) {
+    std::fprintf(stderr, "exchange_roundtrip: cannot open %s: %s\n", path.c_str(), link.LastPortError().text.c_str());
     std::exit(1);
   }
-  link.ConfigurePort(115200, 8, 1, 'N');
-  std::vector<double> samples;
+  // The link holds the port's lock, which is advisory: a plain open still works.
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "exchange_roundtrip: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+    std::exit(1);
+  }
+  const std::string request = kCommand + "\r";
+  // The command with its CR out; its echo and the maker's answer back.
+  const std::string expected = kCommand + "\r\r\nNAME: " + kValue + "\r\n\r\nOK\r\n";
+  std::string reply(expected.size(), '\0');
+
+  std::vector<double> linkSamples, rawSamples, ratios;
   std::string answer;
   for (int i = 0; i < exchanges; ++i) {
-    const auto start = Clock::now();
-    const bool ok = link.ExchangeCommand(kCommand, 1, answer, 5000);
-    samples.push_back(MicrosSince(start));
-    if (!ok || answer != "NAME: " + kValue) {
-      std::fprintf(stderr, "exchange_roundtrip: unexpected answer '%s'\n", answer.c_str());
-      std::exit(1);
+    double linkMicros = 0, rawMicros = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool linkTurn = (turn == 0) == (i % 2 == 0);
+      const auto start = Clock::now();
+      if (linkTurn) {
+        const bool ok = link.ExchangeCommand(kCommand, 1, answer, 5000);
+        linkMicros = MicrosSince(start);
+        if (!ok || answer != "NAME: " + kValue) {
+          std::fprintf(stderr, "exchange_roundtrip: unexpected answer '%s'\n", answer.c_str());
+          std::exit(1);
+        }
+      } else {
+        if (!RawRoundTrip(fd, request, reply) || reply != expected) {
+          std::fprintf(stderr, "exchange_roundtrip: the raw exchange failed\n");
+          std::exit(1);
+        }
+        rawMicros = MicrosSince(start);
+      }
     }
+    linkSamples.push_back(linkMicros);
+    rawSamples.push_back(rawMicros);
+    ratios.push_back(linkMicros / rawMicros);
   }
+  close(fd);
   link.ClosePort();
-  return Median(samples);
+  const Spread ratio = SpreadOf(ratios);
+  std::printf("round trip: ExchangeCommand %.1f us, raw purge, write and read %.1f us (medians of %d, interleaved)\n",
+              SpreadOf(linkSamples).median, SpreadOf(rawSamples).median, exchanges);
+  std::printf("ratio: median %.2f, interquartile range %.2f to %.2f\n", ratio.median, ratio.q1, ratio.q3);
 }
 
 double DetectPollingCpuPercent(double seconds) {
@@ -184,13 +195,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The bytes of one exchange: the command with its CR out; echo and the maker's answer back.
-  const std::string request = kCommand + "\r";
-  const std::string reply = kCommand + "\r\r\nNAME: " + kValue + "\r\n\r\nOK\r\n";
-  const double exchange = ExchangeMicros(exchanges);
-  const double floor = RawFloorMicros(exchanges, request, reply);
-  std::printf("round trip: ExchangeCommand %.1f us, raw pty write and read %.1f us, ratio %.2f (medians of %d)\n",
-              exchange, floor, exchange / floor, exchanges);
+  CompareRoundTrips(exchanges);
 
   const double percent = DetectPollingCpuPercent(seconds);
   std::printf("detect polling CPU: %.3f %% of one core (target < 1 %%): %s\n", percent,

@@ -1,5 +1,6 @@
 #include "core/link/serial_link.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <regex>
@@ -15,6 +16,7 @@ namespace {
 constexpr int kBannerBufferSize = 65;
 constexpr int kBannerTextSize = 64;
 constexpr int kBannerTimeoutMs = 200;
+constexpr int kBannerSettleMs = 10;
 constexpr const char* kEnforaReady = "AT-Command Interpreter ready";
 
 struct BannerEntry {
@@ -70,6 +72,7 @@ std::vector<std::string> SplitAnswerLines(const std::string& text) {
 }
 
 SerialLink::SerialLink() {
+  serialPort_.SetCancelSignal(cancel_);
   serialPort_.SetAtTimeout(1000);
   serialPort_.onStatus = [this](PortStatus status) { OnPortStatus(status); };
 }
@@ -99,10 +102,13 @@ void SerialLink::OnPortStatus(PortStatus status) {
   if (status == PortStatus::Connected) portConnected_ = true;
 }
 
-// First form: a flag only; the port back ends learn to wake a blocked call.
-void SerialLink::InterruptExchanges() { interrupted_ = true; }
-void SerialLink::ResumeExchanges() { interrupted_ = false; }
-bool SerialLink::ExchangesInterrupted() const { return interrupted_; }
+// The signal is polled by the port's back end beside the device, so raising
+// it wakes a blocked call without the port lock.
+void SerialLink::InterruptExchanges() { cancel_->Raise(); }
+void SerialLink::ResumeExchanges() { cancel_->Clear(); }
+bool SerialLink::ExchangesInterrupted() const { return cancel_->Raised(); }
+
+void SerialLink::KeepPortError() { lastError_ = serialPort_.LastPortError(); }
 
 bool SerialLink::OpenPort() {
   std::lock_guard lock(portLock_);
@@ -111,26 +117,28 @@ bool SerialLink::OpenPort() {
     return true;
   }
   portConnected_ = false;
-  if (portName_.empty()) return false;
-  serialPort_.Connect(portName_);
-  if (serialPort_.LastError() != 0) {
-    lastError_ = {serialPort_.LastError(), serialPort_.LastErrorText()};
+  if (portName_.empty()) {
+    lastError_ = {ENOENT, "No serial port chosen"};
     return false;
   }
-  lastError_ = {};
+  serialPort_.Connect(portName_);
+  KeepPortError();
+  if (lastError_.code != 0) return false;
   return portConnected_;
 }
 
-void SerialLink::ConfigurePort(int speed, int dataBits, int stopBits, char parity) {
+bool SerialLink::ConfigurePort(int speed, int dataBits, int stopBits, char parity) {
   std::lock_guard lock(portLock_);
   const char upper = (parity >= 'a' && parity <= 'z') ? static_cast<char>(parity - 'a' + 'A') : parity;
-  serialPort_.Configure(speed, dataBits, upper, stopBits == 2 ? 2 : 1);
+  const bool ok = serialPort_.Configure(speed, dataBits, upper, stopBits == 2 ? 2 : 1);
+  KeepPortError();
+  return ok;
 }
 
-void SerialLink::ConfigurePortByIndex(int speedIndex, int bitsIndex, int stopIndex, int parityIndex) {
+bool SerialLink::ConfigurePortByIndex(int speedIndex, int bitsIndex, int stopIndex, int parityIndex) {
   const std::string parity = IndexToParity(parityIndex);
-  ConfigurePort(IndexToSpeed(speedIndex), IndexToBits(bitsIndex), IndexToStop(stopIndex),
-                parity.empty() ? 'n' : parity[0]);
+  return ConfigurePort(IndexToSpeed(speedIndex), IndexToBits(bitsIndex), IndexToStop(stopIndex),
+                       parity.empty() ? 'n' : parity[0]);
 }
 
 bool SerialLink::ExchangeCommand(const std::string& command, int lineIndex, std::string& answer,
@@ -141,6 +149,7 @@ bool SerialLink::ExchangeCommand(const std::string& command, int lineIndex, std:
   answerLines_.clear();
   bool atResult = false;
   answer = serialPort_.ATCommand(command, atResult);
+  KeepPortError();
   // The Enfora 1318's start-up text counts as success whatever came with it.
   if (answer.find(kEnforaReady) != std::string::npos) {
     answer = kEnforaReady;
@@ -164,8 +173,10 @@ int SerialLink::DetectModel() {
   std::lock_guard lock(portLock_);
   uint8_t buffer[kBannerBufferSize] = {};
   serialPort_.Purge();
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Interrupted: the receive below fails at once, so no pause before it either.
+  if (!cancel_->Raised()) std::this_thread::sleep_for(std::chrono::milliseconds(kBannerSettleMs));
   const int received = serialPort_.RecvBuffer(buffer, kBannerBufferSize, kBannerTimeoutMs);
+  KeepPortError();
   if (received <= 0) {
     detectedModel_ = banner::kNone;
     return detectedModel_;
@@ -182,17 +193,19 @@ int SerialLink::ExchangeFrame(uint8_t* send, int sendLength, uint8_t* receive, i
                               int timeoutMs) {
   std::lock_guard lock(portLock_);
   const int sent = serialPort_.SendBuffer(send, sendLength);
-  if (sent < sendLength || serialPort_.LastError() != 0) {
-    lastError_ = {serialPort_.LastError(), serialPort_.LastErrorText()};
-    return 0;
-  }
+  KeepPortError();
+  if (sent < sendLength || lastError_.code != 0) return 0;
   if (receive == send) std::memset(receive, 0, static_cast<size_t>(receiveMax));
-  return serialPort_.RecvBuffer(receive, receiveMax, timeoutMs);
+  const int received = serialPort_.RecvBuffer(receive, receiveMax, timeoutMs);
+  KeepPortError();
+  return received;
 }
 
 int SerialLink::ReceiveFrame(uint8_t* buffer, int max, int timeoutMs) {
   std::lock_guard lock(portLock_);
-  return serialPort_.RecvBuffer(buffer, max, timeoutMs);
+  const int received = serialPort_.RecvBuffer(buffer, max, timeoutMs);
+  KeepPortError();
+  return received;
 }
 
 void SerialLink::ClosePort() {

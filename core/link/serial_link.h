@@ -3,7 +3,7 @@
 // by PortLock so that two exchanges never interleave on the wire. Workers call
 // these from their own threads.
 
-#include <atomic>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -25,14 +25,16 @@ class SerialLink {
 
   // Interrupting: wakes the exchange in progress at once and makes every
   // following port call fail at once (ECANCELED) until ResumeExchanges. Safe
-  // from any thread; takes no lock an exchange holds.
+  // from any thread; takes no lock an exchange holds. Neither opens nor closes
+  // the port, and it holds across closing and reopening it.
   void InterruptExchanges();
   void ResumeExchanges();
   bool ExchangesInterrupted() const;
 
   bool OpenPort();
-  void ConfigurePort(int speed, int dataBits, int stopBits, char parity);
-  void ConfigurePortByIndex(int speedIndex, int bitsIndex, int stopIndex, int parityIndex);
+  // False when the port refuses the format (it keeps the last one); the reason is in LastPortError.
+  bool ConfigurePort(int speed, int dataBits, int stopBits, char parity);
+  bool ConfigurePortByIndex(int speedIndex, int bitsIndex, int stopIndex, int parityIndex);
   bool ExchangeCommand(const std::string& command, int lineIndex, std::string& answer, int timeoutMs);
   int DetectModel();
   int ExchangeFrame(uint8_t* send, int sendLength, uint8_t* receive, int receiveMax, int timeoutMs);
@@ -43,11 +45,15 @@ class SerialLink {
   int DetectedModel() const;
   void SetDetectedModel(int code);
   std::vector<std::string> AnswerLines() const;
-  // The error of the last failed connect or send (code 0 when none).
+  // The error of the last port operation: code 0 after a success and after
+  // an answer that merely ended in silence or "ERROR"; otherwise the system's
+  // or the port's own code (ECANCELED once interrupted, ETIMEDOUT when a
+  // device kept sending past the exchange's time limit) with a clear text.
   PortError LastPortError() const;
 
  private:
   void OnPortStatus(PortStatus status);
+  void KeepPortError();  // under portLock_
 
   mutable std::mutex portLock_;  // PortLock
   BlockSerial serialPort_;
@@ -56,7 +62,8 @@ class SerialLink {
   int detectedModel_ = 0;
   std::vector<std::string> answerLines_;
   PortError lastError_;
-  std::atomic<bool> interrupted_{false};
+  // Owned here, not by the port: it outlives every open and close.
+  const std::shared_ptr<CancelSignal> cancel_ = std::make_shared<CancelSignal>();
 };
 
 // Recognises a ready banner in received text (zero bytes already replaced).

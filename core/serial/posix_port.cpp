@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/serial/deadline.h"
+#include "core/serial/port_holder.h"
 #include "core/serial/serial_port.h"
 
 namespace tolva {
@@ -34,6 +35,13 @@ PortError AccessDeniedError(const std::string& path) {
                       "' group (sudo usermod -aG " + group + " $USER) and log in again"};
 }
 
+// Another program has the port; name it where the system tells.
+PortError BusyError(const std::string& path) {
+  const std::string holders = DescribePortHolders(path);
+  return {EBUSY, path + " is in use by another program" + (holders.empty() ? "" : " (" + holders + ")") +
+                     "; close it and try again"};
+}
+
 bool SpeedCode(int baud, speed_t& code) {
   struct Entry {
     int baud;
@@ -51,14 +59,26 @@ bool SpeedCode(int baud, speed_t& code) {
   return false;
 }
 
+std::string FormatText(const LineFormat& format) {
+  const char* parity = format.parity == 'O' || format.parity == 'o'   ? "odd parity"
+                       : format.parity == 'E' || format.parity == 'e' ? "even parity"
+                                                                      : "no parity";
+  return std::to_string(format.dataBits) + " data bits, " + parity + ", " + std::to_string(format.stopBits) +
+         (format.stopBits == 2 ? " stop bits" : " stop bit");
+}
+
+// The bits of a setting that must read back as they were asked.
+constexpr tcflag_t kFormatBits = CSIZE | PARENB | PARODD | CSTOPB;
+
 class PosixBackend : public PortBackend {
  public:
-  PosixBackend(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixBackend(int fd, std::string path, std::shared_ptr<CancelSignal> cancel)
+      : fd_(fd), path_(std::move(path)), cancel_(std::move(cancel)) {}
   ~PosixBackend() override { close(fd_); }
 
   bool Configure(const LineFormat& format, PortError& error) override {
-    termios tio {};
-    if (tcgetattr(fd_, &tio) != 0) {
+    termios old {};
+    if (tcgetattr(fd_, &old) != 0) {
       error = ErrnoError(errno, "Cannot read the settings of " + path_);
       return false;
     }
@@ -67,10 +87,11 @@ class PosixBackend : public PortBackend {
       error = {EINVAL, "Unsupported speed " + std::to_string(format.baud) + " bit/s"};
       return false;
     }
+    termios tio = old;
     cfmakeraw(&tio);
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
-    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag &= ~(kFormatBits | CRTSCTS);
     tio.c_cflag |= (format.dataBits == 7 ? CS7 : CS8) | CLOCAL | CREAD;
     if (format.parity == 'O' || format.parity == 'o') tio.c_cflag |= PARENB | PARODD;
     if (format.parity == 'E' || format.parity == 'e') tio.c_cflag |= PARENB;
@@ -82,13 +103,25 @@ class PosixBackend : public PortBackend {
       error = ErrnoError(errno, "Cannot configure " + path_);
       return false;
     }
+    // tcsetattr succeeds when any part of the request took; a driver may
+    // quietly keep its own frame (a pseudo-terminal stays at 8 bits, no parity).
+    termios now {};
+    if (tcgetattr(fd_, &now) != 0) {
+      error = ErrnoError(errno, "Cannot read the settings of " + path_);
+      return false;
+    }
+    if ((now.c_cflag & kFormatBits) != (tio.c_cflag & kFormatBits) || cfgetospeed(&now) != speed) {
+      (void)tcsetattr(fd_, TCSANOW, &old);
+      error = {EINVAL, path_ + " cannot carry " + std::to_string(format.baud) + " bit/s, " + FormatText(format)};
+      return false;
+    }
     return true;
   }
 
   void Purge() override { tcflush(fd_, TCIOFLUSH); }
 
-  int Write(const uint8_t* data, int length, int timeoutMs, PortError& error) override {
-    const auto deadline = DeadlineAfter(timeoutMs);
+  int Write(const uint8_t* data, int length, Deadline deadline, PortError& error) override {
+    if (cancel_->Raised()) return Cancelled(error);
     int written = 0;
     while (written < length) {
       const ssize_t n = write(fd_, data + written, static_cast<size_t>(length - written));
@@ -98,42 +131,42 @@ class PosixBackend : public PortBackend {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Gone(errno, error);
-      // No room: wait for some, but never past the time-out.
-      if (RemainingMs(deadline) == 0) break;
-      const int ready = Wait(POLLOUT, RemainingMs(deadline), error);
+      // No room: wait for some, but never past the deadline.
+      const int ready = Wait(POLLOUT, deadline, error);
       if (ready < 0) return -1;
       if (ready == 0) break;
     }
     return written;
   }
 
-  int Read(uint8_t* buffer, int max, int timeoutMs, PortError& error) override {
-    const auto deadline = DeadlineAfter(timeoutMs);
+  int Read(uint8_t* buffer, int max, Deadline deadline, PortError& error) override {
     for (;;) {
-      const int ready = Wait(POLLIN, RemainingMs(deadline), error);
+      const int ready = Wait(POLLIN, deadline, error);
       if (ready <= 0) return ready;
       const ssize_t n = read(fd_, buffer, static_cast<size_t>(max));
       if (n > 0) return static_cast<int>(n);
       // Readable but nothing to read: the device hung up.
       if (n == 0) return Gone(EIO, error);
       if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return Gone(errno, error);
-      if (RemainingMs(deadline) == 0) return 0;
     }
   }
 
  private:
-  // 1 when ready, 0 on time-out, -1 when the device went away.
-  int Wait(short events, int timeoutMs, PortError& error) {
-    const auto deadline = DeadlineAfter(timeoutMs);
+  // 1 when ready, 0 once deadline has passed, -1 when the device went away or
+  // the call was cancelled. The cancel signal's pipe is polled beside the port.
+  int Wait(short events, Deadline deadline, PortError& error) {
     for (;;) {
-      pollfd pfd{fd_, events, 0};
-      const int n = poll(&pfd, 1, RemainingMs(deadline));
+      if (cancel_->Raised()) return Cancelled(error);
+      pollfd fds[2] = {{fd_, events, 0}, {cancel_->WaitFd(), POLLIN, 0}};
+      const int n = poll(fds, 2, RemainingMs(deadline));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Gone(errno, error);
-      if (n == 0) return 0;
+      if (fds[1].revents != 0 && cancel_->Raised()) return Cancelled(error);
       // Data that came before a hang-up is still delivered.
-      if (pfd.revents & events) return 1;
-      return Gone(EIO, error);
+      if (fds[0].revents & events) return 1;
+      if (fds[0].revents != 0) return Gone(EIO, error);
+      // poll may wake a little early, or for a cancel already cleared.
+      if (Expired(deadline)) return 0;
     }
   }
 
@@ -142,17 +175,30 @@ class PosixBackend : public PortBackend {
     return -1;
   }
 
+  static int Cancelled(PortError& error) {
+    error = CancelledError();
+    return -1;
+  }
+
   int fd_;
   std::string path_;
+  std::shared_ptr<CancelSignal> cancel_;
 };
 
 }  // namespace
 
-std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, PortError& error) {
+std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
+                                            PortError& error) {
   const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;
-    error = code == EACCES ? AccessDeniedError(name) : ErrnoError(code, "Cannot open " + name);
+    if (code == EACCES) {
+      error = AccessDeniedError(name);
+    } else if (code == EBUSY) {
+      error = BusyError(name);
+    } else {
+      error = ErrnoError(code, "Cannot open " + name);
+    }
     return nullptr;
   }
   if (!isatty(fd)) {
@@ -163,13 +209,13 @@ std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, PortError& 
   // Two programs talking to one modem garble each other's exchanges.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
-    error = {EBUSY, name + " is in use by another program"};
+    error = BusyError(name);
     return nullptr;
   }
   // Devices powered from the control lines need DTR and RTS; a pty has none.
   int lines = TIOCM_DTR | TIOCM_RTS;
   (void)ioctl(fd, TIOCMBIS, &lines);
-  return std::make_unique<PosixBackend>(fd, name);
+  return std::make_unique<PosixBackend>(fd, name, std::move(cancel));
 }
 
 }  // namespace tolva

@@ -7,14 +7,17 @@
 
 namespace tolva {
 
-std::unique_ptr<PortBackend> OpenPortBackend(const std::string& name, PortError& error) {
+PortError CancelledError() { return {ECANCELED, "The exchange with the device was interrupted"}; }
+
+std::unique_ptr<PortBackend> OpenPortBackend(const std::string& name, std::shared_ptr<CancelSignal> cancel,
+                                             PortError& error) {
   error = {};
   if (name.empty()) {
     error = {ENOENT, "No serial port chosen"};
     return nullptr;
   }
-  if (VirtualPortRegistry::IsVirtualName(name)) return OpenVirtualPort(name, error);
-  return OpenSystemPort(name, error);
+  if (VirtualPortRegistry::IsVirtualName(name)) return OpenVirtualPort(name, std::move(cancel), error);
+  return OpenSystemPort(name, std::move(cancel), error);
 }
 
 std::string ListSystemPortsText() {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/serial/cancel_signal.h"
+#include "core/serial/deadline.h"
+
 namespace tolva {
 
 // Line format of a serial port. Parity is 'N', 'O' or 'E' (upper case).
@@ -28,25 +31,33 @@ struct PortError {
 
 enum class PortStatus { Connected, Closed, Error };
 
+// The error of a port call ended by a raised CancelSignal.
+PortError CancelledError();
+
 // One open device. Implemented by the termios, Win32 and virtual back ends.
+// Every blocking call also ends, with CancelledError, as soon as the cancel
+// signal the back end was opened with is raised (and fails at once while it is).
 class PortBackend {
  public:
   virtual ~PortBackend() = default;
+  // False (and error) when the port refuses the format or cannot carry it exactly.
   virtual bool Configure(const LineFormat& format, PortError& error) = 0;
   // Discards all pending input and output.
   virtual void Purge() = 0;
-  // Writes all bytes (waiting for room up to timeoutMs). Returns the count written, -1 on error.
-  virtual int Write(const uint8_t* data, int length, int timeoutMs, PortError& error) = 0;
-  // Waits up to timeoutMs for at least one byte, then returns what is available (at most max).
-  // Returns 0 on time-out and -1 on error (the device went away).
-  virtual int Read(uint8_t* buffer, int max, int timeoutMs, PortError& error) = 0;
+  // Writes all bytes (waiting for room until deadline). Returns the count written, -1 on error.
+  virtual int Write(const uint8_t* data, int length, Deadline deadline, PortError& error) = 0;
+  // Waits until deadline for at least one byte, then returns what is available (at most max).
+  // Returns 0 on time-out and -1 on error (the device went away, or cancelled).
+  virtual int Read(uint8_t* buffer, int max, Deadline deadline, PortError& error) = 0;
 };
 
 // Opens a back end for a port name. Virtual port names (see virtual_port.h) are
-// served in-process; every other name goes to the system.
-std::unique_ptr<PortBackend> OpenPortBackend(const std::string& name, PortError& error);
+// served in-process; every other name goes to the system. cancel may not be null.
+std::unique_ptr<PortBackend> OpenPortBackend(const std::string& name, std::shared_ptr<CancelSignal> cancel,
+                                             PortError& error);
 // The system back end alone (termios or Win32).
-std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, PortError& error);
+std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
+                                            PortError& error);
 
 // The serial ports the system has, in a stable order
 // (Linux: /dev/ttyS*, ttyUSB*, ttyACM* ... that really exist; Windows: the registry's SERIALCOMM map).
@@ -64,36 +75,56 @@ class BlockSerial {
   // Called with PortStatus::Connected before Connect returns successfully.
   std::function<void(PortStatus)> onStatus;
 
+  // Calls fail with ECANCELED while this signal is raised (the object starts with one of its own).
+  void SetCancelSignal(std::shared_ptr<CancelSignal> cancel);
+  const std::shared_ptr<CancelSignal>& Cancel() const { return cancel_; }
+
   void SetAtTimeout(int ms) { atTimeoutMs_ = ms; }
   int AtTimeout() const { return atTimeoutMs_; }
 
   // Opens the port (closing any open one first); raises DTR and RTS. 0 in LastError on success.
   void Connect(const std::string& name);
   bool IsOpen() const { return backend_ != nullptr; }
+  // The error of the last call: 0 after a success, and after an answer that
+  // merely ended in silence (that is the device's doing, not the port's).
   int LastError() const { return lastError_.code; }
   const std::string& LastErrorText() const { return lastError_.text; }
+  const PortError& LastPortError() const { return lastError_; }
 
-  void Configure(int baud, int dataBits, char parity, int stopBits);
+  // False when the port refuses the format; the last good format stays in force.
+  bool Configure(int baud, int dataBits, char parity, int stopBits);
   const LineFormat& Format() const { return format_; }
   void Purge();
 
   // Sends command + CR, then collects answer lines until "OK" (atResult true),
-  // "ERROR" or a silent AT time-out (atResult false). The echo line is dropped;
-  // every other line is appended followed by CR LF.
+  // "ERROR" or another final result code (FinalFailureLine), a silent AT
+  // time-out or the overall deadline (atResult false). The echo line is
+  // dropped; every other line is appended followed by CR LF.
   std::string ATCommand(const std::string& command, bool& atResult);
 
   int SendBuffer(const uint8_t* data, int length);
   // Receives up to max bytes; returns when max have arrived or when no further
-  // byte arrives within timeoutMs (the wait restarts with every piece of data).
+  // byte arrives within timeoutMs (the wait restarts with every piece of data),
+  // and at the latest at ReceiveCapMs.
   int RecvBuffer(uint8_t* buffer, int max, int timeoutMs);
+
+  // Overall bounds of one exchange at a line speed (see block_serial.cpp).
+  static int AnswerDeadlineMs(int atTimeoutMs, int baud);
+  static int ReceiveCapMs(int max, int timeoutMs, int baud);
+  // The final result codes besides "OK" and "ERROR" that end an answer as a failure.
+  static bool FinalFailureLine(const std::string& line);
 
   void Close();
 
  private:
-  // Reads one line (ending at CR, LF or CR LF). False when a wait timed out or failed.
-  bool ReadLine(std::string& line, int timeoutMs);
-  int ReadByte(int timeoutMs);  // -1 on time-out or error
+  // False (with lastError_) while the cancel signal is raised or no port is open.
+  bool Ready();
+  // Reads one line (ending at CR, LF or CR LF). False when a wait timed out,
+  // failed or reached overall. Each wait for data lasts up to silenceMs.
+  bool ReadLine(std::string& line, int silenceMs, Deadline overall);
+  int ReadByte(int silenceMs, Deadline overall);  // -1 on time-out or error
 
+  std::shared_ptr<CancelSignal> cancel_;
   std::unique_ptr<PortBackend> backend_;
   LineFormat format_;
   PortError lastError_;

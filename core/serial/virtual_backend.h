@@ -10,6 +10,7 @@ namespace tolva {
 
 // Attaches to the cable registered under name; nullptr (and error) when there
 // is none or its program end is already open.
-std::unique_ptr<PortBackend> OpenVirtualPort(const std::string& name, PortError& error);
+std::unique_ptr<PortBackend> OpenVirtualPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
+                                             PortError& error);
 
 }  // namespace tolva

@@ -117,9 +117,14 @@ void VirtualCable::PcPurge() {
   toPc_.clear();
 }
 
-int VirtualCable::PcRead(uint8_t* buffer, int max, int timeoutMs, PortError& error) {
+int VirtualCable::PcRead(uint8_t* buffer, int max, Deadline deadline, const CancelSignal& cancel,
+                         PortError& error) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return hungUp_ || !toPc_.empty(); });
+  changed_.wait_until(lock, deadline, [&] { return hungUp_ || !toPc_.empty() || cancel.Raised(); });
+  if (cancel.Raised()) {
+    error = CancelledError();
+    return -1;
+  }
   if (hungUp_) {
     error = HungUpError();
     return -1;
@@ -127,9 +132,13 @@ int VirtualCable::PcRead(uint8_t* buffer, int max, int timeoutMs, PortError& err
   return TakeFront(toPc_, buffer, max);
 }
 
-int VirtualCable::PcWrite(const uint8_t* data, int length, PortError& error) {
+int VirtualCable::PcWrite(const uint8_t* data, int length, const CancelSignal& cancel, PortError& error) {
   {
     std::lock_guard lock(mutex_);
+    if (cancel.Raised()) {
+      error = CancelledError();
+      return -1;
+    }
     if (hungUp_) {
       error = HungUpError();
       return -1;
@@ -138,6 +147,12 @@ int VirtualCable::PcWrite(const uint8_t* data, int length, PortError& error) {
   }
   changed_.notify_all();
   return length;
+}
+
+void VirtualCable::WakePc() {
+  // Taking the lock orders the wake-up after a waiter's check of the signal.
+  { std::lock_guard lock(mutex_); }
+  changed_.notify_all();
 }
 
 namespace {
@@ -173,33 +188,43 @@ bool VirtualPortRegistry::IsVirtualName(const std::string& name) { return name.r
 // The program's end of a cable.
 class VirtualBackend : public PortBackend {
  public:
-  explicit VirtualBackend(std::shared_ptr<VirtualCable> cable) : cable_(std::move(cable)) {}
-  ~VirtualBackend() override { cable_->PcDetach(); }
+  VirtualBackend(std::shared_ptr<VirtualCable> cable, std::shared_ptr<CancelSignal> cancel)
+      : cable_(std::move(cable)), cancel_(std::move(cancel)) {
+    VirtualCable* wire = cable_.get();
+    waker_ = cancel_->AddWaker([wire] { wire->WakePc(); });
+  }
+  ~VirtualBackend() override {
+    cancel_->RemoveWaker(waker_);
+    cable_->PcDetach();
+  }
 
   bool Configure(const LineFormat& format, PortError&) override {
     cable_->PcConfigure(format);
     return true;
   }
   void Purge() override { cable_->PcPurge(); }
-  int Write(const uint8_t* data, int length, int, PortError& error) override {
-    return cable_->PcWrite(data, length, error);
+  int Write(const uint8_t* data, int length, Deadline, PortError& error) override {
+    return cable_->PcWrite(data, length, *cancel_, error);
   }
-  int Read(uint8_t* buffer, int max, int timeoutMs, PortError& error) override {
-    return cable_->PcRead(buffer, max, timeoutMs, error);
+  int Read(uint8_t* buffer, int max, Deadline deadline, PortError& error) override {
+    return cable_->PcRead(buffer, max, deadline, *cancel_, error);
   }
 
  private:
   std::shared_ptr<VirtualCable> cable_;
+  std::shared_ptr<CancelSignal> cancel_;
+  int waker_ = 0;
 };
 
-std::unique_ptr<PortBackend> OpenVirtualPort(const std::string& name, PortError& error) {
+std::unique_ptr<PortBackend> OpenVirtualPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
+                                             PortError& error) {
   auto cable = VirtualPortRegistry::Find(name);
   if (!cable) {
     error = {ENOENT, "No virtual port named " + name};
     return nullptr;
   }
   if (!cable->PcAttach(error)) return nullptr;
-  return std::make_unique<VirtualBackend>(std::move(cable));
+  return std::make_unique<VirtualBackend>(std::move(cable), std::move(cancel));
 }
 
 }  // namespace tolva

@@ -35,8 +35,11 @@ class VirtualCable {
   void PcDetach();
   void PcConfigure(const LineFormat& format);
   void PcPurge();
-  int PcRead(uint8_t* buffer, int max, int timeoutMs, PortError& error);
-  int PcWrite(const uint8_t* data, int length, PortError& error);
+  // Both fail at once (CancelledError) while cancel is raised; a read waiting
+  // for data ends when WakePc is called after cancel was raised.
+  int PcRead(uint8_t* buffer, int max, Deadline deadline, const CancelSignal& cancel, PortError& error);
+  int PcWrite(const uint8_t* data, int length, const CancelSignal& cancel, PortError& error);
+  void WakePc();
 
  private:
   mutable std::mutex mutex_;

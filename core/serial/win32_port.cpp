@@ -33,10 +33,18 @@ PortError LastWinError(const std::string& what) {
   return {static_cast<int>(code), what + ": " + SystemMessage(code)};
 }
 
+// The port is opened for overlapped I/O so that a read or write can be waited
+// for beside the cancel signal's event, and abandoned (CancelIoEx) when it is raised.
 class Win32Backend : public PortBackend {
  public:
-  Win32Backend(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
-  ~Win32Backend() override { CloseHandle(handle_); }
+  Win32Backend(HANDLE handle, std::string name, std::shared_ptr<CancelSignal> cancel)
+      : handle_(handle), name_(std::move(name)), cancel_(std::move(cancel)),
+        ioEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Win32Backend() override {
+    CancelIoEx(handle_, nullptr);
+    CloseHandle(handle_);
+    if (ioEvent_) CloseHandle(ioEvent_);
+  }
 
   bool Configure(const LineFormat& format, PortError& error) override {
     DCB dcb{};
@@ -71,49 +79,85 @@ class Win32Backend : public PortBackend {
 
   void Purge() override { PurgeComm(handle_, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT); }
 
-  int Write(const uint8_t* data, int length, int timeoutMs, PortError& error) override {
+  int Write(const uint8_t* data, int length, Deadline deadline, PortError& error) override {
+    if (cancel_->Raised()) return Cancelled(error);
     COMMTIMEOUTS timeouts{};
-    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::max(timeoutMs, 1));
+    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::max(RemainingMs(deadline), 1));
     if (!SetCommTimeouts(handle_, &timeouts)) return Gone(error);
-    DWORD written = 0;
-    if (!WriteFile(handle_, data, static_cast<DWORD>(length), &written, nullptr)) return Gone(error);
-    return static_cast<int>(written);
+    return Transfer(false, const_cast<uint8_t*>(data), length, deadline, error);
   }
 
-  int Read(uint8_t* buffer, int max, int timeoutMs, PortError& error) override {
+  int Read(uint8_t* buffer, int max, Deadline deadline, PortError& error) override {
     // Return as soon as one byte has arrived: the interval is infinite and the
     // total time-out bounds the wait for the first byte.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max(timeoutMs, 1));
-    if (!SetCommTimeouts(handle_, &timeouts)) return Gone(error);
-    const auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
-      DWORD received = 0;
-      if (!ReadFile(handle_, buffer, static_cast<DWORD>(max), &received, nullptr)) return Gone(error);
-      if (received > 0 || RemainingMs(deadline) == 0) return static_cast<int>(received);
+      if (cancel_->Raised()) return Cancelled(error);
       timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max(RemainingMs(deadline), 1));
       if (!SetCommTimeouts(handle_, &timeouts)) return Gone(error);
+      const int received = Transfer(true, buffer, max, deadline, error);
+      if (received != 0 || Expired(deadline)) return received;
     }
   }
 
  private:
+  // One overlapped ReadFile or WriteFile, waited for beside the cancel event.
+  // The driver's own time-out ends it; the extra second only guards against a
+  // driver that never completes. Returns the count moved or -1.
+  int Transfer(bool reading, uint8_t* data, int length, Deadline deadline, PortError& error) {
+    if (!ioEvent_) return Gone(error);
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = ioEvent_;
+    ResetEvent(ioEvent_);
+    DWORD moved = 0;
+    const BOOL done = reading ? ReadFile(handle_, data, static_cast<DWORD>(length), &moved, &overlapped)
+                              : WriteFile(handle_, data, static_cast<DWORD>(length), &moved, &overlapped);
+    if (!done) {
+      if (GetLastError() != ERROR_IO_PENDING) return Gone(error);
+      HANDLE waits[2] = {ioEvent_, static_cast<HANDLE>(cancel_->Event())};
+      const DWORD count = waits[1] ? 2 : 1;
+      const DWORD woke = WaitForMultipleObjects(count, waits, FALSE, static_cast<DWORD>(RemainingMs(deadline)) + 1000);
+      const bool cancelled = woke == WAIT_OBJECT_0 + 1;
+      if (woke != WAIT_OBJECT_0) CancelIoEx(handle_, &overlapped);
+      // Always collect the result: the OVERLAPPED must outlive the operation.
+      if (!GetOverlappedResult(handle_, &overlapped, &moved, TRUE)) {
+        if (cancelled || GetLastError() == ERROR_OPERATION_ABORTED) {
+          if (cancelled || cancel_->Raised()) return Cancelled(error);
+          return 0;
+        }
+        return Gone(error);
+      }
+      if (cancelled) return Cancelled(error);
+    }
+    return static_cast<int>(moved);
+  }
+
   int Gone(PortError& error) {
     error = LastWinError("The device on " + name_ + " stopped answering (unplugged?)");
     return -1;
   }
 
+  static int Cancelled(PortError& error) {
+    error = CancelledError();
+    return -1;
+  }
+
   HANDLE handle_;
   std::string name_;
+  std::shared_ptr<CancelSignal> cancel_;
+  HANDLE ioEvent_;
 };
 
 }  // namespace
 
-std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, PortError& error) {
+std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
+                                            PortError& error) {
   // The device namespace prefix is required from COM10 on and harmless below.
   const std::string path = name.rfind("\\\\.\\", 0) == 0 ? name : "\\\\.\\" + name;
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     const std::string reason = code == ERROR_ACCESS_DENIED ? name + " is in use by another program"
@@ -124,7 +168,7 @@ std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, PortError& 
   SetupComm(handle, 4096, 4096);
   EscapeCommFunction(handle, SETDTR);
   EscapeCommFunction(handle, SETRTS);
-  return std::make_unique<Win32Backend>(handle, name);
+  return std::make_unique<Win32Backend>(handle, name, std::move(cancel));
 }
 
 std::vector<std::string> ListSystemPorts() {

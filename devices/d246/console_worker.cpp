@@ -70,8 +70,9 @@ void TReadConfD246Thread::CleanUp() {
 
 void TReadConfD246Thread::ConsoleOpen() {
   ShowStatus("Ожидание соединения с com портом...");
-  if (!link.OpenPort()) throw WorkerError("Соединение с COM портом не удалось");
-  link.ConfigurePort(115200, 8, 1, 'N');
+  if (!link.OpenPort() || !link.ConfigurePort(115200, 8, 1, 'N')) {
+    throw WorkerError("Соединение с COM портом не удалось");
+  }
   ShowStatus("Установка связи с устройством...");
   link.SetDetectedModel(banner::kNone);
   int attempts = 0;

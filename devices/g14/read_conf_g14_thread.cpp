@@ -39,8 +39,11 @@ bool TReadConfG14Thread::OpenPortOrReport() {
 }
 
 void TReadConfG14Thread::ConfigureTo(const TReadSettingsG14& settings) {
-  link.ConfigurePortByIndex(settings.SpeedIndex, settings.DataBitsIndex, settings.StopBitsIndex,
-                            settings.ParityIndex);
+  // Talking on at a format the port refused would garble every later command.
+  if (!link.ConfigurePortByIndex(settings.SpeedIndex, settings.DataBitsIndex, settings.StopBitsIndex,
+                                 settings.ParityIndex)) {
+    throw WorkerError("Соединение с COM портом не удалось");
+  }
 }
 
 void TReadConfG14Thread::CloseWaitDialog() {
@@ -110,7 +113,8 @@ bool TReadConfG14Thread::DetectPortFormat(TReadSettingsG14& settings, std::strin
     for (int bits = 0; bits <= 1; ++bits) {
       for (int stop = 0; stop <= 1; ++stop) {
         for (int parity = 0; parity <= 2; ++parity) {
-          link.ConfigurePortByIndex(speed, bits, stop, parity);
+          // A format this port cannot carry cannot be the modem's either.
+          if (!link.ConfigurePortByIndex(speed, bits, stop, parity)) continue;
           Pause(kProbeSettleMs);
           std::string answer;
           const bool ok = SendAndWait("AT+IPR?", 1, false, timeoutMs, false, 0, answer);

@@ -17,7 +17,11 @@ void TTestSignalG14Thread::EndSteps() { panel.AfterSignalTest(); }
 void TTestSignalG14Thread::Execute() {
   ShowProgress(0, 0);
   if (!OpenPortOrReport()) return;
-  link.ConfigurePortByIndex(choice_.SpeedIndex, choice_.DataBitsIndex, choice_.StopBitsIndex, choice_.ParityIndex);
+  if (!link.ConfigurePortByIndex(choice_.SpeedIndex, choice_.DataBitsIndex, choice_.StopBitsIndex,
+                                 choice_.ParityIndex)) {
+    ShowStatus("Соединение с COM портом не удалось");
+    return;
+  }
 
   std::string serial;
   if (!SendAndWait("AT+CGSN", 1, false, 5000, false, 500, serial)) {

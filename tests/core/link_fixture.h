@@ -13,6 +13,7 @@
 #include "core/ops/shell.h"
 #include "core/ops/event_loop.h"
 #include "sim/sim_device.h"
+#include "tests/core/serial_scripted_device.h"
 
 namespace tolva::testing {
 
@@ -40,12 +41,9 @@ class RecordingView : public ShellView {
   std::string LastStatus() const { return statusLines.empty() ? std::string() : statusLines.back(); }
 };
 
-// A maker device that answers the generic AT$NAME? / AT$NAME= commands.
-class PlainDevice : public sim::SimDevice {
- public:
-  using sim::SimDevice::SimDevice;
-  ~PlainDevice() override { Stop(); }
-};
+// A maker device that answers the generic AT$NAME? / AT$NAME= commands, and
+// whatever a test scripts on top.
+using PlainDevice = ScriptedDevice;
 
 class LinkFixture : public ::testing::Test {
  protected:

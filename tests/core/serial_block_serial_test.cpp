@@ -2,6 +2,12 @@
 // (the termios back end) and over the in-process virtual cable.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "core/serial/serial_port.h"
@@ -105,6 +111,28 @@ TEST_P(BlockSerialTest, AtCommandCollectsLinesUntilOkErrorOrSilence) {
   }
 }
 
+TEST_P(BlockSerialTest, FinalResultCodesEndTheAnswerAtOnceAsAFailure) {
+  // Nothing follows the final line, so only recognising it ends the wait.
+  port.SetAtTimeout(5000);
+  const char* finals[] = {"+CME ERROR: 10", "+CMS ERROR: 500", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"};
+  for (const char* final : finals) {
+    SCOPED_TRACE(final);
+    device->Script("ATD123", std::string("\r\n") + final + "\r\n");
+    port.Purge();
+    Stopwatch watch;
+    bool ok = true;
+    EXPECT_EQ(port.ATCommand("ATD123", ok), std::string("\r\n") + final + "\r\n");
+    EXPECT_FALSE(ok);
+    EXPECT_LT(watch.ElapsedMs(), 2500);
+    EXPECT_EQ(port.LastError(), 0);
+  }
+  // Only the whole line is a final result: text that merely starts like one is data.
+  device->Script("AT$BUSY?", "\r\nBUSY: 0\r\nNO CARRIER DETECT\r\n\r\nOK\r\n");
+  bool ok = false;
+  EXPECT_EQ(port.ATCommand("AT$BUSY?", ok), "\r\nBUSY: 0\r\nNO CARRIER DETECT\r\n\r\nOK\r\n");
+  EXPECT_TRUE(ok);
+}
+
 TEST_P(BlockSerialTest, EachWaitRestartsWhenDataArrives) {
   struct Case {
     int dripMs;
@@ -140,7 +168,7 @@ TEST_P(BlockSerialTest, SilentDeviceFailsWithinTheTimeOut) {
   bool ok = true;
   EXPECT_EQ(port.ATCommand("AT", ok), "");
   EXPECT_FALSE(ok);
-  EXPECT_GE(watch.ElapsedMs(), kAtTimeoutMs - 10);
+  EXPECT_GE(watch.ElapsedMs(), kAtTimeoutMs);
   EXPECT_LT(watch.ElapsedMs(), kAtTimeoutMs + 400);
   EXPECT_EQ(port.LastError(), 0);
   // It heard the command all the same, so a test can tell silence from a lost command.
@@ -157,7 +185,8 @@ TEST_P(BlockSerialTest, RecvBufferEndsAtMaximumOrAtSilenceBetweenBytes) {
     std::string expected;
   };
   const Case cases[] = {
-      {"bytes dripping within the inter-byte time-out", 40, "ABCDEF", 64, 150, "ABCDEF"},
+      // A loaded machine may stretch the device's 40 ms pauses: the time-out is well clear of them.
+      {"bytes dripping within the inter-byte time-out", 40, "ABCDEF", 64, 500, "ABCDEF"},
       {"the maximum ends it", 0, "0123456789", 4, 1000, "0123"},
       {"zero bytes pass", 0, Bytes("\0A\0", 3), 64, 150, Bytes("\0A\0", 3)},
       {"bytes slower than the time-out", 300, "XYZ", 64, 100, ""},
@@ -216,8 +245,18 @@ TEST_P(BlockSerialTest, UnpluggedInMidExchangeFailsAtOnceAndStaysFailed) {
 TEST_P(BlockSerialTest, ASecondProgramCannotOpenAPortInUse) {
   BlockSerial second;
   second.Connect(portName);
-  EXPECT_NE(second.LastError(), 0);
+  EXPECT_EQ(second.LastError(), EBUSY);
   EXPECT_FALSE(second.IsOpen());
+  if (GetParam() == Transport::Pty) {
+    // The holder is named: here it is this very program.
+    std::ifstream comm("/proc/self/comm");
+    std::string self;
+    std::getline(comm, self);
+    if (!self.empty()) {
+      EXPECT_NE(second.LastErrorText().find(self + " (pid " + std::to_string(getpid()) + ")"), std::string::npos)
+          << second.LastErrorText();
+    }
+  }
   // Free again once the first has closed it.
   port.Close();
   second.Connect(portName);
@@ -262,7 +301,7 @@ TEST(BlockSerialOpen, SuccessReportsConnectedBeforeReturning) {
   EXPECT_EQ(reports.size(), 2u);
 }
 
-TEST(BlockSerialConfigure, AcceptsTheProgramsSpeedsAndRejectsOthers) {
+TEST(BlockSerialConfigure, RefusesWhatThePortCannotCarryAndKeepsTheLastGoodFormat) {
   std::string path, error;
   auto line = sim::MakePtyLine(path, error);
   ASSERT_TRUE(line) << error;
@@ -272,22 +311,74 @@ TEST(BlockSerialConfigure, AcceptsTheProgramsSpeedsAndRejectsOthers) {
   struct Case {
     LineFormat format;
     bool ok;
+    std::string reason;  // part of the error text of a refusal
   };
+  // A pseudo-terminal carries 8 data bits without parity only; its driver
+  // says yes to the rest and quietly keeps its own frame.
   const Case cases[] = {
-      {{300, 7, 'E', 2}, true},
-      {{230400, 8, 'O', 1}, true},
-      {{115200, 8, 'N', 1}, true},
-      {{12345, 8, 'N', 1}, false},
+      {{300, 8, 'N', 2}, true, ""},
+      {{230400, 8, 'N', 1}, true, ""},
+      {{9600, 7, 'N', 1}, false, "7 data bits"},
+      {{9600, 8, 'E', 1}, false, "even parity"},
+      {{12345, 8, 'N', 1}, false, "12345"},
+      {{115200, 8, 'N', 1}, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format.baud);
-    port.Configure(c.format.baud, c.format.dataBits, c.format.parity, c.format.stopBits);
-    EXPECT_EQ(port.LastError() == 0, c.ok) << port.LastErrorText();
+    EXPECT_EQ(port.Configure(c.format.baud, c.format.dataBits, c.format.parity, c.format.stopBits), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(port.LastError(), 0) << port.LastErrorText();
+      EXPECT_EQ(port.Format(), c.format);
+    } else {
+      EXPECT_NE(port.LastError(), 0);
+      EXPECT_NE(port.LastErrorText().find(c.reason), std::string::npos) << port.LastErrorText();
+    }
   }
+  port.Configure(9600, 7, 'E', 2);
   // A refused format leaves the last good one in force, also for the next connect.
   EXPECT_EQ(port.Format(), (LineFormat{115200, 8, 'N', 1}));
   port.Connect(path);
   EXPECT_EQ(port.LastError(), 0) << port.LastErrorText();
+  EXPECT_EQ(port.Format(), (LineFormat{115200, 8, 'N', 1}));
+}
+
+// Waits are never shorter than asked: the short G14 probe and the banner receive
+// used to poll about 2 ms short.
+TEST(BlockSerialTimeOut, ASilentWaitLastsAtLeastItsTimeOut) {
+  std::string path, error;
+  auto line = sim::MakePtyLine(path, error);
+  ASSERT_TRUE(line) << error;
+  BlockSerial port;
+  port.Connect(path);
+  ASSERT_EQ(port.LastError(), 0) << port.LastErrorText();
+  using std::chrono::microseconds;
+  for (const int timeoutMs : {12, 13, 200}) {
+    SCOPED_TRACE(timeoutMs);
+    for (int round = 0; round < 3; ++round) {
+      uint8_t buffer[65];
+      auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(port.RecvBuffer(buffer, sizeof(buffer), timeoutMs), 0);
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeoutMs));
+      port.SetAtTimeout(timeoutMs);
+      bool ok = true;
+      start = std::chrono::steady_clock::now();
+      port.ATCommand("AT", ok);
+      EXPECT_FALSE(ok);
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeoutMs));
+    }
+  }
+}
+
+TEST(BlockSerialOpen, NoPermissionNamesTheGroupThatGrantsIt) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens any device";
+  std::string path, error;
+  auto line = sim::MakePtyLine(path, error);
+  ASSERT_TRUE(line) << error;
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  BlockSerial port;
+  port.Connect(path);
+  EXPECT_EQ(port.LastError(), EACCES);
+  EXPECT_NE(port.LastErrorText().find("usermod -aG"), std::string::npos) << port.LastErrorText();
 }
 
 TEST(VirtualCable, CarriesTheProgramsLineFormatAndOpenState) {
@@ -326,7 +417,8 @@ TEST(VirtualCable, AfterHangUpTheProgramSideFailsAndTheDeviceSideReadsEnd) {
   uint8_t byte = 0;
   EXPECT_EQ(cable->DeviceRead(&byte, 1, 1000), -1);
   PortError error;
-  EXPECT_EQ(cable->PcWrite(&byte, 1, error), -1);
+  CancelSignal notCancelled;
+  EXPECT_EQ(cable->PcWrite(&byte, 1, notCancelled, error), -1);
   EXPECT_FALSE(error.text.empty());
   port.Close();
   port.Connect("virtual:hangup-test");

@@ -2,7 +2,10 @@
 // simulated device.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/link/model_codes.h"
@@ -23,7 +26,7 @@ class SerialLinkTest : public LinkFixture, public ::testing::WithParamInterface<
   void SetUp() override {
     LinkFixture::SetUp();
     ASSERT_TRUE(shell.Link().OpenPort());
-    shell.Link().ConfigurePort(115200, 8, 1, 'N');
+    ASSERT_TRUE(shell.Link().ConfigurePort(115200, 8, 1, 'N')) << shell.Link().LastPortError().text;
   }
 };
 
@@ -118,9 +121,185 @@ TEST_P(SerialLinkTest, HangUpInMidExchangeEndsItWithAFailure) {
   EXPECT_FALSE(shell.Link().ExchangeCommand("AT$NAME?", 1, answer, 2000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
   unplug.join();
+  // The reason is kept, not dropped.
+  EXPECT_NE(shell.Link().LastPortError().code, 0);
+  EXPECT_FALSE(shell.Link().LastPortError().text.empty());
   // Later exchanges fail at once, without hanging.
   EXPECT_FALSE(shell.Link().ExchangeCommand("AT", 1, answer, 2000));
   EXPECT_EQ(shell.Link().DetectModel(), banner::kNone);
+}
+
+TEST_P(SerialLinkTest, FinalResultCodeFailsTheExchangeAndKeepsTheLine) {
+  device->Script("AT+CPIN?", "\r\n+CME ERROR: 10\r\n");
+  const auto start = std::chrono::steady_clock::now();
+  std::string answer;
+  EXPECT_FALSE(shell.Link().ExchangeCommand("AT+CPIN?", 1, answer, 5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_EQ(answer, "\r\n+CME ERROR: 10\r\n");
+  EXPECT_EQ(shell.Link().LastPortError().code, 0);
+}
+
+TEST_P(SerialLinkTest, OverallDeadlineEndsAnAnswerThatNeverEnds) {
+  // A line every 50 ms: the silence time-out alone would never end it.
+  device->StreamAfter("AT$LOG?", "LOG 0123456\r\n");
+  constexpr int kTimeoutMs = 200;
+  const auto start = std::chrono::steady_clock::now();
+  std::string answer;
+  EXPECT_FALSE(shell.Link().ExchangeCommand("AT$LOG?", -1, answer, kTimeoutMs));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(BlockSerial::AnswerDeadlineMs(kTimeoutMs, 115200)));
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_NE(answer.find("LOG 0123456"), std::string::npos);
+  EXPECT_EQ(shell.Link().LastPortError().code, ETIMEDOUT);
+
+  // A frame receive likewise, though it never reaches its maximum.
+  uint8_t buffer[4096];
+  const auto frameStart = std::chrono::steady_clock::now();
+  const int received = shell.Link().ReceiveFrame(buffer, sizeof(buffer), kTimeoutMs);
+  EXPECT_GT(received, 0);
+  EXPECT_LT(received, static_cast<int>(sizeof(buffer)));
+  EXPECT_LT(std::chrono::steady_clock::now() - frameStart, std::chrono::seconds(5));
+  EXPECT_EQ(shell.Link().LastPortError().code, ETIMEDOUT);
+  device->StopStream();
+}
+
+TEST_P(SerialLinkTest, RefusedLineFormatFailsWithAReasonAndKeepsTheLastOne) {
+  const bool ok = shell.Link().ConfigurePort(9600, 7, 1, 'e');
+  if (GetParam() == Transport::Virtual) {
+    // The cable carries every format to the device.
+    EXPECT_TRUE(ok) << shell.Link().LastPortError().text;
+    EXPECT_EQ(device->PcFormat(), (LineFormat{9600, 7, 'E', 1}));
+    return;
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(shell.Link().LastPortError().code, EINVAL);
+  EXPECT_NE(shell.Link().LastPortError().text.find("7 data bits"), std::string::npos)
+      << shell.Link().LastPortError().text;
+  EXPECT_FALSE(shell.Link().ConfigurePortByIndex(0, 0, 0, 2));  // 300 bit/s, 7 data bits, even parity
+  // The port still talks at the format it kept.
+  std::string answer;
+  EXPECT_TRUE(shell.Link().ExchangeCommand("AT", 1, answer, 1000));
+  EXPECT_EQ(shell.Link().LastPortError().code, 0);
+}
+
+// Interrupting: what a stop request (Escape, closing, another port) relies on.
+class SerialLinkInterruptTest : public SerialLinkTest {
+ protected:
+  // Runs step on this thread and interrupts it from another once the device
+  // has heard command; returns how long step took after the interrupt.
+  std::chrono::milliseconds InterruptDuring(const std::string& command, const std::function<void()>& step) {
+    std::chrono::steady_clock::time_point interruptedAt;
+    std::thread stopper([&] {
+      EXPECT_TRUE(device->WaitForCommand([&](const std::string& c) { return c == command; }, 5000));
+      interruptedAt = std::chrono::steady_clock::now();
+      shell.Link().InterruptExchanges();
+    });
+    step();
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(ended - interruptedAt);
+  }
+  void TearDown() override {
+    shell.Link().ResumeExchanges();
+    SerialLinkTest::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Transports, SerialLinkInterruptTest, ::testing::Values(Transport::Pty, Transport::Virtual),
+                         [](const ::testing::TestParamInfo<Transport>& info) {
+                           return info.param == Transport::Pty ? std::string("Pty") : std::string("Virtual");
+                         });
+
+TEST_P(SerialLinkInterruptTest, EndsABlockedExchangeAndAStreamingOneAtOnce) {
+  struct Case {
+    const char* what;
+    std::string command;
+    bool stream;
+  };
+  const Case cases[] = {{"a device that stays silent", "AT$QUIET?", false},
+                        {"a device streaming at 2400 bit/s without end", "AT$STREAM?", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(shell.Link().ConfigurePort(2400, 8, 1, 'N'));
+    sim::Faults faults;
+    if (!c.stream) faults.silentOn = {c.command};
+    device->SetFaults(faults);
+    if (c.stream) device->StreamAfter(c.command, "DATA 012345\r\n");
+    device->ClearCommands();
+    bool ok = true;
+    std::string answer;
+    // Left alone, either would hold the exchange for ten seconds and more.
+    const auto afterInterrupt =
+        InterruptDuring(c.command, [&] { ok = shell.Link().ExchangeCommand(c.command, 1, answer, 10000); });
+    EXPECT_FALSE(ok);
+    EXPECT_LT(afterInterrupt, std::chrono::seconds(1));
+    EXPECT_EQ(shell.Link().LastPortError().code, ECANCELED);
+    device->StopStream();
+    shell.Link().ResumeExchanges();
+  }
+}
+
+TEST_P(SerialLinkInterruptTest, EndsABlockedReceive) {
+  const uint8_t request[] = {'A', 'T', '$', 'F', 'R', 'A', 'M', 'E', '\r'};
+  sim::Faults faults;
+  faults.silentOn = {"AT$FRAME"};
+  device->SetFaults(faults);
+  uint8_t buffer[64];
+  int received = -1;
+  const auto afterInterrupt = InterruptDuring("AT$FRAME", [&] {
+    received = shell.Link().ExchangeFrame(const_cast<uint8_t*>(request), sizeof(request), buffer, sizeof(buffer),
+                                          10000);
+  });
+  EXPECT_LT(afterInterrupt, std::chrono::seconds(1));
+  // Whatever was received before (the echo) is still counted; the wait ended.
+  EXPECT_GE(received, 0);
+  EXPECT_EQ(shell.Link().LastPortError().code, ECANCELED);
+}
+
+TEST_P(SerialLinkInterruptTest, EveryLaterCallFailsAtOnceUntilResumedAcrossReopening) {
+  shell.Link().InterruptExchanges();
+  EXPECT_TRUE(shell.Link().ExchangesInterrupted());
+  std::string answer;
+  uint8_t buffer[8] = {'A', 'T', '\r'};
+  const std::function<bool()> calls[] = {
+      [&] { return shell.Link().ExchangeCommand("AT", 1, answer, 5000); },
+      [&] { return shell.Link().ExchangeFrame(buffer, 3, buffer, sizeof(buffer), 5000) > 0; },
+      [&] { return shell.Link().ReceiveFrame(buffer, sizeof(buffer), 5000) > 0; },
+      [&] { return shell.Link().DetectModel() != banner::kNone; },
+      [&] { return shell.Link().ConfigurePort(115200, 8, 1, 'N'); },
+  };
+  const auto allFailAtOnce = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const auto& call : calls) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(call());
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      EXPECT_EQ(shell.Link().LastPortError().code, ECANCELED);
+    }
+  };
+  allFailAtOnce("port open");
+  // Neither interrupting nor its failures close the port; it holds across closing and reopening.
+  EXPECT_TRUE(shell.Link().PortConnected());
+  shell.Link().ClosePort();
+  EXPECT_TRUE(shell.Link().OpenPort());
+  allFailAtOnce("port reopened");
+
+  shell.Link().ResumeExchanges();
+  EXPECT_FALSE(shell.Link().ExchangesInterrupted());
+  EXPECT_TRUE(shell.Link().ExchangeCommand("AT", 1, answer, 5000));
+  EXPECT_EQ(answer, "OK");
+  EXPECT_EQ(shell.Link().LastPortError().code, 0);
+}
+
+TEST(SerialLinkInterrupt, HoldsWhileNoPortIsOpen) {
+  SerialLink link;
+  link.InterruptExchanges();
+  std::string answer;
+  EXPECT_FALSE(link.ExchangeCommand("AT", 1, answer, 5000));
+  EXPECT_EQ(link.LastPortError().code, ECANCELED);
+  link.ResumeExchanges();
+  EXPECT_FALSE(link.ExchangeCommand("AT", 1, answer, 5000));
+  EXPECT_EQ(link.LastPortError().code, EBADF);
 }
 
 TEST(BannerCode, RecognisesEveryBannerAndTheGenericReadyText) {
@@ -163,13 +342,23 @@ TEST_P(SerialLinkTest, DetectModelSeesBannersThroughZeroBytes) {
       {"some noise", banner::kNone},
   };
   for (const Case& c : cases) {
-    std::thread sender([this, &c] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      device->Send(c.bytes);
+    SCOPED_TRACE(c.code);
+    // DetectModel purges first, and nothing tells the device when that has
+    // happened: it repeats its text until detection is over, as a restarting
+    // device would be seen by the polling worker. A purge may cut one copy, but
+    // 65 bytes always hold a whole one.
+    std::atomic<bool> detected{false};
+    std::thread sender([this, &c, &detected] {
+      while (!detected) {
+        device->Send(c.bytes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     });
-    EXPECT_EQ(shell.Link().DetectModel(), c.code);
-    EXPECT_EQ(shell.Link().DetectedModel(), c.code);
+    const int code = shell.Link().DetectModel();
+    detected = true;
     sender.join();
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(shell.Link().DetectedModel(), c.code);
   }
 }
 

@@ -1,0 +1,72 @@
+// Finds the processes holding a device open by reading /proc/<pid>/fd.
+#ifndef _WIN32
+
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <memory>
+
+#include "core/serial/port_holder.h"
+
+namespace tolva {
+
+namespace {
+
+constexpr int kMaxNamed = 3;
+
+bool AllDigits(const char* text) {
+  if (!*text) return false;
+  for (; *text; ++text) {
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+  }
+  return true;
+}
+
+bool HoldsOpen(const std::string& pid, const std::string& target) {
+  const std::string fdDir = "/proc/" + pid + "/fd";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(fdDir.c_str()), closedir);
+  if (!dir) return false;  // not ours to inspect, or gone
+  char link[PATH_MAX];
+  while (const dirent* entry = readdir(dir.get())) {
+    if (!AllDigits(entry->d_name)) continue;
+    const std::string fdPath = fdDir + "/" + entry->d_name;
+    const ssize_t length = readlink(fdPath.c_str(), link, sizeof(link) - 1);
+    if (length <= 0) continue;
+    if (target.compare(0, std::string::npos, link, static_cast<size_t>(length)) == 0) return true;
+  }
+  return false;
+}
+
+std::string ProgramName(const std::string& pid) {
+  std::ifstream comm("/proc/" + pid + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name.empty() ? "process" : name;
+}
+
+}  // namespace
+
+std::string DescribePortHolders(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (!realpath(path.c_str(), resolved)) return {};
+  const std::string target = resolved;
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  if (!proc) return {};
+  std::string holders;
+  int named = 0;
+  while (const dirent* entry = readdir(proc.get())) {
+    if (!AllDigits(entry->d_name) || !HoldsOpen(entry->d_name, target)) continue;
+    if (!holders.empty()) holders += ", ";
+    holders += ProgramName(entry->d_name) + " (pid " + entry->d_name + ")";
+    if (++named == kMaxNamed) break;
+  }
+  return holders;
+}
+
+}  // namespace tolva
+
+#endif  // !_WIN32
