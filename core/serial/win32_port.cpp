@@ -111,26 +111,26 @@ class Win32Backend : public PortBackend {
     OVERLAPPED overlapped{};
     overlapped.hEvent = ioEvent_;
     ResetEvent(ioEvent_);
-    DWORD moved = 0;
-    const BOOL done = reading ? ReadFile(handle_, data, static_cast<DWORD>(length), &moved, &overlapped)
-                              : WriteFile(handle_, data, static_cast<DWORD>(length), &moved, &overlapped);
+    // The count comes from GetOverlappedResult: with overlapped I/O the one
+    // ReadFile and WriteFile return may be wrong.
+    const BOOL done = reading ? ReadFile(handle_, data, static_cast<DWORD>(length), nullptr, &overlapped)
+                              : WriteFile(handle_, data, static_cast<DWORD>(length), nullptr, &overlapped);
+    bool cancelled = false;
     if (!done) {
       if (GetLastError() != ERROR_IO_PENDING) return Gone(error);
       HANDLE waits[2] = {ioEvent_, static_cast<HANDLE>(cancel_->Event())};
       const DWORD count = waits[1] ? 2 : 1;
       const DWORD woke = WaitForMultipleObjects(count, waits, FALSE, static_cast<DWORD>(RemainingMs(deadline)) + 1000);
-      const bool cancelled = woke == WAIT_OBJECT_0 + 1;
+      cancelled = woke == WAIT_OBJECT_0 + 1;
       if (woke != WAIT_OBJECT_0) CancelIoEx(handle_, &overlapped);
-      // Always collect the result: the OVERLAPPED must outlive the operation.
-      if (!GetOverlappedResult(handle_, &overlapped, &moved, TRUE)) {
-        if (cancelled || GetLastError() == ERROR_OPERATION_ABORTED) {
-          if (cancelled || cancel_->Raised()) return Cancelled(error);
-          return 0;
-        }
-        return Gone(error);
-      }
-      if (cancelled) return Cancelled(error);
     }
+    // Always collect the result: the OVERLAPPED must outlive the operation.
+    DWORD moved = 0;
+    if (!GetOverlappedResult(handle_, &overlapped, &moved, TRUE)) {
+      if (GetLastError() != ERROR_OPERATION_ABORTED) return Gone(error);
+      return cancelled || cancel_->Raised() ? Cancelled(error) : 0;
+    }
+    if (cancelled) return Cancelled(error);
     return static_cast<int>(moved);
   }
 
