@@ -120,8 +120,7 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
   const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
   ConsoleG27Panel panel;
   ReadModem(console, options, panel);
-  Shell& shell = console.GetShell();
-  const int bannerCode = shell.Link().DetectedModel();
+  const int bannerCode = console.GetShell().Link().DetectedModel();
   TextSettings values;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
@@ -134,7 +133,7 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
   if (!edits.error.empty()) Fail(edits.error);
   // The model the read found (after an automatic switch, not the one asked for).
   CommonOptions writeOptions = options.common;
-  writeOptions.model = NameOfModel(shell.SelectedModel());
+  writeOptions.model = NameOfModel(console.GetShell().SelectedModel());
   RunOrFail(console, writeOptions, [&](Shell& shell) -> Worker* {
     shell.Link().SetDetectedModel(bannerCode);  // the write keeps the read's banner code
     return new TWriteConfG27newThread(shell, panel, edits.input);

@@ -32,6 +32,7 @@ void EventLoop::Shutdown() {
     if (task.done) *task.done = true;
   }
   queue_.clear();
+  ++wakes_;  // a waiting RunUntil tests its pred once more
   changed_.notify_all();
 }
 
