@@ -29,12 +29,6 @@ constexpr std::array<std::pair<const char*, Model>, 11> kModelWords = {{
     {"d246", Model::D246},
 }};
 
-std::string JoinWords(const ModelWords& words) {
-  std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
-  return text;
-}
-
 bool Serves(const CommonOptions& options, Model model) {
   return std::find(options.served.begin(), options.served.end(), NameOfModel(model)) != options.served.end();
 }
@@ -97,7 +91,7 @@ void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& s
   options.served = served;
   sub.add_option("--port", options.port, "serial port name or device path (virtual:NAME for an in-process port)")
       ->required();
-  sub.add_option("--model", options.model, JoinWords(served))->required()->check(CLI::IsMember(served));
+  sub.add_option("--model", options.model, "the device model")->required()->check(CLI::IsMember(served));
 }
 
 OperationCommand AddOperationCommand(CLI::App& parent, const std::string& name, const std::string& description,
