@@ -1,23 +1,62 @@
 #include "cli/cli_context.h"
 
+#include <algorithm>
+#include <array>
 #include <iostream>
-#include <map>
+#include <utility>
 
-#include "core/link/model_codes.h"
-#include "core/settings/presets.h"
+#include "cli/device_text.h"
+#include "core/settings/startup_tables.h"
 
 namespace tolva::cli {
 
-ConsoleShell::ConsoleShell() : shell_(loop_, *this) {
-  // What the window does at start-up: the meter presets and the default profile.
-  FillPresetTable();
-  shell_.SetProfile(LoadDefaultProfile());
+namespace {
+
+constexpr const char* kAnsweredBy = "Ответило устройство: ";
+constexpr const char* kWrongDevice = "Выбрано некорректное устройство";
+
+constexpr std::array<std::pair<const char*, Model>, 11> kModelWords = {{
+    {"enfora", Model::Enfora1318},
+    {"g14", Model::G14},
+    {"s54", Model::S54},
+    {"g27", Model::G27},
+    {"g27x", Model::G27X},
+    {"g27nano", Model::G27Nano},
+    {"h48", Model::H48},
+    {"t75", Model::T75},
+    {"assv030", Model::Assv030},
+    {"assv030fw", Model::Assv030Firmware},
+    {"d246", Model::D246},
+}};
+
+bool Serves(const CommonOptions& options, Model model) {
+  return std::find(options.served.begin(), options.served.end(), NameOfModel(model)) != options.served.end();
 }
+
+// Starts the worker and runs the loop until its end notification has run.
+bool RunToEnd(ConsoleShell& console, Worker* worker) {
+  if (worker == nullptr) return false;
+  bool ended = false;
+  bool succeeded = false;
+  worker->onDone = [&, worker] {
+    succeeded = worker->Succeeded();
+    ended = true;
+  };
+  worker->Start();
+  // The end notification is posted, which wakes the loop; every wait of a worker is bounded.
+  while (!console.Loop().RunUntil([&] { return ended; }, 60 * 60 * 1000)) {
+  }
+  return succeeded;
+}
+
+}  // namespace
+
+ConsoleShell::ConsoleShell() : shell_(loop_, *this) { shell_.SetProfile(LoadStartupTables()); }
 
 void ConsoleShell::ShowStatusLine(const std::string& text) {
   if (text.empty() || text == lastStatus_) return;
   lastStatus_ = text;
-  std::cerr << text << std::endl;
+  std::cerr << PrintableText(text) << std::endl;
 }
 
 void ConsoleShell::ShowProgressBar(int maximum, int position) {
@@ -32,47 +71,74 @@ void ConsoleShell::StepProgressBar() {
 
 void ConsoleShell::QueueModelSwitch(int bannerCode) { switchRequested_ = bannerCode; }
 
+int ConsoleShell::TakeModelSwitch() { return std::exchange(switchRequested_, -1); }
+
 std::optional<Model> ModelOfName(const std::string& model) {
-  static const std::map<std::string, Model> codes = {
-      {"enfora", Model::Enfora1318},   {"g14", Model::G14},         {"s54", Model::S54},
-      {"g27", Model::G27},         {"g27x", Model::G27X},       {"g27nano", Model::G27Nano},
-      {"h48", Model::H48},         {"t75", Model::T75},         {"assv030", Model::Assv030},
-      {"assv030fw", Model::Assv030Firmware}, {"d246", Model::D246},
-  };
-  const auto found = codes.find(model);
-  if (found == codes.end()) return std::nullopt;
-  return found->second;
+  for (const auto& [word, value] : kModelWords) {
+    if (model == word) return value;
+  }
+  return std::nullopt;
 }
 
-void AddCommonOptions(CLI::App& sub, CommonOptions& options) {
+std::string NameOfModel(Model model) {
+  for (const auto& [word, value] : kModelWords) {
+    if (model == value) return word;
+  }
+  return "?";
+}
+
+void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& served) {
+  options.served = served;
   sub.add_option("--port", options.port, "serial port name or device path (virtual:NAME for an in-process port)")
       ->required();
-  sub.add_option("--model", options.model,
-                 "enfora, g14, s54, g27, g27x, g27nano, h48, t75, assv030, assv030fw, d246")
-      ->required()
-      ->check(CLI::IsMember({"enfora", "g14", "s54", "g27", "g27x", "g27nano", "h48", "t75", "assv030",
-                             "assv030fw", "d246"}));
+  sub.add_option("--model", options.model, "the device model")->required()->check(CLI::IsMember(served));
 }
 
-bool RunOperation(ConsoleShell& console, const CommonOptions& options, const std::function<Worker*(Shell&)>& make) {
+OperationCommand AddOperationCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                                     const ModelWords& served) {
+  OperationCommand command{parent.add_subcommand(name, description), std::make_shared<CommonOptions>()};
+  AddCommonOptions(*command.app, *command.options, served);
+  return command;
+}
+
+bool RunOperation(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make) {
   Shell& shell = console.GetShell();
   shell.Link().SetPortName(options.port);
   shell.SetSelectedModel(ModelOfName(options.model).value_or(Model::Enfora1318));
-  Worker* worker = make(shell);
-  if (worker == nullptr) return false;
-  bool ended = false;
-  bool succeeded = false;
-  worker->onDone = [&, worker] {
-    succeeded = worker->Succeeded();
-    ended = true;
-  };
-  worker->Start();
-  // The operation ends by itself (every wait of a worker is bounded).
-  while (!console.Loop().RunUntil([&] { return ended; }, 60 * 60 * 1000)) {
+  console.TakeModelSwitch();
+  bool succeeded = RunToEnd(console, make(shell));
+
+  const int switchBanner = console.TakeModelSwitch();
+  Model target{};
+  if (switchBanner >= 0 && SwitchTargetOfBanner(switchBanner, target)) {
+    std::cerr << kAnsweredBy << NameOfModel(target) << std::endl;
+    if (!Serves(options, target)) {
+      std::cerr << kWrongDevice << std::endl;
+      return false;
+    }
+    // The window's automatic switch: that model, read again without a second banner wait.
+    shell.SetSelectedModel(target);
+    Worker* again = make(shell);
+    if (again != nullptr) again->SkipHandshake = true;
+    succeeded = RunToEnd(console, again);
+  } else if (!succeeded) {
+    Model answered{};
+    if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel())
+      std::cerr << kAnsweredBy << NameOfModel(answered) << std::endl;
   }
   const PortError error = shell.Link().LastPortError();
-  if (!succeeded && error.code != 0) std::cerr << error.text << " (" << error.code << ")" << std::endl;
+  if (!succeeded && error.code != 0)
+    std::cerr << PrintableText(error.text) << " (" << error.code << ")" << std::endl;
   return succeeded;
+}
+
+void RunOrFail(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make) {
+  if (!RunOperation(console, options, make)) throw CLI::RuntimeError(1);
+}
+
+void Fail(const std::string& message) {
+  std::cerr << PrintableText(message) << std::endl;
+  throw CLI::RuntimeError(1);
 }
 
 }  // namespace tolva::cli

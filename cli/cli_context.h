@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "core/ops/shell.h"
+#include "core/link/model_codes.h"
 #include "core/ops/event_loop.h"
+#include "core/ops/shell.h"
 #include "core/ops/worker.h"
 
 namespace tolva::cli {
@@ -31,7 +33,8 @@ class ConsoleShell : public ShellView {
 
   // The last status line shown.
   const std::string& LastStatus() const { return lastStatus_; }
-  int SwitchRequested() const { return switchRequested_; }
+  // The banner code of a queued automatic model switch (-1: none); taking it clears it.
+  int TakeModelSwitch();
 
  private:
   EventLoop loop_;
@@ -42,22 +45,45 @@ class ConsoleShell : public ShellView {
   int switchRequested_ = -1;
 };
 
+// --model words, as a command lists those it serves.
+using ModelWords = std::vector<std::string>;
+
 // Options every operation takes.
 struct CommonOptions {
   std::string port;
-  std::string model;  // enfora, g14, s54, g27, g27x, g27nano, h48, t75, assv030, assv030fw, d246
+  std::string model;   // one of served
+  ModelWords served;   // the models the command serves
 };
 
-// The menu code of a --model word, or -1.
+// The model of a --model word.
 std::optional<Model> ModelOfName(const std::string& model);
+// The --model word of a model.
+std::string NameOfModel(Model model);
+
+// Adds --port and --model (required; one of served) to a subcommand.
+void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& served);
+
+// A subcommand that runs operations, with its --port and --model.
+struct OperationCommand {
+  CLI::App* app;
+  std::shared_ptr<CommonOptions> options;
+};
+OperationCommand AddOperationCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                                     const ModelWords& served);
+
+using MakeWorker = std::function<Worker*(Shell&)>;
 
 // Prepares the shell for the options (port name, selected model) and runs one
-// worker to its end. Returns the worker's success (Worker::Succeeded at its end).
-// Sets a worker up via make; make returns nullptr when the options are wrong.
-bool RunOperation(ConsoleShell& console, const CommonOptions& options,
-                  const std::function<Worker*(Shell&)>& make);
+// worker, made by make, to its end; true when it succeeded. A read that meets
+// another served model's banner switches to that model and runs once more
+// without a banner wait, as the window's automatic switch does. On failure
+// the banner of another model and the port's error are told on stderr.
+bool RunOperation(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make);
 
-// Adds --port and --model (required) to a subcommand.
-void AddCommonOptions(CLI::App& sub, CommonOptions& options);
+// RunOperation; a failure ends the command with exit code 1.
+void RunOrFail(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make);
+
+// Tells message on stderr and ends the command with exit code 1.
+[[noreturn]] void Fail(const std::string& message);
 
 }  // namespace tolva::cli

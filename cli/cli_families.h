@@ -1,11 +1,19 @@
 #pragma once
-// Each family's tolva-cli subcommands (one line per family).
+// Each family's tolva-cli subcommands (one line per family) and the --model
+// words each serves.
 
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
 
 namespace tolva::cli {
+
+inline const ModelWords kEveryModel = {"enfora", "g14", "s54", "g27", "g27x", "g27nano",
+                                       "h48", "t75", "assv030", "assv030fw", "d246"};
+inline const ModelWords kSwitchModels = {"s54"};
+inline const ModelWords kG27Models = {"g27", "g27nano", "h48"};
+inline const ModelWords kG14Models = {"g14", "enfora"};
+inline const ModelWords kD246Models = {"d246"};
 
 void AddWaitCommand(CLI::App& app, ConsoleShell& console);
 // Families add their declarations below this line.

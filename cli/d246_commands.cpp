@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/cli_families.h"
+#include "cli/device_text.h"
 #include "devices/d246/abonent_form.h"
 #include "devices/d246/console_operations.h"
 #include "devices/d246/console_parse.h"
@@ -42,16 +43,11 @@ nlohmann::ordered_json ToJson(const d246::TConfigD246& c) {
           {"freeSpace", c.FreeSpace}, {"drivers", drivers}, {"abonents", abonents}};
 }
 
-bool ReadConfig(ConsoleShell& console, const CommonOptions& options, d246::TConfigD246& config) {
+// Abonent names arrive already decoded from the console's Windows-1251.
+d246::TConfigD246 ReadConfig(ConsoleShell& console, const CommonOptions& options) {
   ConsoleD246Steps steps;
-  const bool ok = RunOperation(console, options, [&steps](Shell& shell) { return new d246::TReadConfD246Thread(shell, steps); });
-  config = steps.config;
-  return ok;
-}
-
-// Runs one operation; a failure ends the command with exit code 1.
-void RunOrFail(ConsoleShell& console, const CommonOptions& options, const std::function<Worker*(Shell&)>& make) {
-  if (!RunOperation(console, options, make)) throw CLI::RuntimeError(1);
+  RunOrFail(console, options, [&steps](Shell& shell) { return new d246::TReadConfD246Thread(shell, steps); });
+  return steps.config;
 }
 
 // The editor's fields as options; only those given replace the field.
@@ -118,10 +114,7 @@ void ApplyOptions(const AbonentOptions& o, d246::AbonentForm& form) {
 d246::TAbonent CheckedAbonent(const d246::AbonentForm& form) {
   d246::TAbonent abonent;
   const std::string warning = d246::ConfirmAbonent(form, abonent);
-  if (!warning.empty()) {
-    std::cerr << warning << std::endl;
-    throw CLI::RuntimeError(1);
-  }
+  if (!warning.empty()) Fail(warning);
   return abonent;
 }
 
@@ -137,62 +130,49 @@ void RunAddEdit(ConsoleShell& console, const CommonOptions& options, const d246:
 void AddD246Commands(CLI::App& app, ConsoleShell& console) {
   auto* group = app.add_subcommand("d246", "the D246 data-collection console");
   group->require_subcommand(1);
+  const auto add = [group](const char* name, const char* description) {
+    return AddOperationCommand(*group, name, description, kD246Models);
+  };
 
-  auto* read = group->add_subcommand("read", "read identity, drivers and abonents and print them as JSON");
-  auto readOptions = std::make_shared<CommonOptions>();
-  AddCommonOptions(*read, *readOptions);
-  read->callback([&console, readOptions] {
-    d246::TConfigD246 config;
-    if (!ReadConfig(console, *readOptions, config)) throw CLI::RuntimeError(1);
-    std::cout << ToJson(config).dump(2) << std::endl;
-  });
+  const auto read = add("read", "read identity, drivers and abonents and print them as JSON");
+  read.app->callback([&console, options = read.options] { PrintJson(ToJson(ReadConfig(console, *options))); });
 
-  auto* syslog = group->add_subcommand("syslog", "print the console's system log");
-  auto syslogOptions = std::make_shared<CommonOptions>();
-  AddCommonOptions(*syslog, *syslogOptions);
-  syslog->callback([&console, syslogOptions] {
+  const auto syslog = add("syslog", "print the console's system log");
+  syslog.app->callback([&console, options = syslog.options] {
     ConsoleD246Steps steps;
-    RunOrFail(console, *syslogOptions,
+    RunOrFail(console, *options,
               [&steps](Shell& shell) { return new d246::TReadSysLogD246Thread(shell, steps, steps.config); });
-    std::cout << steps.config.SysLog << std::endl;
+    std::cout << PrintableText(steps.config.SysLog) << std::endl;
   });
 
-  auto* upload = group->add_subcommand("upload", "upload a driver file by XMODEM");
-  auto uploadOptions = std::make_shared<CommonOptions>();
+  const auto upload = add("upload", "upload a driver file by XMODEM");
   auto file = std::make_shared<std::string>();
   auto name = std::make_shared<std::string>();
-  AddCommonOptions(*upload, *uploadOptions);
-  upload->add_option("FILE", *file, "driver file")->required();
-  upload->add_option("--name", *name, "driver name on the console (up to 8 characters)")
+  upload.app->add_option("FILE", *file, "driver file")->required();
+  upload.app->add_option("--name", *name, "driver name on the console (up to 8 characters)")
       ->required()
       ->check([](const std::string& value) {
         return value.empty() || value.size() > 8 ? std::string("1 to 8 characters") : std::string();
       });
-  upload->callback([&console, uploadOptions, file, name] {
+  upload.app->callback([&console, options = upload.options, file, name] {
     ConsoleD246Steps steps;
-    RunOrFail(console, *uploadOptions,
-              [&](Shell& shell) { return new d246::TWriteDriverThread(shell, steps, *name, *file); });
+    RunOrFail(console, *options, [&](Shell& shell) { return new d246::TWriteDriverThread(shell, steps, *name, *file); });
   });
 
-  auto* add = group->add_subcommand("abonent-add", "add an abonent (the editor's checks apply)");
-  auto addOptions = std::make_shared<CommonOptions>();
+  const auto addAbonent = add("abonent-add", "add an abonent (the editor's checks apply)");
   auto addFields = std::make_shared<AbonentOptions>();
-  AddCommonOptions(*add, *addOptions);
-  AddAbonentOptions(*add, *addFields, true);
-  add->callback([&console, addOptions, addFields] {
+  AddAbonentOptions(*addAbonent.app, *addFields, true);
+  addAbonent.app->callback([&console, options = addAbonent.options, addFields] {
     d246::AbonentForm form;
     ApplyOptions(*addFields, form);
-    RunAddEdit(console, *addOptions, d246::TConfigD246{}, CheckedAbonent(form));
+    RunAddEdit(console, *options, d246::TConfigD246{}, CheckedAbonent(form));
   });
 
-  auto* edit = group->add_subcommand("abonent-edit", "change the given fields of an abonent (read first)");
-  auto editOptions = std::make_shared<CommonOptions>();
+  const auto edit = add("abonent-edit", "change the given fields of an abonent (read first)");
   auto editFields = std::make_shared<AbonentOptions>();
-  AddCommonOptions(*edit, *editOptions);
-  AddAbonentOptions(*edit, *editFields, true);
-  edit->callback([&console, editOptions, editFields] {
-    d246::TConfigD246 config;
-    if (!ReadConfig(console, *editOptions, config)) throw CLI::RuntimeError(1);
+  AddAbonentOptions(*edit.app, *editFields, true);
+  edit.app->callback([&console, options = edit.options, editFields] {
+    const d246::TConfigD246 config = ReadConfig(console, *options);
     const std::string key = std::to_string(editFields->key);
     d246::AbonentForm form;
     bool found = false;
@@ -201,33 +181,26 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
       d246::LoadAbonent(config.Abonents[i], form);
       found = true;
     }
-    if (!found) {
-      std::cerr << "abonent " << key << " is not on the console" << std::endl;
-      throw CLI::RuntimeError(1);
-    }
+    if (!found) Fail("abonent " + key + " is not on the console");
     ApplyOptions(*editFields, form);
-    RunAddEdit(console, *editOptions, config, CheckedAbonent(form));
+    RunAddEdit(console, *options, config, CheckedAbonent(form));
   });
 
-  auto* remove = group->add_subcommand("abonent-delete", "delete an abonent by its key");
-  auto removeOptions = std::make_shared<CommonOptions>();
+  const auto remove = add("abonent-delete", "delete an abonent by its key");
   auto removeKey = std::make_shared<std::string>();
-  AddCommonOptions(*remove, *removeOptions);
-  remove->add_option("--key", *removeKey, "abonent key")->required();
-  remove->callback([&console, removeOptions, removeKey] {
+  remove.app->add_option("--key", *removeKey, "abonent key")->required();
+  remove.app->callback([&console, options = remove.options, removeKey] {
     ConsoleD246Steps steps;
-    RunOrFail(console, *removeOptions,
+    RunOrFail(console, *options,
               [&](Shell& shell) { return new d246::TDeleteAbonentThread(shell, steps, steps.config, *removeKey); });
   });
 
-  auto* driverDelete = group->add_subcommand("driver-delete", "delete a driver by its listed name");
-  auto driverOptions = std::make_shared<CommonOptions>();
+  const auto driverDelete = add("driver-delete", "delete a driver by its listed name");
   auto driverName = std::make_shared<std::string>();
-  AddCommonOptions(*driverDelete, *driverOptions);
-  driverDelete->add_option("--name", *driverName, "driver name as listed, e.g. m23x.bin")->required();
-  driverDelete->callback([&console, driverOptions, driverName] {
+  driverDelete.app->add_option("--name", *driverName, "driver name as listed, e.g. m23x.bin")->required();
+  driverDelete.app->callback([&console, options = driverDelete.options, driverName] {
     ConsoleD246Steps steps;
-    RunOrFail(console, *driverOptions,
+    RunOrFail(console, *options,
               [&](Shell& shell) { return new d246::TDeleteDriverD246Thread(shell, steps, steps.config, *driverName); });
   });
 }

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/settings/default_profile.h"
+#include "cli/cli_families.h"
+#include "cli/device_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
-#include "cli/cli_families.h"
 #include "devices/g14/g14_parsing.h"
 #include "devices/g14/g14_plain_panel.h"
 #include "devices/g14/read_conf_g14_thread.h"
@@ -18,14 +18,6 @@
 namespace tolva::cli {
 
 namespace {
-
-// Checks the model and takes the system's default network profile, which the
-// read compares with and the write programs.
-void PrepareG14(ConsoleShell& console, const CommonOptions& options) {
-  if (options.model != "g14" && options.model != "enfora")
-    throw CLI::ValidationError("--model", "the G14 commands serve the models g14 and enfora");
-  console.GetShell().SetProfile(LoadDefaultProfile());
-}
 
 nlohmann::ordered_json ReadJson(const G14PanelState& state) {
   const TReadSettingsG14& r = state.ReadSettings;
@@ -83,7 +75,6 @@ G14PortChoice ParseFormat(const std::string& text) {
 
 // A meter preset by its list number (1..56) or its name, as the panel's meter list sets the format.
 G14PortChoice MeterFormat(const std::string& meter) {
-  FillPresetTable();
   int index = -1;
   for (int i = 1; i < PresetCount; ++i)
     if (PresetTable[i].name == meter || std::to_string(i) == meter) index = i;
@@ -95,67 +86,64 @@ G14PortChoice MeterFormat(const std::string& meter) {
 }
 
 // The read every other command starts from, as the panel's buttons do.
-bool ReadModem(ConsoleShell& console, const CommonOptions& options, G14PlainPanel& panel) {
-  return RunOperation(console, options, [&panel](Shell& shell) { return new TReadConfG14Thread(shell, panel); });
+void ReadModem(ConsoleShell& console, const CommonOptions& options, G14PlainPanel& panel) {
+  RunOrFail(console, options, [&panel](Shell& shell) { return new TReadConfG14Thread(shell, panel); });
 }
 
 }  // namespace
 
+// The read compares with, and the write programs, the default network profile
+// the console shell loaded at start.
 void AddG14Commands(CLI::App& app, ConsoleShell& console) {
   auto* group = app.add_subcommand("g14", "the G14 and Enfora 1318 modems (--model g14 or enfora)");
   group->require_subcommand(1);
 
-  auto* read = group->add_subcommand("read", "find the line format, read the configuration, print it as JSON");
-  auto readOptions = std::make_shared<CommonOptions>();
-  AddCommonOptions(*read, *readOptions);
-  read->callback([&console, readOptions] {
-    PrepareG14(console, *readOptions);
+  const auto read = AddOperationCommand(
+      *group, "read", "find the line format, read the configuration, print it as JSON", kG14Models);
+  read.app->callback([&console, options = read.options] {
     G14PlainPanel panel;
-    if (!ReadModem(console, *readOptions, panel)) throw CLI::RuntimeError(1);
-    std::cout << ReadJson(panel.state).dump(2) << std::endl;
+    ReadModem(console, *options, panel);
+    PrintJson(ReadJson(panel.state));
   });
 
-  auto* write = group->add_subcommand(
-      "write", "read the modem, then program it from the default profile for a meter or a line format");
-  auto writeOptions = std::make_shared<CommonOptions>();
+  const auto write = AddOperationCommand(
+      *group, "write", "read the modem, then program it from the default profile for a meter or a line format",
+      kG14Models);
   auto meter = std::make_shared<std::string>();
   auto format = std::make_shared<std::string>();
-  AddCommonOptions(*write, *writeOptions);
-  auto* meterOption = write->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
-  auto* formatOption = write->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
+  auto* meterOption =
+      write.app->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
+  auto* formatOption =
+      write.app->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
   meterOption->excludes(formatOption);
   formatOption->excludes(meterOption);
-  write->callback([&console, writeOptions, meter, format] {
-    PrepareG14(console, *writeOptions);
+  write.app->callback([&console, options = write.options, meter, format] {
     if (meter->empty() == format->empty()) throw CLI::ValidationError("write", "give --meter or --format");
     const G14PortChoice choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
     G14PlainPanel panel;
-    if (!ReadModem(console, *writeOptions, panel)) throw CLI::RuntimeError(1);
+    ReadModem(console, *options, panel);
     if (panel.state.ModemState == g14state::kFactory) std::cerr << "Перезагрузите устройство!" << std::endl;
     G14WriteInput input;
     input.Choice = choice;
     input.ModemState = panel.state.ModemState;
     input.ReadSettings = panel.state.ReadSettings;
-    const bool ok = RunOperation(console, *writeOptions, [&panel, &input](Shell& shell) {
+    RunOrFail(console, *options, [&panel, &input](Shell& shell) {
       return new TWriteConfG14Thread(shell, panel, input);
     });
-    if (!ok) throw CLI::RuntimeError(1);
-    std::cout << ReadJson(panel.state).dump(2) << std::endl;
+    PrintJson(ReadJson(panel.state));
   });
 
-  auto* signal = group->add_subcommand("signal", "test the signal; print each cycle as one JSON line");
-  auto signalOptions = std::make_shared<CommonOptions>();
+  const auto signal =
+      AddOperationCommand(*group, "signal", "test the signal; print each cycle as one JSON line", kG14Models);
   auto cycles = std::make_shared<int>(1);
   auto signalFormat = std::make_shared<std::string>();
-  AddCommonOptions(*signal, *signalOptions);
-  signal->add_option("--cycles", *cycles, "number of cycles")->check(CLI::PositiveNumber);
-  signal->add_option("--format", *signalFormat, "the modem's line format; found by a read when not given");
-  signal->callback([&console, signalOptions, cycles, signalFormat] {
-    PrepareG14(console, *signalOptions);
+  signal.app->add_option("--cycles", *cycles, "number of cycles")->check(CLI::PositiveNumber);
+  signal.app->add_option("--format", *signalFormat, "the modem's line format; found by a read when not given");
+  signal.app->callback([&console, options = signal.options, cycles, signalFormat] {
     G14PlainPanel panel;
     G14PortChoice choice;
     if (signalFormat->empty()) {
-      if (!ReadModem(console, *signalOptions, panel)) throw CLI::RuntimeError(1);
+      ReadModem(console, *options, panel);
       const TReadSettingsG14& r = panel.state.ReadSettings;
       choice = {r.SpeedIndex, r.DataBitsIndex, r.ParityIndex, r.StopBitsIndex};
     } else {
@@ -164,14 +152,14 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
     Worker* running = nullptr;
     int seen = 0;
     panel.onSignal = [&](const TTestSignalData& data) {
-      std::cout << SignalJson(++seen, data).dump() << std::endl;
+      PrintJson(SignalJson(++seen, data), -1);
       if (seen >= *cycles && running != nullptr) running->Terminate();
     };
-    const bool ok = RunOperation(console, *signalOptions, [&](Shell& shell) {
+    RunOrFail(console, *options, [&](Shell& shell) {
       running = new TTestSignalG14Thread(shell, panel, choice);
       return running;
     });
-    if (!ok || seen < *cycles) throw CLI::RuntimeError(1);
+    if (seen < *cycles) throw CLI::RuntimeError(1);
   });
 }
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "core/link/model_codes.h"
 #include "cli/cli_families.h"
-#include "core/settings/presets.h"
+#include "cli/device_text.h"
+#include "core/link/model_codes.h"
 #include "devices/g27/edits_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/settings_file_g27.h"
@@ -41,8 +41,10 @@ class ConsoleG27Panel : public G27PanelSteps {
 };
 
 // The PPP password is printed only when asked for.
-nlohmann::ordered_json ToJson(const TSettingsG27& s, int bannerCode, int firmwareState, bool showPassword) {
+nlohmann::ordered_json ToJson(const TSettingsG27& s, Model model, int bannerCode, int firmwareState,
+                              bool showPassword) {
   nlohmann::ordered_json j;
+  j["Model"] = NameOfModel(model);  // the model read, also after an automatic switch
   j["Imei"] = s.Imei;
   j["Version"] = s.Version;
   j["BannerCode"] = bannerCode;
@@ -83,70 +85,56 @@ struct G27Options {
 };
 
 void AddG27Options(CLI::App& sub, G27Options& options) {
-  AddCommonOptions(sub, options.common);
+  AddCommonOptions(sub, options.common, kG27Models);
   sub.add_flag("--no-wait", options.noWait,
                "the modem is still in its configuration mode: read without waiting for its banner");
 }
 
-// Reads the modem without keeping the link; false after the status line said why.
-bool ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel& panel) {
-  // The meter decision needs the preset table, as the window fills it at start-up.
-  if (PresetCount < 2) FillPresetTable();
-  if (options.common.model != "g27" && options.common.model != "g27nano" && options.common.model != "h48") {
-    std::cerr << "g27: --model must be g27, g27nano or h48" << std::endl;
-    return false;
-  }
-  return RunOperation(console, options.common, [&](Shell& shell) -> Worker* {
+// Reads the modem without keeping the link; ends the command when the read fails.
+void ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel& panel) {
+  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
     ReadOptions read;
     read.keepLink = false;
     auto* worker = new TReadConfG27newThread(shell, panel, read);
     // Without a banner wait the banner code comes from the model chosen.
     if (options.noWait) {
       worker->SkipHandshake = true;
-      const std::string& m = options.common.model;
-      shell.Link().SetDetectedModel(m == "g27" ? banner::kG27 : m == "h48" ? banner::kH48 : banner::kG27Nano);
+      const Model m = shell.SelectedModel();
+      shell.Link().SetDetectedModel(m == Model::G27 ? banner::kG27 : m == Model::H48 ? banner::kH48 : banner::kG27Nano);
     }
     return worker;
   });
 }
 
-bool ParsePairs(const std::vector<std::string>& pairs, TextSettings& values) {
+TextSettings ParsePairs(const std::vector<std::string>& pairs) {
+  TextSettings values;
   for (const std::string& pair : pairs) {
     const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) {
-      std::cerr << "g27 write: expected key=value, got " << pair << std::endl;
-      return false;
-    }
+    if (equals == std::string::npos || equals == 0) Fail("g27 write: expected key=value, got " + pair);
     values[pair.substr(0, equals)] = pair.substr(equals + 1);
   }
-  return true;
+  return values;
 }
 
-bool WriteModem(ConsoleShell& console, const G27Options& options) {
+void WriteModem(ConsoleShell& console, const G27Options& options) {
+  const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
   ConsoleG27Panel panel;
-  if (!ReadModem(console, options, panel)) return false;
+  ReadModem(console, options, panel);
   const int bannerCode = console.GetShell().Link().DetectedModel();
   TextSettings values;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
-    if (loaded.status == LoadStatus::Failed) {
-      std::cerr << loaded.error << std::endl;
-      return false;
-    }
-    if (loaded.status == LoadStatus::NoSection) {
-      std::cerr << "В файле конфигурации не обнаружены настройки" << std::endl;
-      return false;
-    }
+    if (loaded.status == LoadStatus::Failed) Fail(loaded.error);
+    if (loaded.status == LoadStatus::NoSection) Fail("В файле конфигурации не обнаружены настройки");
     values = TextSettingsFromFile(loaded.values, bannerCode, panel.firmwareState);
   }
-  if (!ParsePairs(options.pairs, values)) return false;
+  for (const auto& [key, value] : given) values[key] = value;
   EditResult edits = ApplyTextSettings(panel.record, bannerCode, panel.firmwareState, values);
-  if (!edits.error.empty()) {
-    std::cerr << edits.error << std::endl;
-    return false;
-  }
+  if (!edits.error.empty()) Fail(edits.error);
+  // The model the read found (after an automatic switch, not the one asked for).
   CommonOptions writeOptions = options.common;
-  return RunOperation(console, writeOptions, [&](Shell& shell) -> Worker* {
+  writeOptions.model = NameOfModel(console.GetShell().SelectedModel());
+  RunOrFail(console, writeOptions, [&](Shell& shell) -> Worker* {
     shell.Link().SetDetectedModel(bannerCode);  // the write keeps the read's banner code
     return new TWriteConfG27newThread(shell, panel, edits.input);
   });
@@ -164,11 +152,10 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
   read->add_flag("--show-password", readOptions->showPassword, "print the PPP password instead of ****");
   read->callback([&console, readOptions] {
     ConsoleG27Panel panel;
-    if (!ReadModem(console, *readOptions, panel)) throw CLI::RuntimeError(1);
-    std::cout << ToJson(panel.record, console.GetShell().Link().DetectedModel(), panel.firmwareState,
-                         readOptions->showPassword)
-                      .dump(2)
-              << std::endl;
+    ReadModem(console, *readOptions, panel);
+    Shell& shell = console.GetShell();
+    PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), panel.firmwareState,
+                     readOptions->showPassword));
   });
 
   auto writeOptions = std::make_shared<G27Options>();
@@ -180,9 +167,7 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
                     "Key=Value: Apn, Server, KeepAlive, Login, Password, CTimeout, TcpPort, DevMode, WPwrUp, "
                     "InitTime, PwrDnTime, ActPort, Monitor, SimPin, SmsPin (0 = off), Profile1/2 (preset index), "
                     "Port1/2 (9600,8,N,1)");
-  write->callback([&console, writeOptions] {
-    if (!WriteModem(console, *writeOptions)) throw CLI::RuntimeError(1);
-  });
+  write->callback([&console, writeOptions] { WriteModem(console, *writeOptions); });
 }
 
 }  // namespace tolva::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_families.h"
+#include "cli/device_text.h"
 #include "devices/switch/switch_operations.h"
 #include "devices/switch/switch_port_text.h"
 
@@ -62,31 +63,27 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
   auto* group = app.add_subcommand("s54", "the S52/S54 switch's four serial ports");
   group->require_subcommand(1);
 
-  auto* read = group->add_subcommand("read", "read the four port settings and print them as JSON");
-  auto readOptions = std::make_shared<CommonOptions>();
-  AddCommonOptions(*read, *readOptions);
-  read->callback([&console, readOptions] {
+  const auto read =
+      AddOperationCommand(*group, "read", "read the four port settings and print them as JSON", kSwitchModels);
+  read.app->callback([&console, options = read.options] {
     ConsoleSwitchPorts ports;
-    const bool ok = RunOperation(console, *readOptions, [&ports](Shell& shell) {
+    RunOrFail(console, *options, [&ports](Shell& shell) {
       return new s54::TReadConfS54Thread(shell, ports, 0);  // no meter lists here
     });
-    if (!ok) throw CLI::RuntimeError(1);
-    std::cout << ports.ToJson().dump(2) << std::endl;
+    PrintJson(ports.ToJson());
   });
 
-  auto* write = group->add_subcommand("write", "set the given ports; the others are not sent");
-  auto writeOptions = std::make_shared<CommonOptions>();
+  const auto write =
+      AddOperationCommand(*group, "write", "set the given ports; the others are not sent", kSwitchModels);
   auto settings = std::make_shared<std::vector<std::string>>();
-  AddCommonOptions(*write, *writeOptions);
-  write->add_option("settings", *settings, "PORT:SPEED:DATABITS:STOPBITS:PARITY, e.g. 3:9600:8:1:N")
+  write.app->add_option("settings", *settings, "PORT:SPEED:DATABITS:STOPBITS:PARITY, e.g. 3:9600:8:1:N")
       ->required();
-  write->callback([&console, writeOptions, settings] {
+  write.app->callback([&console, options = write.options, settings] {
     const s54::PortChoices choices = ChoicesFrom(*settings);
     ConsoleSwitchPorts ports;
-    const bool ok = RunOperation(console, *writeOptions, [&ports, &choices](Shell& shell) {
+    RunOrFail(console, *options, [&ports, &choices](Shell& shell) {
       return new s54::TWriteConfS54Thread(shell, ports, choices);
     });
-    if (!ok) throw CLI::RuntimeError(1);
   });
 }
 

@@ -16,17 +16,22 @@ class WaitForDevice : public Worker {
   void Execute() override {
     if (StandardOpening()) MarkSucceeded();
   }
+  // A banner that names another model than the one asked for is refused; one
+  // that names none (a device of another maker) is taken.
+  ModelCheck CheckModel(int detected) override {
+    Model announced{};
+    if (ModelOfBanner(detected, announced) && announced != shell.SelectedModel()) return ModelCheck::WrongDevice;
+    return ModelCheck::Accept;
+  }
 };
 
 }  // namespace
 
 void AddWaitCommand(CLI::App& app, ConsoleShell& console) {
-  auto* sub = app.add_subcommand("wait", "wait for the ready banner and print the model code it gives");
-  auto options = std::make_shared<CommonOptions>();
-  AddCommonOptions(*sub, *options);
-  sub->callback([&console, options] {
-    const bool ok = RunOperation(console, *options, [](Shell& shell) { return new WaitForDevice(shell); });
-    if (!ok) throw CLI::RuntimeError(1);
+  const auto wait = AddOperationCommand(app, "wait", "wait for the ready banner and print the model code it gives",
+                                        kEveryModel);
+  wait.app->callback([&console, options = wait.options] {
+    RunOrFail(console, *options, [](Shell& shell) { return new WaitForDevice(shell); });
     std::cout << console.GetShell().Link().DetectedModel() << std::endl;
   });
 }

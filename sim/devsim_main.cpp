@@ -10,7 +10,7 @@
 
 #include <signal.h>
 
-#include <cstdlib>
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
 
@@ -28,11 +28,8 @@ namespace {
 using namespace tolva;
 using namespace tolva::sim;
 
-int Usage() {
-  std::cerr << "usage: tolva-devsim MODEL [--banner-delay MS] [--virtual]\n"
-               "       tolva-devsim --list\n";
-  return 2;
-}
+// A command line it cannot use: what to type instead, exit code 2.
+constexpr int kUsageError = 2;
 
 void ListModels() {
   for (const auto& model : DevsimModels()) std::cout << model.name << "\t" << model.description << "\n";
@@ -115,30 +112,36 @@ int main(int argc, char** argv) {
   tolva::sim::RegisterD246DevsimModels();
   // ---- End of the families' registrations. ----
 
+  CLI::App app{"Serves one simulated device: on a pseudo-terminal (its path is printed) or, with --virtual, "
+               "on an in-process cable fed from standard input"};
   std::string modelName;
   int bannerDelayMs = 0;
   bool virtualCable = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--list") {
-      ListModels();
-      return 0;
-    }
-    if (arg == "--virtual") {
-      virtualCable = true;
-    } else if (arg == "--banner-delay" && i + 1 < argc) {
-      bannerDelayMs = std::atoi(argv[++i]);
-    } else if (!arg.empty() && arg[0] != '-' && modelName.empty()) {
-      modelName = arg;
-    } else {
-      return Usage();
-    }
+  bool list = false;
+  app.add_option("MODEL", modelName, "the model to simulate (see --list)");
+  app.add_option("--banner-delay", bannerDelayMs, "announce the banner this many ms after switching on");
+  app.add_flag("--virtual", virtualCable, "serve on an in-process cable; commands typed on standard input");
+  app.add_flag("--list", list, "name the models there are");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    app.exit(error);
+    return kUsageError;
   }
-  if (modelName.empty()) return Usage();
+  if (list) {
+    ListModels();
+    return 0;
+  }
+  if (modelName.empty()) {
+    std::cerr << "tolva-devsim: name a model (see --list)\n" << app.help();
+    return kUsageError;
+  }
   const DevsimModel* model = FindModel(modelName);
   if (!model) {
     std::cerr << "tolva-devsim: no model '" << modelName << "' (see --list)\n";
-    return 2;
+    return kUsageError;
   }
   return virtualCable ? ServeOnVirtualCable(*model, bannerDelayMs) : ServeOnPty(*model, bannerDelayMs);
 }

@@ -32,6 +32,7 @@ void EventLoop::Shutdown() {
     if (task.done) *task.done = true;
   }
   queue_.clear();
+  ++wakes_;  // a waiting RunUntil tests its pred once more
   changed_.notify_all();
 }
 
@@ -53,17 +54,31 @@ void EventLoop::RunPending() {
   }
 }
 
-bool EventLoop::RunUntil(const std::function<bool()>& pred, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+void EventLoop::Wake() {
+  std::lock_guard lock(mutex_);
+  ++wakes_;
+  changed_.notify_all();
+}
+
+bool EventLoop::RunUntil(const std::function<bool()>& pred, int timeoutMs, int pollMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    std::uint64_t seenWakes;
+    {
+      std::lock_guard lock(mutex_);
+      seenWakes = wakes_;
+    }
     RunPending();
     if (pred()) return true;
     std::unique_lock lock(mutex_);
-    if (!queue_.empty()) continue;
-    // Wake on new work, or now and then to test pred (it may depend on other threads).
-    const auto wakeAt = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
-    changed_.wait_until(lock, wakeAt, [this] { return !queue_.empty(); });
-    if (std::chrono::steady_clock::now() >= deadline && queue_.empty()) {
+    // A Wake() since the test above, or work queued meanwhile: test again at once.
+    const auto due = [&] { return !queue_.empty() || wakes_ != seenWakes; };
+    if (due()) continue;
+    const auto wakeAt =
+        pollMs > 0 ? std::min(deadline, Clock::now() + std::chrono::milliseconds(pollMs)) : deadline;
+    changed_.wait_until(lock, wakeAt, due);
+    if (Clock::now() >= deadline && !due()) {
       lock.unlock();
       return pred();
     }

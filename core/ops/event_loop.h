@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -21,10 +22,16 @@ class EventLoop : public UiBridge {
   bool Post(std::function<void()> fn) override;
   void Shutdown() override;
 
-  // Runs queued work until pred() holds or timeoutMs has passed; true if pred held.
-  bool RunUntil(const std::function<bool()>& pred, int timeoutMs);
+  // Runs queued work until pred() holds or timeoutMs has passed; true if pred
+  // held. The loop sleeps until work is queued, Wake() is called or the time
+  // is up, and tests pred after each of these. A pred over state that another
+  // thread changes without posting or waking needs pollMs > 0: pred is then
+  // also tested every pollMs.
+  bool RunUntil(const std::function<bool()>& pred, int timeoutMs, int pollMs = 0);
   // Runs what is queued now (and what it queues) without waiting.
   void RunPending();
+  // Any thread: the inputs of a waiting RunUntil's pred have changed.
+  void Wake();
   bool OnLoopThread() const { return std::this_thread::get_id() == owner_; }
 
  private:
@@ -36,6 +43,7 @@ class EventLoop : public UiBridge {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Task> queue_;
+  std::uint64_t wakes_ = 0;  // counts Wake() calls
   bool shutdown_ = false;
 };
 

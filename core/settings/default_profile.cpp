@@ -7,6 +7,12 @@
 #include <string_view>
 #include <vector>
 
+// Values stay the UTF-8 bytes they are; CSimpleIniA needs no wide-character converter.
+#define SI_NO_CONVERSION
+// Debian's header keeps the member definitions behind this switch.
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -49,13 +55,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     if (end == std::string::npos) return parts;
     start = end + 1;
   }
-}
-
-std::string_view Trim(std::string_view text) {
-  const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -206,30 +205,46 @@ std::optional<std::map<std::string, std::string>> ReadProfileValues() {
 }
 
 // The file stands in for the registry key: "Name=value" lines with the key's
-// value names, "Profile=" for its unnamed value, "#" or ";" comment lines and
-// section headers ignored. Keys and values are trimmed; a later line wins.
+// value names, "Profile=" for its unnamed value. SimpleIni drops comment lines,
+// the BOM and the spaces around names and values; section headers only group,
+// so every section is read. Each occurrence is kept (multikey) so that the
+// last one in the file wins, whichever section it stands in.
 std::optional<std::map<std::string, std::string>> ReadProfileFile(const std::string& path) {
   std::ifstream file(path, std::ios::in | std::ios::binary);
   if (!file) return std::nullopt;
-
-  std::map<std::string, std::string> values;
-  std::string line;
-  bool firstLine = true;
-  while (std::getline(file, line)) {
-    std::string_view text = line;
-    if (firstLine && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    firstLine = false;
-    text = Trim(text);
-    if (text.empty() || text.front() == '#' || text.front() == ';' || text.front() == '[') continue;
-
-    const auto equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
-    const auto name = ValueNameOfFileKey(Trim(text.substr(0, equals)));
-    if (!name) continue;
-    values[*name] = std::string(Trim(text.substr(equals + 1)));
-  }
+  // read() turns a read error (a directory, an I/O fault) into badbit.
+  std::string text;
+  char buffer[4096];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) text.append(buffer, static_cast<size_t>(file.gcount()));
   if (file.bad()) return std::nullopt;
-  return values;
+
+  CSimpleIniA ini(/*utf8=*/true, /*multiKey=*/true, /*multiLine=*/false);
+  if (ini.LoadData(text) < 0) return std::nullopt;
+
+  struct Occurrence {
+    int order;
+    std::string name;
+    std::string value;
+  };
+  std::vector<Occurrence> occurrences;
+  CSimpleIniA::TNamesDepend sections;
+  ini.GetAllSections(sections);
+  for (const auto& section : sections) {
+    CSimpleIniA::TNamesDepend keys;
+    ini.GetAllKeys(section.pItem, keys);
+    for (const auto& key : keys) {
+      const auto name = ValueNameOfFileKey(key.pItem);
+      if (!name) continue;
+      CSimpleIniA::TNamesDepend values;
+      ini.GetAllValues(section.pItem, key.pItem, values);
+      for (const auto& value : values) occurrences.push_back({value.nOrder, *name, value.pItem});
+    }
+  }
+  std::sort(occurrences.begin(), occurrences.end(),
+            [](const Occurrence& a, const Occurrence& b) { return a.order < b.order; });
+  std::map<std::string, std::string> found;
+  for (Occurrence& occurrence : occurrences) found[occurrence.name] = std::move(occurrence.value);
+  return found;
 }
 
 DefaultProfileRecord LoadDefaultProfile() {

@@ -163,6 +163,37 @@ TEST_F(ProfileFileTest, ReadsValuesPastCommentsHeaderAndBlankLines) {
   EXPECT_TRUE(profile.login.empty());
 }
 
+// The file may be edited by hand: a name given twice, in another section or in
+// another case, counts as written last.
+TEST_F(ProfileFileTest, TheLastOccurrenceOfANameWinsWhateverItsSectionAndCase) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* apn;
+  } cases[] = {
+      {"twice in one section", "APN=first\nAPN=second\n", "second"},
+      {"other spelling later", "APN=first\napn=second\n", "second"},
+      {"outside, then inside a section", "APN=first\n[System]\nApn=second\n", "second"},
+      {"inside a section, then in another", "[B]\nAPN=first\n[A]\nAPN=second\n", "second"},
+      {"back in an earlier section", "[A]\nAPN=first\n[B]\nAPN=second\n[A]\nAPN=third\n", "third"},
+      {"a value holding '=' and spaces", "APN = a = b \n", "a = b"},
+      {"an empty value last", "APN=first\nAPN=\n", ""},
+  };
+  for (const auto& c : cases) {
+    const auto values = ReadProfileFile(Write(c.text));
+    ASSERT_TRUE(values.has_value()) << c.what;
+    const auto apn = values->find("APN");
+    ASSERT_NE(apn, values->end()) << c.what;
+    EXPECT_EQ(apn->second, c.apn) << c.what;
+  }
+}
+
+TEST_F(ProfileFileTest, AFileThatCannotBeReadGivesTheBuiltInProfile) {
+  std::filesystem::create_directory(path_);  // a directory where the file should be
+  EXPECT_FALSE(ReadProfileFile(path_.string()).has_value());
+  ExpectSameProfile(ProfileFromValues(ReadProfileFile(path_.string())), BuiltInProfile(), "a directory");
+}
+
 TEST_F(ProfileFileTest, FileNamingTheMakersProfileGivesTheBuiltInOne) {
   const std::string path = Write("Profile=tolva\nAPN=ignored.apn\nServer1=1.1.1.1\n");
   ExpectSameProfile(ProfileFromValues(ReadProfileFile(path)), BuiltInProfile(), "tolva file");

@@ -136,5 +136,33 @@ TEST_F(DevsimTest, ListsItsModelsAndRefusesAnUnknownOne) {
   EXPECT_EQ(unknown.WaitForExit(3000), 2);
 }
 
+TEST_F(DevsimTest, ExplainsItselfAndRefusesACommandLineItCannotUse) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* shown;  // on standard output; "" for nothing
+  } cases[] = {
+      {{"--help"}, 0, "--banner-delay"},
+      {{}, 2, ""},
+      {{"generic", "--banner-delay"}, 2, ""},
+      {{"generic", "--banner-delay", "soon"}, 2, ""},
+      {{"generic", "g27"}, 2, ""},
+      {{"generic", "--no-such-option"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& arg : c.args) line += arg + " ";
+    DevsimProcess devsim(c.args);
+    ASSERT_TRUE(devsim.Started()) << line;
+    const std::string output = devsim.ReadOutput(5000, false);
+    EXPECT_EQ(devsim.WaitForExit(3000), c.exitCode) << line;
+    if (*c.shown == '\0') {
+      EXPECT_EQ(output, "") << line;
+    } else {
+      EXPECT_NE(output.find(c.shown), std::string::npos) << line << output;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolva

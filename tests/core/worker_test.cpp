@@ -88,7 +88,7 @@ class WorkerTest : public testing::LinkFixture {
           const auto commands = device->Commands();
           return std::find(commands.begin(), commands.end(), command) != commands.end();
         },
-        5000);
+        5000, /*pollMs=*/10);  // the device records on its own thread, without a post
   }
   bool WaitEnd(int timeoutMs = 10000) {
     return loop.RunUntil([this] { return ended; }, timeoutMs);

@@ -154,7 +154,7 @@ TEST_F(DriverUpload, ClosingTheProgramEndsAWaitingUploadAtOnce) {
   device->SetUploadBehaviour(WithInvite(false));
   auto* worker = new TWriteDriverThread(shell, panel, "M23X", folder.Write("driver.bin", Pattern(10)));
   worker->Start();
-  ASSERT_TRUE(loop.RunUntil([this] { return Sent("AT$UPLOAD=M23X"); }, 10000));
+  ASSERT_TRUE(loop.RunUntil([this] { return Sent("AT$UPLOAD=M23X"); }, 10000, /*pollMs=*/10));
   EXPECT_TRUE(shell.ShutdownWorkers(3000));  // the invitation wait alone would last 14 s
   EXPECT_TRUE(panel.steps.empty());
   EXPECT_NE(view.LastStatus(), "Приёмник не присылает байты приглашения");

@@ -95,7 +95,9 @@ class G14Test : public ::testing::Test {
   // The worker's thread still frees the worker after its end notification;
   // the shell must not be torn down before it has.
   void WaitUntilGone() {
-    ASSERT_TRUE(loop_.RunUntil([&] { return !shell_.HasWorkers(); }, 5000)) << "the worker thread lingers";
+    // The thread leaves the live list after its end notification, without a post: poll.
+    ASSERT_TRUE(loop_.RunUntil([&] { return !shell_.HasWorkers(); }, 5000, /*pollMs=*/10))
+        << "the worker thread lingers";
   }
   void Read() { RunToEnd(new TReadConfG14Thread(shell_, panel_)); }
   void Write(const G14PortChoice& choice, int modemState) {

@@ -31,7 +31,7 @@ TEST_F(G27Link, ReadFillsThePanelAndKeepsTheLinkUntilEnded) {
 
   // The link stays open: the modem keeps hearing "AT".
   device->ClearCommands();
-  EXPECT_TRUE(loop_.RunUntil([this] { return Sent("AT"); }, 3000));
+  EXPECT_TRUE(loop_.RunUntil([this] { return Sent("AT"); }, 3000, /*pollMs=*/10));
   EXPECT_TRUE(cable_->PcOpen());
 
   EndRunning();
