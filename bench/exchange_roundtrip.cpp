@@ -31,11 +31,7 @@ using Clock = std::chrono::steady_clock;
 const std::string kCommand = "AT$NAME?";
 const std::string kValue = "G27 modem";
 
-class AnsweringDevice : public sim::SimDevice {
- public:
-  using sim::SimDevice::SimDevice;
-  ~AnsweringDevice() override { Stop(); }
-};
+using AnsweringDevice = sim::PlainSimDevice;
 
 double Median(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());

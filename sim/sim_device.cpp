@@ -11,14 +11,14 @@ constexpr int kTickMs = 50;
 // A line longer than this is noise, not a command; it is dropped.
 constexpr size_t kMaxLine = 4096;
 
-long long NowMs() {
+}  // namespace
+
+long long SimDevice::NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-}  // namespace
-
-SimDevice::SimDevice(std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
+SimDevice::SimDevice(Passkey, std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
 
 SimDevice::~SimDevice() { Stop(); }
 
@@ -143,16 +143,27 @@ void SimDevice::OnCommand(const std::string& command) {
   ReplyOk();
 }
 
-void SimDevice::OnBytes(const uint8_t* data, int length) {
+int SimDevice::AssembleLine(const uint8_t* data, int length, std::optional<std::string>& line) {
   for (int i = 0; i < length; ++i) {
     const char c = static_cast<char>(data[i]);
     if (c == '\r') {
-      const std::string line = lineBuffer_;
+      line = std::move(lineBuffer_);
       lineBuffer_.clear();
-      HandleLine(line);
-    } else if (c != '\n') {  // a terminal's LF after CR means nothing to a modem
-      if (lineBuffer_.size() < kMaxLine) lineBuffer_ += c;
+      return i + 1;
     }
+    // A terminal's LF after CR means nothing to a modem.
+    if (c != '\n' && lineBuffer_.size() < kMaxLine) lineBuffer_ += c;
+  }
+  return length;
+}
+
+void SimDevice::OnBytes(const uint8_t* data, int length) {
+  while (length > 0) {
+    std::optional<std::string> line;
+    const int taken = AssembleLine(data, length, line);
+    data += taken;
+    length -= taken;
+    if (line) HandleLine(*line);
   }
 }
 
@@ -168,7 +179,7 @@ void SimDevice::HandleLine(const std::string& line) {
   }
   if (faults.silent) return;
   // A modem echoes what it hears as it hears it: the command and its CR.
-  if (!faults.noEcho) Send(line + "\r");
+  if (!faults.noEcho && Echoes(line)) Send(line + "\r");
   if (line.empty() || MatchesRule(faults.silentOn, line)) return;
   if (!faults.garbageBefore.empty()) Send(faults.garbageBefore);
   if (MatchesRule(faults.errorOn, line)) {

@@ -41,11 +41,7 @@ class RecordingView : public ShellView {
 };
 
 // A maker device that answers the generic AT$NAME? / AT$NAME= commands.
-class PlainDevice : public sim::SimDevice {
- public:
-  using sim::SimDevice::SimDevice;
-  ~PlainDevice() override { Stop(); }
-};
+using PlainDevice = sim::PlainSimDevice;
 
 class LinkFixture : public ::testing::Test {
  protected:

@@ -10,10 +10,9 @@
 
 namespace tolva::testing {
 
-class ScriptedDevice : public sim::SimDevice {
+class ScriptedBehaviour : public sim::SimDevice {
  public:
   using sim::SimDevice::SimDevice;
-  ~ScriptedDevice() override { Stop(); }
 
   // After its echo, command is answered with exactly these bytes.
   void Script(const std::string& command, const std::string& raw) {
@@ -50,5 +49,7 @@ class ScriptedDevice : public sim::SimDevice {
   std::map<std::string, std::string> scripts_;
   std::string hangUpAfter_;
 };
+
+using ScriptedDevice = sim::Simulated<ScriptedBehaviour>;
 
 }  // namespace tolva::testing

@@ -14,18 +14,12 @@ namespace {
 
 using testing::Stopwatch;
 
-class PlainSimDevice : public sim::SimDevice {
- public:
-  using sim::SimDevice::SimDevice;
-  ~PlainSimDevice() override { Stop(); }
-  using sim::SimDevice::MatchesRule;
-};
+using sim::PlainSimDevice;
 
 // Hears the program only at 9600 bit/s, as a meter-side device would.
-class SlowDevice : public PlainSimDevice {
+class SlowBehaviour : public sim::SimDevice {
  public:
-  using PlainSimDevice::PlainSimDevice;
-  ~SlowDevice() override { Stop(); }
+  using sim::SimDevice::SimDevice;
 
  protected:
   bool Hears() const override {
@@ -33,16 +27,17 @@ class SlowDevice : public PlainSimDevice {
     return format && format->baud == 9600;
   }
 };
+using SlowDevice = sim::Simulated<SlowBehaviour>;
 
-class TickingDevice : public PlainSimDevice {
+class TickingBehaviour : public sim::SimDevice {
  public:
-  using PlainSimDevice::PlainSimDevice;
-  ~TickingDevice() override { Stop(); }
+  using sim::SimDevice::SimDevice;
   std::atomic<int> ticks{0};
 
  protected:
   void OnTick() override { ++ticks; }
 };
+using TickingDevice = sim::Simulated<TickingBehaviour>;
 
 template <class Device>
 class OnVirtualCable {
