@@ -36,6 +36,11 @@ void SimDevice::PowerOn() { powerOnAtMs_ = NowMs(); }
 
 void SimDevice::PowerOnAfter(int ms) { powerOnAtMs_ = NowMs() + ms; }
 
+bool SimDevice::WaitUntilAnnounced(int timeoutMs) const {
+  std::unique_lock lock(mutex_);
+  return announced_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return powerOnAtMs_ < 0; });
+}
+
 void SimDevice::SetBanner(const std::string& banner) {
   std::lock_guard lock(mutex_);
   banner_ = banner;
@@ -182,6 +187,10 @@ void SimDevice::HandleLine(const std::string& line) {
   if (!faults.noEcho && Echoes(line)) Send(line + "\r");
   if (line.empty() || MatchesRule(faults.silentOn, line)) return;
   if (!faults.garbageBefore.empty()) Send(faults.garbageBefore);
+  if (const auto answer = faults.answerWith.find(line); answer != faults.answerWith.end()) {
+    Send(answer->second);
+    return;
+  }
   if (MatchesRule(faults.errorOn, line)) {
     ReplyError();
     return;
@@ -217,6 +226,10 @@ void SimDevice::Run() {
           faults = faults_;
         }
         if (!faults.silent && !banner.empty()) Send(faults.garbageBefore + "\r\n" + banner + "\r\n");
+        {
+          std::lock_guard lock(mutex_);  // a waiter is either waiting or sees the change
+        }
+        announced_.notify_all();
       } else if (powerOnAt > now) {
         waitMs = static_cast<int>(std::min<long long>(kTickMs, powerOnAt - now));
       }

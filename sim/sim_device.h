@@ -52,6 +52,7 @@ struct Faults {
   std::set<std::string> errorOn;     // commands (exact text, or a prefix ending in '*') answered "ERROR"
   std::set<std::string> silentOn;    // commands (same matching) left unanswered
   std::string garbageBefore;   // sent before every answer (may hold zero bytes)
+  std::map<std::string, std::string> answerWith;  // commands (exact text) answered with exactly these bytes
 };
 
 template <class Behaviour>
@@ -82,6 +83,8 @@ class SimDevice {
   void PowerOn();
   void PowerOnAfter(int ms);
   void SetBanner(const std::string& banner);
+  // Waits until no switching on is pending: its banner (if any) has gone out.
+  bool WaitUntilAnnounced(int timeoutMs) const;
 
   // Pulls the plug now.
   void HangUp();
@@ -144,6 +147,7 @@ class SimDevice {
   std::map<std::string, std::string> values_;
   std::vector<std::string> commands_;
   mutable std::condition_variable commandAdded_;
+  mutable std::condition_variable announced_;
   Faults faults_;
   std::string banner_;
   std::string lineBuffer_;

@@ -162,8 +162,8 @@ void G14Behaviour::Answer(const std::string& command) {
     ReplyOk();
     FactoryReset();
   } else if (command == "AT$RESET") {
+    Restart();  // before the answer, so the restart is under way once the program has it
     ReplyOk();
-    Restart();
   } else if (command.starts_with("AT+IPR=") || command.starts_with("AT+ICF=")) {
     ReplyOk();
     ChangeFormatAfterReply(command);
