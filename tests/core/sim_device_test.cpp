@@ -33,6 +33,16 @@ class SlowBehaviour : public sim::SimDevice {
 };
 using SlowDevice = sim::Simulated<SlowBehaviour>;
 
+// Keeps its echo for everything but the upload command, as the console does.
+class QuietUploadBehaviour : public sim::SimDevice {
+ public:
+  using sim::SimDevice::SimDevice;
+
+ protected:
+  bool Echoes(const std::string& line) const override { return !line.starts_with("AT$UPLOAD="); }
+};
+using QuietUploadDevice = sim::Simulated<QuietUploadBehaviour>;
+
 class TickingBehaviour : public sim::SimDevice {
  public:
   using sim::SimDevice::SimDevice;
@@ -172,6 +182,30 @@ TEST(SimDevice, BannerComesOnPowerOnOrAfterTheDelayWithGarbageBefore) {
   rig.device->SetFaults(faults);
   rig.device->PowerOn();
   EXPECT_EQ(rig.Receive(banner.size(), 300), "");
+}
+
+TEST(SimDevice, EchoesWhatItsBehaviourEchoesUnlessTheEchoIsOff) {
+  struct Case {
+    bool noEcho;
+    std::string command;
+    std::string bytes;  // everything the device sends back
+  };
+  const Case cases[] = {
+      {false, "AT", "AT\r\r\nOK\r\n"},
+      {false, "AT$UPLOAD=A.BIN", "\r\nOK\r\n"},
+      {true, "AT", "\r\nOK\r\n"},
+  };
+  OnVirtualCable<QuietUploadDevice> rig("sim-echo");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    sim::Faults faults;
+    faults.noEcho = c.noEcho;
+    rig.device->SetFaults(faults);
+    const std::string line = c.command + "\r";
+    rig.port.SendBuffer(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
+    EXPECT_EQ(rig.Receive(c.bytes.size(), 5000), c.bytes);
+    EXPECT_EQ(rig.Receive(1, 100), "");  // and nothing more
+  }
 }
 
 TEST(SimDevice, WaitForCommandSeesRecordedCommandsAndTimesOut) {
