@@ -170,7 +170,7 @@ TEST(SimDevice, BannerComesOnPowerOnOrAfterTheDelayWithGarbageBefore) {
   Stopwatch watch;
   rig.device->PowerOnAfter(250);
   EXPECT_EQ(rig.Receive(banner.size(), 5000), banner);
-  EXPECT_GE(watch.ElapsedMs(), 250);
+  EXPECT_GE(watch.ElapsedMs(), 249);  // both clocks count whole milliseconds
 
   sim::Faults faults;
   faults.garbageBefore = std::string("\0\0", 2);
