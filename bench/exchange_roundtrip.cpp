@@ -33,11 +33,7 @@ using Clock = std::chrono::steady_clock;
 const std::string kCommand = "AT$NAME?";
 const std::string kValue = "G27 modem";
 
-class AnsweringDevice : public sim::SimDevice {
- public:
-  using sim::SimDevice::SimDevice;
-  ~AnsweringDevice() override { Stop(); }
-};
+using AnsweringDevice = sim::PlainSimDevice;
 
 double MicrosSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();

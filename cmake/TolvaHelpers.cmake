@@ -37,11 +37,24 @@ function(tolva_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} tolva_qt_gtest_main GTest::gtest GTest::gmock)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui)
+    set(label gui)
+    set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+    set(label core)
+    set(environment "")
   endif()
+  # A test whose name starts with "Slow" runs at a device's real timing (half a
+  # minute or more); it carries the label slow too, so `ctest -LE slow` skips it.
+  gtest_discover_tests(${name} TEST_LIST ${name}_QUICK DISCOVERY_TIMEOUT 60 TEST_FILTER "-*.Slow*"
+    PROPERTIES ${environment} LABELS ${label})
+  gtest_discover_tests(${name} TEST_LIST ${name}_SLOW DISCOVERY_TIMEOUT 60 TEST_FILTER "*.Slow*"
+    PROPERTIES ${environment})
+  # Discovery passes no list-valued property through, so CTest sets both labels
+  # after it has read the discovered tests.
+  set(labels "${CMAKE_CURRENT_BINARY_DIR}/${name}_slow_labels.cmake")
+  file(WRITE "${labels}"
+    "if(${name}_SLOW)\n  set_tests_properties(\${${name}_SLOW} PROPERTIES LABELS \"${label};slow\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
 endfunction()

@@ -33,9 +33,9 @@ if [ "$model" != "none" ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the window under Xvfb (nothing will be visible)."
-  xvfb-run -a "$build_dir/app/window/tolva-setup" &
+  xvfb-run -a "$build_dir/app/tolva-setup" &
 else
-  "$build_dir/app/window/tolva-setup" &
+  "$build_dir/app/tolva-setup" &
 fi
 app_pid=$!
 if [ -n "$devsim_pid" ] && [ -t 0 ]; then

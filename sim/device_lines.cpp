@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "sim/pty.h"
 #include "sim/sim_device.h"
 
 namespace tolva::sim {
@@ -93,15 +94,13 @@ std::unique_ptr<DeviceLine> MakeVirtualLine(std::shared_ptr<VirtualCable> cable)
   return std::make_unique<VirtualLine>(std::move(cable));
 }
 
-std::unique_ptr<DeviceLine> MakePtyLine(std::string& slavePath, std::string& error) {
+bool OpenRawPty(PtyEnds& ends, std::string& error) {
   int master = -1, slave = -1;
   char name[256] = {};
   if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
     error = std::string("No pseudo-terminal available: ") + std::strerror(errno);
-    return nullptr;
+    return false;
   }
-  // Raw on the program's side too, so it sees exactly the bytes the device sends
-  // even before it has configured the port itself.
   termios tio{};
   if (tcgetattr(slave, &tio) == 0) {
     cfmakeraw(&tio);
@@ -110,8 +109,15 @@ std::unique_ptr<DeviceLine> MakePtyLine(std::string& slavePath, std::string& err
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   fcntl(master, F_SETFD, FD_CLOEXEC);
   fcntl(slave, F_SETFD, FD_CLOEXEC);
-  slavePath = name;
-  return std::make_unique<PtyLine>(master, slave);
+  ends = PtyEnds{master, slave, name};
+  return true;
+}
+
+std::unique_ptr<DeviceLine> MakePtyLine(std::string& slavePath, std::string& error) {
+  PtyEnds pty;
+  if (!OpenRawPty(pty, error)) return nullptr;
+  slavePath = pty.slavePath;
+  return std::make_unique<PtyLine>(pty.master, pty.slave);
 }
 
 }  // namespace tolva::sim

@@ -2,7 +2,7 @@
 
 namespace tolva::sim {
 
-GenericDevice::GenericDevice(std::unique_ptr<DeviceLine> line) : SimDevice(std::move(line)) {
+GenericBehaviour::GenericBehaviour(Passkey key, std::unique_ptr<DeviceLine> line) : SimDevice(key, std::move(line)) {
   SetBanner(kGenericBanner);
   SetValue("VERSION", "1.0.0.0");
   SetValue("IMEI", "356000000000001");

@@ -11,11 +11,11 @@ namespace tolva::sim {
 
 inline constexpr const char* kGenericBanner = "TOLVA-G27 READY";
 
-class GenericDevice : public SimDevice {
+class GenericBehaviour : public SimDevice {
  public:
-  explicit GenericDevice(std::unique_ptr<DeviceLine> line);
-  ~GenericDevice() override { Stop(); }
+  GenericBehaviour(Passkey key, std::unique_ptr<DeviceLine> line);
 };
+using GenericDevice = Simulated<GenericBehaviour>;
 
 void RegisterGenericDevsimModel();
 

@@ -11,14 +11,14 @@ constexpr int kTickMs = 50;
 // A line longer than this is noise, not a command; it is dropped.
 constexpr size_t kMaxLine = 4096;
 
-long long NowMs() {
+}  // namespace
+
+long long SimDevice::NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-}  // namespace
-
-SimDevice::SimDevice(std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
+SimDevice::SimDevice(Passkey, std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
 
 SimDevice::~SimDevice() { Stop(); }
 
@@ -35,6 +35,11 @@ void SimDevice::Stop() {
 void SimDevice::PowerOn() { powerOnAtMs_ = NowMs(); }
 
 void SimDevice::PowerOnAfter(int ms) { powerOnAtMs_ = NowMs() + ms; }
+
+bool SimDevice::WaitUntilAnnounced(int timeoutMs) const {
+  std::unique_lock lock(mutex_);
+  return announced_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return powerOnAtMs_ < 0; });
+}
 
 void SimDevice::SetBanner(const std::string& banner) {
   std::lock_guard lock(mutex_);
@@ -143,16 +148,27 @@ void SimDevice::OnCommand(const std::string& command) {
   ReplyOk();
 }
 
-void SimDevice::OnBytes(const uint8_t* data, int length) {
+int SimDevice::AssembleLine(const uint8_t* data, int length, std::optional<std::string>& line) {
   for (int i = 0; i < length; ++i) {
     const char c = static_cast<char>(data[i]);
     if (c == '\r') {
-      const std::string line = lineBuffer_;
+      line = std::move(lineBuffer_);
       lineBuffer_.clear();
-      HandleLine(line);
-    } else if (c != '\n') {  // a terminal's LF after CR means nothing to a modem
-      if (lineBuffer_.size() < kMaxLine) lineBuffer_ += c;
+      return i + 1;
     }
+    // A terminal's LF after CR means nothing to a modem.
+    if (c != '\n' && lineBuffer_.size() < kMaxLine) lineBuffer_ += c;
+  }
+  return length;
+}
+
+void SimDevice::OnBytes(const uint8_t* data, int length) {
+  while (length > 0) {
+    std::optional<std::string> line;
+    const int taken = AssembleLine(data, length, line);
+    data += taken;
+    length -= taken;
+    if (line) HandleLine(*line);
   }
 }
 
@@ -168,9 +184,13 @@ void SimDevice::HandleLine(const std::string& line) {
   }
   if (faults.silent) return;
   // A modem echoes what it hears as it hears it: the command and its CR.
-  if (!faults.noEcho) Send(line + "\r");
+  if (!faults.noEcho && Echoes(line)) Send(line + "\r");
   if (line.empty() || MatchesRule(faults.silentOn, line)) return;
   if (!faults.garbageBefore.empty()) Send(faults.garbageBefore);
+  if (const auto answer = faults.answerWith.find(line); answer != faults.answerWith.end()) {
+    Send(answer->second);
+    return;
+  }
   if (MatchesRule(faults.errorOn, line)) {
     ReplyError();
     return;
@@ -206,6 +226,10 @@ void SimDevice::Run() {
           faults = faults_;
         }
         if (!faults.silent && !banner.empty()) Send(faults.garbageBefore + "\r\n" + banner + "\r\n");
+        {
+          std::lock_guard lock(mutex_);  // a waiter is either waiting or sees the change
+        }
+        announced_.notify_all();
       } else if (powerOnAt > now) {
         waitMs = static_cast<int>(std::min<long long>(kTickMs, powerOnAt - now));
       }

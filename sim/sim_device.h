@@ -2,7 +2,8 @@
 // The simulated-device framework: a device on the far end of a pseudo-terminal
 // or of an in-process virtual cable, running on its own thread. It announces a
 // ready banner when switched on, echoes commands, answers in the maker's
-// layout and injects the faults a test names. Each family derives its device.
+// layout and injects the faults a test names. Each family derives its
+// device's behaviour from SimDevice and offers Simulated<Behaviour>.
 
 #include <atomic>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/serial/serial_port.h"
@@ -50,12 +52,27 @@ struct Faults {
   std::set<std::string> errorOn;     // commands (exact text, or a prefix ending in '*') answered "ERROR"
   std::set<std::string> silentOn;    // commands (same matching) left unanswered
   std::string garbageBefore;   // sent before every answer (may hold zero bytes)
+  std::map<std::string, std::string> answerWith;  // commands (exact text) answered with exactly these bytes
 };
 
+template <class Behaviour>
+class Simulated;
+
+// A device's behaviour: the framework's line handling, faults, values and
+// record of commands, with hooks a family fills in. It is used through
+// Simulated<Behaviour>, which alone can construct one (the Passkey), so the
+// device thread has always stopped before any part of a behaviour is destroyed.
 class SimDevice {
+ protected:
+  class Passkey {
+    Passkey() = default;
+    template <class>
+    friend class Simulated;
+  };
+
  public:
-  explicit SimDevice(std::unique_ptr<DeviceLine> line);
-  virtual ~SimDevice();  // derived classes call Stop() in their destructor
+  SimDevice(Passkey, std::unique_ptr<DeviceLine> line);
+  virtual ~SimDevice();
   SimDevice(const SimDevice&) = delete;
   SimDevice& operator=(const SimDevice&) = delete;
 
@@ -66,6 +83,8 @@ class SimDevice {
   void PowerOn();
   void PowerOnAfter(int ms);
   void SetBanner(const std::string& banner);
+  // Waits until no switching on is pending: its banner (if any) has gone out.
+  bool WaitUntilAnnounced(int timeoutMs) const;
 
   // Pulls the plug now.
   void HangUp();
@@ -95,19 +114,27 @@ class SimDevice {
   // A whole command line (without CR), after the echo. The default handles
   // "AT" (OK), "AT$NAME?" (the stored value or ERROR) and "AT$NAME=value".
   virtual void OnCommand(const std::string& command);
-  // Raw bytes as they arrive; the default assembles lines ending at CR and
-  // calls HandleLine. Binary-protocol devices replace it.
+  // Raw bytes as they arrive; the default assembles lines (AssembleLine) and
+  // hands each to HandleLine. Binary-protocol devices replace it.
   virtual void OnBytes(const uint8_t* data, int length);
   // Whether the device hears what the program sends (format-sensitive devices
   // compare PcFormat with their own). Bytes it cannot hear are dropped.
   virtual bool Hears() const { return true; }
+  // Whether the device echoes this command line (unless the noEcho fault is set).
+  virtual bool Echoes(const std::string& /*line*/) const { return true; }
   // Called about every 50 ms on the device thread (for timers such as leaving
   // the configuration mode).
   virtual void OnTick() {}
 
+  // Takes bytes into the line being assembled up to and including the first
+  // CR (an LF is ignored); returns how many it took and, when a CR ended the
+  // line, sets line to it. Device thread only.
+  int AssembleLine(const uint8_t* data, int length, std::optional<std::string>& line);
   // Echo, record, fault handling, then OnCommand.
   void HandleLine(const std::string& line);
   static bool MatchesRule(const std::set<std::string>& rules, const std::string& command);
+  // Milliseconds of the steady clock, for the devices' timers.
+  static long long NowMs();
 
   mutable std::mutex mutex_;  // guards values_, commands_, faults_, banner_
 
@@ -120,11 +147,25 @@ class SimDevice {
   std::map<std::string, std::string> values_;
   std::vector<std::string> commands_;
   mutable std::condition_variable commandAdded_;
+  mutable std::condition_variable announced_;
   Faults faults_;
   std::string banner_;
   std::string lineBuffer_;
   std::atomic<long long> powerOnAtMs_{-1};  // steady-clock ms at which to announce
 };
+
+// A device ready to use: Behaviour (a SimDevice) constructed with the rest of
+// the arguments, whose thread stops before Behaviour's members are destroyed.
+template <class Behaviour>
+class Simulated final : public Behaviour {
+ public:
+  template <class... Args>
+  explicit Simulated(Args&&... args) : Behaviour(typename SimDevice::Passkey(), std::forward<Args>(args)...) {}
+  ~Simulated() override { this->Stop(); }
+};
+
+// The framework's own behaviour alone: "AT", "AT$NAME?" and "AT$NAME=value".
+using PlainSimDevice = Simulated<SimDevice>;
 
 // tolva-devsim: one entry per model name.
 struct DevsimModel {

@@ -1,10 +1,10 @@
 #include "devices/d246/abonent_form.h"
 
 #include <algorithm>
-#include <cctype>
 #include <regex>
 #include <vector>
 
+#include "core/link/answer_text.h"
 #include "devices/d246/console_parse.h"
 
 namespace tolva::d246 {
@@ -20,26 +20,16 @@ int IndexOf(const std::array<const char*, N>& items, const std::string& text) {
   return -1;
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Name=value parts split at ';' (blanks stay in the value).
 std::vector<std::pair<std::string, std::string>> SplitParams(const std::string& params) {
   std::vector<std::pair<std::string, std::string>> parts;
-  size_t start = 0;
-  while (start <= params.size()) {
-    size_t stop = params.find(';', start);
-    if (stop == std::string::npos) stop = params.size();
-    const std::string part = params.substr(start, stop - start);
+  for (const std::string& part : SplitAt(params, ';')) {
     const size_t equals = part.find('=');
     if (equals == std::string::npos) {
       parts.emplace_back(LowerAscii(part), std::string());
     } else {
       parts.emplace_back(LowerAscii(part.substr(0, equals)), part.substr(equals + 1));
     }
-    start = stop + 1;
   }
   return parts;
 }
@@ -121,10 +111,10 @@ std::string ConfirmAbonent(const AbonentForm& form, TAbonent& result) {
   TAbonent abonent;
   if (form.key == 0) return "Не введён ключ";
   abonent.Key = std::to_string(form.key);
-  abonent.Name = TrimLowChars(form.name);
-  abonent.DevId = TrimLowChars(form.devId);
+  abonent.Name = TrimBlanks(form.name);
+  abonent.DevId = TrimBlanks(form.devId);
   if (abonent.DevId.empty()) return "Не введён номер прибора";
-  abonent.Driver = TrimLowChars(form.driver);
+  abonent.Driver = TrimBlanks(form.driver);
   if (abonent.Driver.empty()) return "Не выбран драйвер";
   if (form.speedIndex < 0 || form.dataBitsIndex < 0 || form.parityIndex < 0 || form.stopBitsIndex < 0) {
     return "Не выбраны настройки порта";

@@ -9,9 +9,7 @@
 
 namespace tolva::d246 {
 
-// Cuts text into tokens: ':' separates, '"' quotes ("" inside stands for one),
-// runs of characters 1..32 also separate and are skipped, a colon at either end
-// or after another colon yields an empty token; a zero byte ends the text.
+// Cuts an answer into tokens: the lenient delimited list (SplitDelimited) with ':'.
 std::vector<std::string> SplitTokens(const std::string& text);
 
 // "MDMID: 12-345" with keyword "MDMID": stores the second token (cut to 255
@@ -46,8 +44,5 @@ std::string SerialNumberOf(const std::string& modemId);
 
 // Decimal integer text (optional sign) that fits 32 bits, else fallback.
 int DecimalOr(const std::string& text, int fallback);
-
-// Leading and trailing characters of code 0..32 removed.
-std::string TrimLowChars(const std::string& text);
 
 }  // namespace tolva::d246

@@ -1,17 +1,14 @@
 #include "devices/g14/g14_parsing.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 
+#include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/ops/worker.h"
 
 namespace tolva {
 
 namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 std::string WithoutQuotes(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
@@ -23,65 +20,15 @@ std::string ItemAt(const std::vector<std::string>& items, size_t index) {
   return items[index];
 }
 
-std::string ToLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 int ToIntOrZero(const std::string& field) {
-  const std::string text = TrimControl(field);
+  const std::string text = TrimBlanks(field);
   if (text.empty()) return 0;
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
-  if (ec != std::errc() || ptr != end) throw WorkerError("\"" + text + "\" is not a valid integer value");
-  return value == 99 ? 0 : value;
+  const auto value = ParseWholeNumber(text);
+  if (!value) throw WorkerError("\"" + text + "\" is not a valid integer value");
+  return *value == 99 ? 0 : *value;
 }
 
 }  // namespace
-
-std::vector<std::string> SplitDelimited(const std::string& text, char delimiter) {
-  std::vector<std::string> items;
-  size_t p = 0;
-  const size_t n = text.size();
-  auto skipBlanks = [&] {
-    while (p < n && IsBlank(text[p])) ++p;
-  };
-  skipBlanks();
-  if (p >= n) return items;
-  while (true) {
-    std::string item;
-    if (p < n && text[p] == '"') {
-      ++p;
-      while (p < n) {
-        if (text[p] == '"') {
-          if (p + 1 < n && text[p + 1] == '"') {
-            item += '"';
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        item += text[p++];
-      }
-    }
-    while (p < n && text[p] != delimiter && !IsBlank(text[p])) item += text[p++];
-    items.push_back(item);
-    skipBlanks();
-    if (p >= n) break;
-    if (text[p] == delimiter) {
-      ++p;
-      skipBlanks();
-      if (p >= n) {  // a trailing delimiter ends with an empty item
-        items.emplace_back();
-        break;
-      }
-    }
-  }
-  return items;
-}
 
 std::string CutField(const std::string& text, const std::string& delimiters, int k) {
   int field = 1;
@@ -125,7 +72,7 @@ std::string PppAuthFromCgppp(const std::string& answer) { return ItemAt(SplitDel
 std::string TcpPortFromPadsrc(const std::string& answer) { return ItemAt(SplitDelimited(answer, ','), 1); }
 
 int DecideModemState(const TReadSettingsG14& read, const DefaultProfileRecord& profile) {
-  const bool apnSame = ToLower(read.Apn) == ToLower(profile.apn);
+  const bool apnSame = LowerAscii(read.Apn) == LowerAscii(profile.apn);
   const bool serversSame = (read.Server1 == profile.server1 && read.Server2 == profile.server2) ||
                            (read.Server1 == profile.server2 && read.Server2 == profile.server1);
   const bool holdsProfile = apnSame && serversSame && read.TcpPort == profile.tcpPort && read.PppAuth == "0";
@@ -143,7 +90,7 @@ void SignalFromCsq(const std::string& answer, int& level, int& errorRate) {
 
 std::string MaskPassword(const std::string& command) {
   static const std::string kPco = "AT%CGPCO=";
-  if (command.rfind(kPco, 0) != 0) return command;
+  if (!command.starts_with(kPco)) return command;
   // AT%CGPCO=1,"login,password",1: the quoted text goes out masked whole, since
   // a login may itself hold a comma.
   const size_t open = command.find('"');

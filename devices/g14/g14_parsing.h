@@ -1,21 +1,17 @@
 #pragma once
-// Reading the modem's answers: the delimited-list split of the read, the
-// field cutting of the signal test, and the decisions taken on what was read.
+// Reading the modem's answers: the field cutting of the signal test and the
+// decisions taken on what was read (the read's list split is SplitDelimited).
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/default_profile.h"
 #include "devices/g14/g14_records.h"
 
 namespace tolva {
-
-// Items are separated by the delimiter and by any run of spaces or control
-// characters; an item that starts with a double quote runs to the matching
-// quote, which is removed (a doubled quote inside stands for one).
-std::vector<std::string> SplitDelimited(const std::string& text, char delimiter);
 
 // Field k (counting from 1) of text cut at any of the delimiters; every single
 // delimiter ends a field; empty when the text has fewer fields.

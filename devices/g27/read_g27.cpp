@@ -80,6 +80,9 @@ bool TReadConfG27newThread::ReadVersion() {
   std::string answer;
   SendAndWait("AT$VERSION?", 1, answer);
   const std::string marker = "VERSION: ";
+  // This modem's own version: one that gives none is taken for the oldest, never
+  // for whichever modem was read before.
+  VersionNumbers version = kUnknownVersion;
   if (answer.find(marker) != std::string::npos) {
     record_.Version = answer.size() > marker.size() ? answer.substr(marker.size()) : std::string();
     size_t colon = answer.find(':');
@@ -90,9 +93,9 @@ bool TReadConfG27newThread::ReadVersion() {
       ShowStatus("Некорректная версия ПО");
       return false;
     }
-    SetDeviceVersion(*numbers);
+    version = *numbers;
   }
-  firmwareState_ = FirmwareState(DeviceVersion(), banner_);
+  firmwareState_ = FirmwareState(version, banner_);
   if (banner_ == banner::kG27NanoShort && firmwareState_ == 0) {
     // The short-banner Nano at exactly this firmware keeps the older command set.
     banner_ = banner::kG27NanoOldFirmware;
@@ -120,7 +123,7 @@ void TReadConfG27newThread::ReadPort(int port) {
     SendAndWait("AT$PROFILE1?", 1, answer);
     size_t colon = answer.find(':');
     if (answer.find("PROFILE1: ") != std::string::npos) {
-      record_.TcpPort = TrimControl(answer.substr(colon + 1));
+      record_.TcpPort = TrimBlanks(answer.substr(colon + 1));
       profile = options_.lastMeterIndex;
     }
   } else {

@@ -1,15 +1,10 @@
 #include "devices/g27/settings_g27.h"
 
-#include <charconv>
-#include <mutex>
-
 #include "core/link/model_codes.h"
 
 namespace tolva::g27 {
 
 namespace {
-std::mutex versionLock;
-VersionNumbers deviceVersion{0, 0, 0, 0};
 
 std::optional<VersionNumbers> ThresholdOf(int bannerCode) {
   switch (bannerCode) {
@@ -20,35 +15,7 @@ std::optional<VersionNumbers> ThresholdOf(int bannerCode) {
     default: return std::nullopt;
   }
 }
-
-std::string Trimmed(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
-}
 }  // namespace
-
-VersionNumbers DeviceVersion() {
-  std::lock_guard<std::mutex> hold(versionLock);
-  return deviceVersion;
-}
-
-void SetDeviceVersion(const VersionNumbers& version) {
-  std::lock_guard<std::mutex> hold(versionLock);
-  deviceVersion = version;
-}
-
-std::optional<int> ParseWholeNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (*begin == '+') ++begin;  // a leading plus is still a whole number
-  int value = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
-  return value;
-}
 
 std::optional<VersionNumbers> ParseVersionNumbers(const std::string& text, bool& fewerParts) {
   fewerParts = false;
@@ -62,7 +29,7 @@ std::optional<VersionNumbers> ParseVersionNumbers(const std::string& text, bool&
       return std::nullopt;
     }
     std::string piece = last ? text.substr(start) : text.substr(start, dot - start);
-    auto value = ParseWholeNumber(Trimmed(piece));
+    auto value = ParseWholeNumber(TrimBlanks(piece));
     if (!value) return std::nullopt;
     numbers[part] = *value;
     start = dot + 1;

@@ -1,11 +1,13 @@
 #pragma once
 // The settings record of the G27, G27Nano and H48 modems, the change flags the
-// panel keeps against it, and the firmware version that decides which
-// commands a modem understands.
+// panel keeps against it, and how the firmware version decides which commands
+// a modem understands.
 
 #include <array>
 #include <optional>
 #include <string>
+
+#include "core/link/answer_text.h"
 
 namespace tolva::g27 {
 
@@ -76,9 +78,8 @@ using ChangeFlags = std::array<bool, kChangeFlagCount>;
 // The four numbers of a firmware version, "5.3.4724.26034".
 using VersionNumbers = std::array<int, 4>;
 
-// The version of the last modem read (kept when a modem gives none).
-VersionNumbers DeviceVersion();
-void SetDeviceVersion(const VersionNumbers& version);
+// The version a read assumes when the modem gives none: older than every threshold.
+inline constexpr VersionNumbers kUnknownVersion{0, 0, 0, 0};
 
 // Splits the part after "VERSION:" into four whole numbers. nullopt when a
 // part is not a number; fewerParts is set when there are not four parts.
@@ -88,6 +89,6 @@ std::optional<VersionNumbers> ParseVersionNumbers(const std::string& text, bool&
 int FirmwareState(const VersionNumbers& version, int bannerCode);
 
 // Parses a whole decimal number (optional sign), the whole text; nullopt otherwise.
-std::optional<int> ParseWholeNumber(const std::string& text);
+using ::tolva::ParseWholeNumber;
 
 }  // namespace tolva::g27

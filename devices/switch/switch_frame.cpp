@@ -1,14 +1,21 @@
 #include "devices/switch/switch_frame.h"
 
+#include <algorithm>
 #include <string>
 
+#include "core/link/answer_text.h"
 #include "core/ops/worker.h"
+#include "core/settings/port_codes.h"
 
 namespace tolva::s54 {
 
 namespace {
 
-constexpr char kParityLetters[] = {'N', 'O', 'E'};
+// The data-bits, stop-bits and parity lists have these many items.
+constexpr int kBitsItems = 2;
+constexpr int kParityItems = 3;
+
+bool InList(int index, int items) { return index >= 0 && index < items; }
 
 // The port byte must name the port, or the record belongs to another one.
 void CheckPortByte(const uint8_t* answer, int port) {
@@ -18,23 +25,26 @@ void CheckPortByte(const uint8_t* answer, int port) {
 
 [[noreturn]] void Fail(const char* text, int port) { throw WorkerError(text + std::to_string(port)); }
 
-// A record byte that takes one of two values: list index 0 or 1.
-int DecodeOneOfTwo(const uint8_t* answer, int port, int field, uint8_t first, uint8_t second,
-                   const char* failure) {
+// A record byte turned into its list index by toIndex (-1: a byte without one).
+int DecodeField(const uint8_t* answer, int port, int field, int (*toIndex)(int), const char* failure) {
   CheckPortByte(answer, port);
-  const uint8_t value = answer[RecordOffset(port) + field];
-  if (value == first) return 0;
-  if (value == second) return 1;
-  Fail(failure, port);
+  const int index = toIndex(answer[RecordOffset(port) + field]);
+  if (index < 0) Fail(failure, port);
+  return index;
 }
 
 }  // namespace
 
 int SwitchSpeedCode(int bitsPerSecond) {
-  for (int code = 0; code < kSpeedCodeCount; ++code)
+  for (int code = 0; code < kSwitchSpeedCount; ++code)
     if (kSwitchSpeeds[code] == bitsPerSecond) return code;
   return -1;
 }
+
+int SpeedOfIndex(int index) { return InList(index, kSwitchSpeedCount) ? kSwitchSpeeds[index] : -1; }
+int DataBitsOfIndex(int index) { return InList(index, kBitsItems) ? IndexToBits(index) : -1; }
+int StopBitsOfIndex(int index) { return InList(index, kBitsItems) ? IndexToStop(index) : -1; }
+std::string ParityOfIndex(int index) { return InList(index, kParityItems) ? UpperAscii(IndexToParity(index)) : ""; }
 
 uint16_t Crc16(const uint8_t* bytes, int count) {
   uint16_t crc = 0xFFFF;
@@ -63,24 +73,25 @@ void EncodePortRecord(uint8_t* target, int port, int speedIndex, int bitsIndex, 
   // 0x09), never as a value the user did not choose.
   target[0] = static_cast<uint8_t>(port);
   target[1] = static_cast<uint8_t>(speedIndex);
-  target[2] = bitsIndex == 0 ? 7 : bitsIndex == 1 ? 8 : 0;
-  target[3] = stopIndex == 0 ? 1 : stopIndex == 1 ? 2 : 0;
-  target[4] = parityIndex >= 0 && parityIndex <= 2 ? static_cast<uint8_t>(kParityLetters[parityIndex]) : 0;
+  const std::string parity = ParityOfIndex(parityIndex);
+  target[2] = static_cast<uint8_t>(std::max(DataBitsOfIndex(bitsIndex), 0));
+  target[3] = static_cast<uint8_t>(std::max(StopBitsOfIndex(stopIndex), 0));
+  target[4] = parity.empty() ? 0 : static_cast<uint8_t>(parity[0]);
 }
 
 int DecodeSpeed(const uint8_t* answer, int port) {
   CheckPortByte(answer, port);
   const int code = answer[RecordOffset(port) + 1];
-  if (code >= kSpeedCodeCount) Fail("неверная скорость порт №", port);
+  if (code >= kSwitchSpeedCount) Fail("неверная скорость порт №", port);
   return code;
 }
 
 int DecodeDataBits(const uint8_t* answer, int port) {
-  return DecodeOneOfTwo(answer, port, 2, 7, 8, "неверное кол-во бит порт №");
+  return DecodeField(answer, port, 2, BitsToIndex, "неверное кол-во бит порт №");
 }
 
 int DecodeStopBits(const uint8_t* answer, int port) {
-  return DecodeOneOfTwo(answer, port, 3, 1, 2, "неверное кол-во стоп-бит порт №");
+  return DecodeField(answer, port, 3, StopToIndex, "неверное кол-во стоп-бит порт №");
 }
 
 int DecodeParity(const uint8_t* answer, int port) {

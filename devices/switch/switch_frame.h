@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tolva::s54 {
 
@@ -26,10 +27,17 @@ inline constexpr uint8_t kStatusWrongSettings = 0x09;
 inline constexpr std::array<int, 15> kSwitchSpeeds = {300,   600,   1200,  1800,  2400,
                                                       4800,  7200,  9600,  14400, 19200,
                                                       28800, 38400, 57600, 115200, 230400};
-inline constexpr int kSpeedCodeCount = static_cast<int>(kSwitchSpeeds.size());
+inline constexpr int kSwitchSpeedCount = static_cast<int>(kSwitchSpeeds.size());
 
 // Speed code of a rate in bit/s, or -1 when the switch has none.
 int SwitchSpeedCode(int bitsPerSecond);
+
+// Real values of list indices: a speed in bit/s (the switch's table), 7/8, 1/2,
+// "N"/"O"/"E"; -1 or "" for an index without a meaning (-1: no selection).
+int SpeedOfIndex(int index);
+int DataBitsOfIndex(int index);
+int StopBitsOfIndex(int index);
+std::string ParityOfIndex(int index);
 
 uint16_t Crc16(const uint8_t* bytes, int count);
 // Stores the checksum of bytes 0 .. length-3 at length-2 (low) and length-1 (high).

@@ -3,23 +3,13 @@
 #include <charconv>
 #include <vector>
 
+#include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
 #include "devices/switch/switch_frame.h"
 
 namespace tolva::s54 {
 
 namespace {
-
-std::vector<std::string> SplitAt(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 std::optional<int> Number(const std::string& text) {
   int value = 0;
@@ -53,14 +43,6 @@ std::optional<PortSetting> ParsePortSetting(const std::string& text, std::string
   else if (result.settings.parity < 0) error = "parity must be N, O or E";
   else return result;
   return std::nullopt;
-}
-
-int SpeedOfIndex(int index) { return index >= 0 && index < kSpeedCodeCount ? kSwitchSpeeds[index] : -1; }
-int DataBitsOfIndex(int index) { return index == 0 ? 7 : index == 1 ? 8 : -1; }
-int StopBitsOfIndex(int index) { return index == 0 ? 1 : index == 1 ? 2 : -1; }
-std::string ParityOfIndex(int index) {
-  static const char* const kLetters[] = {"N", "O", "E"};
-  return index >= 0 && index <= 2 ? kLetters[index] : "";
 }
 
 }  // namespace tolva::s54

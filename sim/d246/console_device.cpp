@@ -1,8 +1,8 @@
 #include "sim/d246/console_device.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/link/answer_text.h"
 #include "devices/d246/cp1251.h"
 #include "devices/d246/xmodem.h"
 
@@ -19,71 +19,62 @@ constexpr auto kSessionIdle = std::chrono::milliseconds(400);
 constexpr auto kUploadIdle = std::chrono::seconds(3);
 const std::string kUploadCommand = "AT$UPLOAD=";
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
-ConsoleDevice::ConsoleDevice(std::unique_ptr<DeviceLine> line) : SimDevice(std::move(line)) {
+ConsoleBehaviour::ConsoleBehaviour(Passkey key, std::unique_ptr<DeviceLine> line) : SimDevice(key, std::move(line)) {
   SetBanner("");  // the console announces itself on its own schedule (OnTick)
 }
 
-ConsoleDevice::~ConsoleDevice() { Stop(); }
-
-void ConsoleDevice::SetIdentity(const std::string& modemId, const std::string& version, const std::string& freeSpace) {
+void ConsoleBehaviour::SetIdentity(const std::string& modemId, const std::string& version, const std::string& freeSpace) {
   std::lock_guard lock(mutex_);
   modemId_ = modemId;
   version_ = version;
   freeSpace_ = freeSpace;
 }
 
-void ConsoleDevice::SetDrivers(const std::vector<ConsoleDriver>& drivers) {
+void ConsoleBehaviour::SetDrivers(const std::vector<ConsoleDriver>& drivers) {
   std::lock_guard lock(mutex_);
   drivers_ = drivers;
 }
 
-std::vector<ConsoleDriver> ConsoleDevice::Drivers() const {
+std::vector<ConsoleDriver> ConsoleBehaviour::Drivers() const {
   std::lock_guard lock(mutex_);
   return drivers_;
 }
 
-void ConsoleDevice::SetAbonent(const std::string& key, const ConsoleAbonent& abonentUtf8) {
+void ConsoleBehaviour::SetAbonent(const std::string& key, const ConsoleAbonent& abonentUtf8) {
   ConsoleAbonent stored = abonentUtf8;
   stored.name = d246::Utf8ToCp1251(abonentUtf8.name);
   std::lock_guard lock(mutex_);
   abonents_[key] = stored;
 }
 
-std::map<std::string, ConsoleAbonent> ConsoleDevice::Abonents() const {
+std::map<std::string, ConsoleAbonent> ConsoleBehaviour::Abonents() const {
   std::lock_guard lock(mutex_);
   return abonents_;
 }
 
-void ConsoleDevice::SetSysLog(const std::vector<std::string>& lines) {
+void ConsoleBehaviour::SetSysLog(const std::vector<std::string>& lines) {
   std::lock_guard lock(mutex_);
   sysLog_ = lines;
 }
 
-void ConsoleDevice::SetUploadBehaviour(const UploadBehaviour& behaviour) {
+void ConsoleBehaviour::SetUploadBehaviour(const UploadBehaviour& behaviour) {
   std::lock_guard lock(mutex_);
   behaviour_ = behaviour;
 }
 
-UploadRecord ConsoleDevice::LastUpload() const {
+UploadRecord ConsoleBehaviour::LastUpload() const {
   std::lock_guard lock(mutex_);
   return upload_;
 }
 
-void ConsoleDevice::SetAnnouncing(bool on) {
+void ConsoleBehaviour::SetAnnouncing(bool on) {
   std::lock_guard lock(mutex_);
   announcing_ = on;
 }
 
-void ConsoleDevice::OnTick() {
+void ConsoleBehaviour::OnTick() {
   const auto now = Clock::now();
   if (invitePending_ && now >= inviteAt_) {
     invitePending_ = false;
@@ -103,44 +94,34 @@ void ConsoleDevice::OnTick() {
   }
 }
 
-void ConsoleDevice::OnBytes(const uint8_t* data, int length) {
+void ConsoleBehaviour::OnBytes(const uint8_t* data, int length) {
   lastHeard_ = Clock::now();
-  for (int i = 0; i < length; ++i) {
+  while (length > 0) {
+    // An upload command switches the rest of the input over to the receiver.
     if (uploading_) {
-      OnUploadBytes(data + i, length - i);
+      OnUploadBytes(data, length);
       return;
     }
-    const char c = static_cast<char>(data[i]);
-    if (c == '\n') continue;
-    if (c != '\r') {
-      lineBuffer_ += c;
-      continue;
-    }
-    std::string line;
-    line.swap(lineBuffer_);
+    std::optional<std::string> line;
+    const int taken = AssembleLine(data, length, line);
+    data += taken;
+    length -= taken;
+    if (!line) continue;
     inSession_ = true;
-    if (StartsWith(line, kUploadCommand)) {
-      // The console does not echo the upload command: its next byte is the invitation.
-      Faults faults = GetFaults();
-      const bool echo = !faults.noEcho;
-      faults.noEcho = true;
-      SetFaults(faults);
-      HandleLine(line);
-      faults.noEcho = !echo;
-      SetFaults(faults);
-    } else {
-      HandleLine(line);
-    }
+    HandleLine(*line);
   }
 }
 
-void ConsoleDevice::ReplyLines(const std::vector<std::string>& lines) {
+// The console does not echo the upload command: its next byte is the invitation.
+bool ConsoleBehaviour::Echoes(const std::string& line) const { return !line.starts_with(kUploadCommand); }
+
+void ConsoleBehaviour::ReplyLines(const std::vector<std::string>& lines) {
   std::string text = "\r\n";
   for (const auto& line : lines) text += line + "\r\n";
   Send(text + "\r\nOK\r\n");
 }
 
-void ConsoleDevice::OnCommand(const std::string& command) {
+void ConsoleBehaviour::OnCommand(const std::string& command) {
   std::unique_lock lock(mutex_);
   if (command == "AT" || command == "AT$EXIT") {
     if (command == "AT$EXIT") inSession_ = false;
@@ -165,17 +146,17 @@ void ConsoleDevice::OnCommand(const std::string& command) {
     const auto lines = sysLog_;
     lock.unlock();
     ReplyLines(lines);
-  } else if (StartsWith(command, "AT$REMOVE=")) {
+  } else if (command.starts_with("AT$REMOVE=")) {
     const std::string name = command.substr(10);
     const auto found = std::find_if(drivers_.begin(), drivers_.end(), [&](const ConsoleDriver& d) {
-      const std::string upper = Upper(d.name);
+      const std::string upper = UpperAscii(d.name);
       return upper == name || upper == name + ".BIN";
     });
     const bool ok = !name.empty() && found != drivers_.end();
     if (ok) drivers_.erase(found);
     lock.unlock();
     ok ? ReplyOk() : ReplyError();
-  } else if (StartsWith(command, kUploadCommand)) {
+  } else if (command.starts_with(kUploadCommand)) {
     upload_ = UploadRecord{};
     upload_.name = command.substr(kUploadCommand.size());
     const UploadBehaviour behaviour = behaviour_;
@@ -199,10 +180,10 @@ void ConsoleDevice::OnCommand(const std::string& command) {
   }
 }
 
-bool ConsoleDevice::AbonentCommand(const std::string& command) {
+bool ConsoleBehaviour::AbonentCommand(const std::string& command) {
   std::unique_lock lock(mutex_);
   auto valueOf = [&](const std::string& prefix) { return command.substr(prefix.size()); };
-  if (StartsWith(command, "AT$ABONENT=")) {
+  if (command.starts_with("AT$ABONENT=")) {
     selectedKey_ = valueOf("AT$ABONENT=");
     selectedLoaded_ = false;
     staged_ = ConsoleAbonent{};
@@ -219,20 +200,20 @@ bool ConsoleDevice::AbonentCommand(const std::string& command) {
     lock.unlock();
     ReplyLines(lines);
     return true;
-  } else if (StartsWith(command, "AT$ABNAME=")) {
+  } else if (command.starts_with("AT$ABNAME=")) {
     staged_.name = valueOf("AT$ABNAME=");
-  } else if (StartsWith(command, "AT$ABDRIVER=")) {
+  } else if (command.starts_with("AT$ABDRIVER=")) {
     staged_.driver = valueOf("AT$ABDRIVER=");
-  } else if (StartsWith(command, "AT$ABDEVID=")) {
+  } else if (command.starts_with("AT$ABDEVID=")) {
     staged_.devId = valueOf("AT$ABDEVID=");
-  } else if (StartsWith(command, "AT$ABPORT=")) {
+  } else if (command.starts_with("AT$ABPORT=")) {
     staged_.port = valueOf("AT$ABPORT=");
-  } else if (StartsWith(command, "AT$ABPARAMS=")) {
+  } else if (command.starts_with("AT$ABPARAMS=")) {
     staged_.params = valueOf("AT$ABPARAMS=");
   } else if (command == "AT$ABSAVE") {
     if (selectedKey_.empty()) return false;
     abonents_[selectedKey_] = staged_;
-  } else if (StartsWith(command, "AT$ABDEL=")) {
+  } else if (command.starts_with("AT$ABDEL=")) {
     if (abonents_.erase(valueOf("AT$ABDEL=")) == 0) return false;
   } else {
     return false;
@@ -242,7 +223,7 @@ bool ConsoleDevice::AbonentCommand(const std::string& command) {
   return true;
 }
 
-void ConsoleDevice::Invite() {
+void ConsoleBehaviour::Invite() {
   std::string garbage;
   {
     std::lock_guard lock(mutex_);
@@ -253,7 +234,7 @@ void ConsoleDevice::Invite() {
   Send(&invitation, 1);
 }
 
-void ConsoleDevice::OnUploadBytes(const uint8_t* data, int length) {
+void ConsoleBehaviour::OnUploadBytes(const uint8_t* data, int length) {
   const uint8_t ack = xm::kAck;
   const uint8_t nak = xm::kNak;
   const size_t packetSize = crcUpload_ ? xm::kCrcPacketSize : xm::kChecksumPacketSize;

@@ -49,12 +49,11 @@ struct UploadRecord {
   bool finished = false;              // EOT acknowledged
 };
 
-class ConsoleDevice : public SimDevice {
+class ConsoleBehaviour : public SimDevice {
  public:
   static constexpr const char* kBanner = "TOLVA-D246 READY";
 
-  explicit ConsoleDevice(std::unique_ptr<DeviceLine> line);
-  ~ConsoleDevice() override;
+  ConsoleBehaviour(Passkey key, std::unique_ptr<DeviceLine> line);
 
   void SetIdentity(const std::string& modemId, const std::string& version, const std::string& freeSpace);
   void SetDrivers(const std::vector<ConsoleDriver>& drivers);
@@ -71,6 +70,7 @@ class ConsoleDevice : public SimDevice {
  protected:
   void OnCommand(const std::string& command) override;
   void OnBytes(const uint8_t* data, int length) override;
+  bool Echoes(const std::string& line) const override;
   void OnTick() override;
 
  private:
@@ -92,7 +92,6 @@ class ConsoleDevice : public SimDevice {
   bool announcing_ = true;
 
   // Device thread only.
-  std::string lineBuffer_;
   bool inSession_ = false;
   bool uploading_ = false;
   bool crcUpload_ = false;
@@ -108,5 +107,7 @@ class ConsoleDevice : public SimDevice {
   Clock::time_point inviteAt_{};
   bool invitePending_ = false;
 };
+
+using ConsoleDevice = Simulated<ConsoleBehaviour>;
 
 }  // namespace tolva::sim

@@ -1,23 +1,28 @@
 #include "sim/d246/rx_peer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
+
+#include "core/ops/worker.h"
+#include "devices/d246/write_driver.h"
+#include "devices/d246/xmodem.h"
+#include "sim/pty.h"
 
 namespace tolva::sim {
 namespace {
 
+namespace xm = tolva::d246::xmodem;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kBannerPeriodMs = 500;
-constexpr uint8_t kSoh = 0x01, kEot = 0x04, kAck = 0x06;
+// How long a write may wait for the program to make room before the rest is dropped.
+constexpr int kWriteRoomMs = 1000;
 
 bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -35,16 +40,11 @@ RxPeer::~RxPeer() {
 bool RxPeer::Available() { return Executable("/usr/bin/rx") || Executable("/bin/rx"); }
 
 bool RxPeer::Start(std::string& error) {
-  char name[256] = {};
-  if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-    error = "openpty failed";
-    return false;
-  }
-  slavePath_ = name;
-  termios raw{};
-  tcgetattr(slave_, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave_, TCSANOW, &raw);
+  PtyEnds pty;
+  if (!OpenRawPty(pty, error)) return false;
+  master_ = pty.master;
+  slave_ = pty.slave;
+  slavePath_ = pty.slavePath;
   running_ = true;
   thread_ = std::thread([this] { Serve(); });
   return true;
@@ -54,9 +54,15 @@ void RxPeer::WriteAll(const void* data, size_t length) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   while (length > 0) {
     const ssize_t written = write(master_, bytes, length);
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<size_t>(written);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN) return;
+    pollfd room{master_, POLLOUT, 0};
+    if (poll(&room, 1, kWriteRoomMs) <= 0) return;  // the program is not reading
   }
 }
 
@@ -135,7 +141,7 @@ std::string RxPeer::Bridge() {
   const pid_t child = SpawnOn(pair[1], workDir_, argv);
   close(pair[1]);
   const int rxEnd = pair[0];
-  const size_t packetSize = crc_ ? 133 : 132;
+  const size_t packetSize = crc_ ? xm::kCrcPacketSize : xm::kChecksumPacketSize;
   size_t packetLeft = 0;  // bytes of the current packet still to come
   bool eotSent = false;
   bool transferOver = false;
@@ -156,9 +162,9 @@ std::string RxPeer::Bridge() {
         }
         if (packetLeft > 0) {
           --packetLeft;
-        } else if (byte == kSoh) {
+        } else if (byte == xm::kSoh) {
           packetLeft = packetSize - 1;
-        } else if (byte == kEot) {
+        } else if (byte == xm::kEot) {
           eotSent = true;
         }
         [[maybe_unused]] ssize_t sent = send(rxEnd, &byte, 1, MSG_NOSIGNAL);
@@ -167,7 +173,7 @@ std::string RxPeer::Bridge() {
     if (fds[1].revents & (POLLIN | POLLHUP)) {
       const ssize_t count = read(rxEnd, buffer, sizeof buffer);
       if (count > 0) {
-        if (eotSent) transferOver = transferOver || buffer[count - 1] == kAck;
+        if (eotSent) transferOver = transferOver || buffer[count - 1] == xm::kAck;
         WriteAll(buffer, static_cast<size_t>(count));
       } else {
         rxOpen = false;
@@ -206,8 +212,11 @@ std::string RxPeer::UploadName() const {
 }
 
 std::vector<uint8_t> RxPeer::ReceivedFile() const {
-  std::ifstream in(workDir_ + "/" + UploadName(), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    return d246::ReadWholeFile(workDir_ + "/" + UploadName());
+  } catch (const WorkerError&) {
+    return {};  // rx wrote nothing
+  }
 }
 
 }  // namespace tolva::sim

@@ -32,7 +32,7 @@ class RxPeer {
   int WaitRxExit(int timeoutMs);
   // When rx last ended (after acknowledging EOT on a good transfer).
   std::chrono::steady_clock::time_point RxEndedAt() const;
-  // The file rx wrote for the last upload.
+  // The file rx wrote for the last upload (empty when there is none).
   std::vector<uint8_t> ReceivedFile() const;
   std::string UploadName() const;
 

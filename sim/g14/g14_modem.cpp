@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kFriendCount = 10;
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string FriendKey(int entry) { return "FRIEND" + std::to_string(entry); }
@@ -22,11 +20,11 @@ std::string Unquoted(std::string text) {
 
 }  // namespace
 
-SimG14Modem::SimG14Modem(std::unique_ptr<DeviceLine> line, ModemKind kind)
-    : SimG14Modem(std::move(line), kind, kind == ModemKind::G14 ? kSimG14Serial : kSimEnforaSerial) {}
+G14Behaviour::G14Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, ModemKind kind)
+    : G14Behaviour(key, std::move(line), kind, kind == ModemKind::G14 ? kSimG14Serial : kSimEnforaSerial) {}
 
-SimG14Modem::SimG14Modem(std::unique_ptr<DeviceLine> line, ModemKind kind, const std::string& serial)
-    : SimDevice(std::move(line)), kind_(kind) {
+G14Behaviour::G14Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, ModemKind kind, const std::string& serial)
+    : SimDevice(key, std::move(line)), kind_(kind) {
   // The G14 is built on the Enfora module and boots with the same text.
   SetBanner(std::string("\r\n") + kEnforaBootBanner + "\r\n");
   SetValue("CGSN", serial);
@@ -34,19 +32,17 @@ SimG14Modem::SimG14Modem(std::unique_ptr<DeviceLine> line, ModemKind kind, const
   SetSignal("MTS RUS", "17,99", "010.020.030.040");
 }
 
-SimG14Modem::~SimG14Modem() { Stop(); }
-
-void SimG14Modem::SetLineFormat(const std::optional<LineFormat>& format) {
+void G14Behaviour::SetLineFormat(const std::optional<LineFormat>& format) {
   std::lock_guard lock(formatLock_);
   format_ = format;
 }
 
-std::optional<LineFormat> SimG14Modem::ListensAt() const {
+std::optional<LineFormat> G14Behaviour::ListensAt() const {
   std::lock_guard lock(formatLock_);
   return format_;
 }
 
-void SimG14Modem::SetNetwork(const std::string& apn, const std::string& server1, const std::string& server2,
+void G14Behaviour::SetNetwork(const std::string& apn, const std::string& server1, const std::string& server2,
                              const std::string& pppAuth, const std::string& tcpPort) {
   SetValue("APN", apn);
   SetValue(FriendKey(1), server1);
@@ -55,13 +51,13 @@ void SimG14Modem::SetNetwork(const std::string& apn, const std::string& server1,
   SetValue("PADSRC", tcpPort);
 }
 
-void SimG14Modem::SetSignal(const std::string& operatorName, const std::string& csq, const std::string& ip) {
+void G14Behaviour::SetSignal(const std::string& operatorName, const std::string& csq, const std::string& ip) {
   SetValue("COPS", operatorName);
   SetValue("CSQ", csq);
   SetValue("NETIP", ip);
 }
 
-void SimG14Modem::FactoryReset() {
+void G14Behaviour::FactoryReset() {
   SetLineFormat(std::nullopt);
   SetValue("APN", "");
   for (int entry = 1; entry <= kFriendCount; ++entry) SetValue(FriendKey(entry), "");
@@ -70,16 +66,16 @@ void SimG14Modem::FactoryReset() {
   SetValue("PCO", "");
 }
 
-void SimG14Modem::Restart(int restartMs) { PowerOnAfter(restartMs); }
+void G14Behaviour::Restart(int restartMs) { PowerOnAfter(restartMs); }
 
-bool SimG14Modem::Hears() const {
+bool G14Behaviour::Hears() const {
   const auto pc = PcFormat();
   const auto own = ListensAt();
   if (!pc || !own) return true;  // a pseudo-terminal carries no format; automatic speed hears any
   return *pc == *own;
 }
 
-void SimG14Modem::ReplyFriends() {
+void G14Behaviour::ReplyFriends() {
   std::string reply = "\r\n";
   for (int entry = 1; entry <= kFriendCount; ++entry) {
     const std::string server = Value(FriendKey(entry));
@@ -90,11 +86,11 @@ void SimG14Modem::ReplyFriends() {
 }
 
 // AT+IPR and AT+ICF take effect once their answer has gone out.
-void SimG14Modem::ChangeFormatAfterReply(const std::string& command) {
+void G14Behaviour::ChangeFormatAfterReply(const std::string& command) {
   const auto heard = PcFormat().value_or(LineFormat{});
   std::lock_guard lock(formatLock_);
   LineFormat next = format_.value_or(heard);
-  if (StartsWith(command, "AT+IPR=")) {
+  if (command.starts_with("AT+IPR=")) {
     const int speed = std::stoi(command.substr(7));
     if (speed == 0) {
       format_.reset();
@@ -114,7 +110,7 @@ void SimG14Modem::ChangeFormatAfterReply(const std::string& command) {
   format_ = next;
 }
 
-void SimG14Modem::OnCommand(const std::string& command) {
+void G14Behaviour::OnCommand(const std::string& command) {
   try {
     Answer(command);
   } catch (const std::exception&) {  // a malformed number in the arguments
@@ -122,7 +118,7 @@ void SimG14Modem::OnCommand(const std::string& command) {
   }
 }
 
-void SimG14Modem::Answer(const std::string& command) {
+void G14Behaviour::Answer(const std::string& command) {
   if (command == "AT+IPR?") {
     const auto own = ListensAt();
     ReplyValue("+IPR", std::to_string(own ? own->baud : 0));
@@ -132,12 +128,12 @@ void SimG14Modem::Answer(const std::string& command) {
     const std::string apn = Value("APN");
     if (apn.empty()) ReplyOk();
     else ReplyValue("+CGDCONT", "1,\"IP\"," + Quoted(apn) + ",\"0.0.0.0\",0,0");
-  } else if (StartsWith(command, "AT+CGDCONT=1,\"IP\",")) {
+  } else if (command.starts_with("AT+CGDCONT=1,\"IP\",")) {
     SetValue("APN", Unquoted(command.substr(18)));
     ReplyOk();
   } else if (command == "AT$FRIEND?") {
     ReplyFriends();
-  } else if (StartsWith(command, "AT$FRIEND=")) {
+  } else if (command.starts_with("AT$FRIEND=")) {
     // entry,state,"address"
     const std::string args = command.substr(10);
     const size_t first = args.find(',');
@@ -149,26 +145,26 @@ void SimG14Modem::Answer(const std::string& command) {
     ReplyOk();
   } else if (command == "AT%CGPPP?") {
     ReplyValue("%CGPPP", Value("CGPPP"));
-  } else if (StartsWith(command, "AT%CGPPP=")) {
+  } else if (command.starts_with("AT%CGPPP=")) {
     SetValue("CGPPP", command.substr(9));
     ReplyOk();
   } else if (command == "AT$PADSRC?") {
     ReplyValue("$PADSRC", Value("PADSRC"));
-  } else if (StartsWith(command, "AT$PADSRC=")) {
+  } else if (command.starts_with("AT$PADSRC=")) {
     const std::string port = command.substr(10);
     if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos) return ReplyError();
     SetValue("PADSRC", port);
     ReplyOk();
-  } else if (StartsWith(command, "AT%CGPCO=")) {
+  } else if (command.starts_with("AT%CGPCO=")) {
     SetValue("PCO", command.substr(9));
     ReplyOk();
   } else if (command == "AT&F") {
     ReplyOk();
     FactoryReset();
   } else if (command == "AT$RESET") {
+    Restart();  // before the answer, so the restart is under way once the program has it
     ReplyOk();
-    Restart();
-  } else if (StartsWith(command, "AT+IPR=") || StartsWith(command, "AT+ICF=")) {
+  } else if (command.starts_with("AT+IPR=") || command.starts_with("AT+ICF=")) {
     ReplyOk();
     ChangeFormatAfterReply(command);
   } else if (command == "AT+COPS?") {
@@ -177,7 +173,7 @@ void SimG14Modem::Answer(const std::string& command) {
     ReplyValue("+CSQ", Value("CSQ"));
   } else if (command == "AT$NETIP?") {
     ReplyValue("$NETIP", Quoted(Value("NETIP")));
-  } else if (command == "AT&W" || StartsWith(command, "AT+IFC=") || StartsWith(command, "AT%CGAATT=")) {
+  } else if (command == "AT&W" || command.starts_with("AT+IFC=") || command.starts_with("AT%CGAATT=")) {
     ReplyOk();
   } else {
     SimDevice::OnCommand(command);  // AT, AT$NAME? and AT$NAME=value

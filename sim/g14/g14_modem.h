@@ -18,11 +18,10 @@ inline constexpr const char* kEnforaBootBanner = "AT-Command Interpreter ready";
 inline constexpr const char* kSimG14Serial = "011526001234567";
 inline constexpr const char* kSimEnforaSerial = "012207000765432";
 
-class SimG14Modem : public SimDevice {
+class G14Behaviour : public SimDevice {
  public:
-  SimG14Modem(std::unique_ptr<DeviceLine> line, ModemKind kind);
-  SimG14Modem(std::unique_ptr<DeviceLine> line, ModemKind kind, const std::string& serial);
-  ~SimG14Modem() override;
+  G14Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, ModemKind kind);
+  G14Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, ModemKind kind, const std::string& serial);
 
   // nullopt: the factory automatic speed ("+IPR: 0").
   void SetLineFormat(const std::optional<LineFormat>& format);
@@ -53,5 +52,7 @@ class SimG14Modem : public SimDevice {
   mutable std::mutex formatLock_;
   std::optional<LineFormat> format_;  // nullopt: automatic
 };
+
+using SimG14Modem = Simulated<G14Behaviour>;
 
 }  // namespace tolva::sim

@@ -7,11 +7,6 @@ namespace tolva::sim {
 
 namespace {
 
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // -1, 0 or 1 as version compares with threshold, number by number.
 int CompareVersions(const std::string& version, const std::string& threshold) {
   std::regex number("[0-9]+");
@@ -37,8 +32,8 @@ const char* ThresholdOf(G27Model model) {
 
 }  // namespace
 
-SimG27::SimG27(std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version)
-    : SimDevice(std::move(line)), model_(model) {
+G27Behaviour::G27Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version)
+    : SimDevice(key, std::move(line)), model_(model) {
   int order = CompareVersions(version, ThresholdOf(model));
   firmware_ = order < 0 ? Firmware::Older : order == 0 ? Firmware::Threshold : Firmware::Newer;
   SetBanner(BannerOf(model));
@@ -46,9 +41,7 @@ SimG27::SimG27(std::unique_ptr<DeviceLine> line, G27Model model, const std::stri
   FillDefaults();
 }
 
-SimG27::~SimG27() { Stop(); }
-
-std::string SimG27::BannerOf(G27Model model) {
+std::string G27Behaviour::BannerOf(G27Model model) {
   switch (model) {
     case G27Model::G27: return "\r\nTOLVA-G27 READY\r\n";
     case G27Model::G27Nano: return "\r\nTOLVA-G27NANO READY\r\n";
@@ -58,7 +51,7 @@ std::string SimG27::BannerOf(G27Model model) {
   return {};
 }
 
-void SimG27::FillDefaults() {
+void G27Behaviour::FillDefaults() {
   SetValue("MDMID", "356938035643809");
   SetValue("DEVMODE", "1");
   // The short-banner Nano at the threshold firmware keeps its TCP port here.
@@ -84,7 +77,7 @@ void SimG27::FillDefaults() {
   SetValue("PASSW", "gdata");
 }
 
-bool SimG27::Understands(const std::string& name) const {
+bool G27Behaviour::Understands(const std::string& name) const {
   static const std::set<std::string> everyModel{"MDMID", "VERSION", "PROFILE1", "PORT1",  "APN",
                                                 "KEEPALIVE", "SERVER1", "SERVER2", "LOGIN", "PASSW",
                                                 "PPPCLR", "SAVE"};
@@ -101,17 +94,17 @@ bool SimG27::Understands(const std::string& name) const {
   return false;
 }
 
-void SimG27::Restart() {
+void G27Behaviour::Restart() {
   inConfig_ = true;
   heard_ = false;
   PowerOn();
 }
 
-void SimG27::OnTick() {
+void G27Behaviour::OnTick() {
   if (inConfig_ && heard_ && NowMs() - lastHeardMs_.load() > configWindowMs_.load()) inConfig_ = false;
 }
 
-void SimG27::OnCommand(const std::string& command) {
+void G27Behaviour::OnCommand(const std::string& command) {
   if (!inConfig_) return;  // out of its configuration mode the modem does not listen
   heard_ = true;
   lastHeardMs_ = NowMs();
@@ -136,14 +129,14 @@ void SimG27::OnCommand(const std::string& command) {
   ReplyError();
 }
 
-void SimG27::Query(const std::string& name) {
+void G27Behaviour::Query(const std::string& name) {
   if (name == "SMSPIN") return ReplyValue(name, "SMS " + Value(name));
   if (name == "SIMPIN") return ReplyValue(name, "PIN " + Value(name));
   if (name == "SAVE" || name == "PPPCLR") return ReplyError();
   ReplyValue(name, Value(name));
 }
 
-void SimG27::Set(const std::string& name, const std::string& value) {
+void G27Behaviour::Set(const std::string& name, const std::string& value) {
   static const std::regex portLayout("^[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+$");
   static const std::regex number("^-?[0-9]+$");
   if (name == "MDMID" || name == "VERSION" || name == "SAVE" || name == "PPPCLR") return ReplyError();

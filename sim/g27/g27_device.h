@@ -6,7 +6,6 @@
 // the PC has been silent for a while, as a real modem closes its window.
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,10 +22,9 @@ struct G27Firmware {
   static constexpr const char* kG27NanoShort = "1.2.232.1221";
 };
 
-class SimG27 : public SimDevice {
+class G27Behaviour : public SimDevice {
  public:
-  SimG27(std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version);
-  ~SimG27() override;
+  G27Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version);
 
   static std::string BannerOf(G27Model model);
 
@@ -60,5 +58,8 @@ class SimG27 : public SimDevice {
   std::atomic<bool> saved_{false};
   std::atomic<long long> lastHeardMs_{0};
 };
+
+// A simulated modem: SimG27 modem(line, G27Model::G27, "5.3.4724.30000").
+using SimG27 = Simulated<G27Behaviour>;
 
 }  // namespace tolva::sim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/settings/port_codes.h"
 #include "devices/switch/switch_frame.h"
 
 namespace tolva::sim {
@@ -21,13 +22,13 @@ std::vector<uint8_t> WithCrc(std::vector<uint8_t> body) {
 }
 
 bool ValidSettings(const uint8_t* record) {
-  return record[1] < kSpeedCodeCount && (record[2] == 7 || record[2] == 8) &&
-         (record[3] == 1 || record[3] == 2) && (record[4] == 'N' || record[4] == 'O' || record[4] == 'E');
+  return record[1] < kSwitchSpeedCount && BitsToIndex(record[2]) >= 0 && StopToIndex(record[3]) >= 0 &&
+         (record[4] == 'N' || record[4] == 'O' || record[4] == 'E');
 }
 
 }  // namespace
 
-SimSwitch::SimSwitch(std::unique_ptr<DeviceLine> line) : SimDevice(std::move(line)) {
+SwitchBehaviour::SwitchBehaviour(Passkey key, std::unique_ptr<DeviceLine> line) : SimDevice(key, std::move(line)) {
   ports_[0] = {7, 8, 1, 'N'};    // 9600 8N1
   ports_[1] = {4, 8, 1, 'E'};    // 2400 8E1
   ports_[2] = {12, 8, 1, 'N'};   // 57600 8N1
@@ -35,38 +36,36 @@ SimSwitch::SimSwitch(std::unique_ptr<DeviceLine> line) : SimDevice(std::move(lin
   SetBanner("");
 }
 
-SimSwitch::~SimSwitch() { Stop(); }
-
-std::array<SwitchPort, 4> SimSwitch::Ports() const {
+std::array<SwitchPort, 4> SwitchBehaviour::Ports() const {
   std::lock_guard lock(mutex_);
   return ports_;
 }
 
-void SimSwitch::SetPort(int port, const SwitchPort& settings) {
+void SwitchBehaviour::SetPort(int port, const SwitchPort& settings) {
   std::lock_guard lock(mutex_);
   if (port >= 1 && port <= kPortCount) ports_[port - 1] = settings;
 }
 
-void SimSwitch::SetSwitchFaults(const SwitchFaults& faults) {
+void SwitchBehaviour::SetSwitchFaults(const SwitchFaults& faults) {
   std::lock_guard lock(mutex_);
   switchFaults_ = faults;
 }
 
-std::vector<std::vector<uint8_t>> SimSwitch::Requests() const {
+std::vector<std::vector<uint8_t>> SwitchBehaviour::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
 }
 
-bool SimSwitch::Hears() const {
+bool SwitchBehaviour::Hears() const {
   const auto format = PcFormat();
   return !format || *format == kSwitchFormat;  // a pseudo-terminal carries no format
 }
 
-void SimSwitch::OnTick() {
+void SwitchBehaviour::OnTick() {
   if (!input_.empty() && std::chrono::steady_clock::now() - lastByteAt_ > kStaleInput) input_.clear();
 }
 
-int SimSwitch::CompleteRequestLength() const {
+int SwitchBehaviour::CompleteRequestLength() const {
   const int size = static_cast<int>(input_.size());
   if (input_[0] == kReadCommand) return size >= kReadRequestLength ? kReadRequestLength : 0;
   // A write carries 1..4 records; its length shows only through the checksum.
@@ -77,7 +76,7 @@ int SimSwitch::CompleteRequestLength() const {
   return 0;
 }
 
-void SimSwitch::OnBytes(const uint8_t* data, int length) {
+void SwitchBehaviour::OnBytes(const uint8_t* data, int length) {
   lastByteAt_ = std::chrono::steady_clock::now();
   input_.insert(input_.end(), data, data + length);
   while (!input_.empty()) {
@@ -98,7 +97,7 @@ void SimSwitch::OnBytes(const uint8_t* data, int length) {
   }
 }
 
-std::vector<uint8_t> SimSwitch::Answer(const std::vector<uint8_t>& request) {
+std::vector<uint8_t> SwitchBehaviour::Answer(const std::vector<uint8_t>& request) {
   std::vector<uint8_t> answer;
   SwitchFaults faults;
   {
@@ -122,7 +121,7 @@ std::vector<uint8_t> SimSwitch::Answer(const std::vector<uint8_t>& request) {
   return answer;
 }
 
-std::vector<uint8_t> SimSwitch::ReadAnswer(const std::array<SwitchPort, 4>& ports, uint8_t command) {
+std::vector<uint8_t> SwitchBehaviour::ReadAnswer(const std::array<SwitchPort, 4>& ports, uint8_t command) {
   std::vector<uint8_t> body{command};
   for (int port = 1; port <= kPortCount; ++port) {
     const SwitchPort& p = ports[port - 1];
@@ -133,7 +132,7 @@ std::vector<uint8_t> SimSwitch::ReadAnswer(const std::array<SwitchPort, 4>& port
   return WithCrc(body);
 }
 
-std::vector<uint8_t> SimSwitch::AnswerRead(const SwitchFaults& faults) const {
+std::vector<uint8_t> SwitchBehaviour::AnswerRead(const SwitchFaults& faults) const {
   const uint8_t command = faults.commandByte >= 0 ? static_cast<uint8_t>(faults.commandByte) : kReadCommand;
   std::vector<uint8_t> answer = ReadAnswer(ports_, command);
   answer.resize(answer.size() - 2);
@@ -143,7 +142,7 @@ std::vector<uint8_t> SimSwitch::AnswerRead(const SwitchFaults& faults) const {
   return WithCrc(answer);
 }
 
-uint8_t SimSwitch::ApplyRecord(const uint8_t* record) {
+uint8_t SwitchBehaviour::ApplyRecord(const uint8_t* record) {
   const int port = record[0];
   if (port < 1 || port > kPortCount) return kStatusWrongPort;
   if (!ValidSettings(record)) return kStatusWrongSettings;
@@ -151,7 +150,7 @@ uint8_t SimSwitch::ApplyRecord(const uint8_t* record) {
   return kStatusReconfigured;
 }
 
-std::vector<uint8_t> SimSwitch::AnswerWrite(const std::vector<uint8_t>& request, const SwitchFaults& faults) {
+std::vector<uint8_t> SwitchBehaviour::AnswerWrite(const std::vector<uint8_t>& request, const SwitchFaults& faults) {
   std::vector<uint8_t> body{faults.commandByte >= 0 ? static_cast<uint8_t>(faults.commandByte) : kWriteCommand};
   const int records = (static_cast<int>(request.size()) - 3) / kPortRecordLength;
   for (int i = 0; i < records; ++i) {

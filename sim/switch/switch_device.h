@@ -43,10 +43,9 @@ struct SwitchFaults {
   std::optional<std::vector<uint8_t>> writeBody;
 };
 
-class SimSwitch : public SimDevice {
+class SwitchBehaviour : public SimDevice {
  public:
-  explicit SimSwitch(std::unique_ptr<DeviceLine> line);
-  ~SimSwitch() override;
+  SwitchBehaviour(Passkey key, std::unique_ptr<DeviceLine> line);
 
   std::array<SwitchPort, 4> Ports() const;
   void SetPort(int port, const SwitchPort& settings);  // port 1..4
@@ -77,5 +76,7 @@ class SimSwitch : public SimDevice {
   std::vector<uint8_t> input_;  // device thread only
   std::chrono::steady_clock::time_point lastByteAt_;
 };
+
+using SimSwitch = Simulated<SwitchBehaviour>;
 
 }  // namespace tolva::sim

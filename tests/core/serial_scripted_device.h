@@ -11,10 +11,9 @@
 
 namespace tolva::testing {
 
-class ScriptedDevice : public sim::SimDevice {
+class ScriptedBehaviour : public sim::SimDevice {
  public:
   using sim::SimDevice::SimDevice;
-  ~ScriptedDevice() override { Stop(); }
 
   // After its echo, command is answered with exactly these bytes.
   void Script(const std::string& command, const std::string& raw) {
@@ -76,5 +75,7 @@ class ScriptedDevice : public sim::SimDevice {
   std::string streamChunk_;
   std::atomic<bool> streaming_{false};
 };
+
+using ScriptedDevice = sim::Simulated<ScriptedBehaviour>;
 
 }  // namespace tolva::testing

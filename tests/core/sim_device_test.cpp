@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "core/serial/serial_port.h"
 #include "core/serial/virtual_port.h"
@@ -14,18 +18,12 @@ namespace {
 
 using testing::Stopwatch;
 
-class PlainSimDevice : public sim::SimDevice {
- public:
-  using sim::SimDevice::SimDevice;
-  ~PlainSimDevice() override { Stop(); }
-  using sim::SimDevice::MatchesRule;
-};
+using sim::PlainSimDevice;
 
 // Hears the program only at 9600 bit/s, as a meter-side device would.
-class SlowDevice : public PlainSimDevice {
+class SlowBehaviour : public sim::SimDevice {
  public:
-  using PlainSimDevice::PlainSimDevice;
-  ~SlowDevice() override { Stop(); }
+  using sim::SimDevice::SimDevice;
 
  protected:
   bool Hears() const override {
@@ -33,16 +31,42 @@ class SlowDevice : public PlainSimDevice {
     return format && format->baud == 9600;
   }
 };
+using SlowDevice = sim::Simulated<SlowBehaviour>;
 
-class TickingDevice : public PlainSimDevice {
+// Keeps its echo for everything but the upload command, as the console does.
+class QuietUploadBehaviour : public sim::SimDevice {
  public:
-  using PlainSimDevice::PlainSimDevice;
-  ~TickingDevice() override { Stop(); }
-  std::atomic<int> ticks{0};
+  using sim::SimDevice::SimDevice;
 
  protected:
-  void OnTick() override { ++ticks; }
+  bool Echoes(const std::string& line) const override { return !line.starts_with("AT$UPLOAD="); }
 };
+using QuietUploadDevice = sim::Simulated<QuietUploadBehaviour>;
+
+class TickingBehaviour : public sim::SimDevice {
+ public:
+  using sim::SimDevice::SimDevice;
+  // Waits until the device has ticked count times.
+  bool WaitForTicks(int count, int timeoutMs) {
+    std::unique_lock lock(tickLock_);
+    return ticked_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ticks_ >= count; });
+  }
+
+ protected:
+  void OnTick() override {
+    {
+      std::lock_guard lock(tickLock_);
+      ++ticks_;
+    }
+    ticked_.notify_all();
+  }
+
+ private:
+  std::mutex tickLock_;
+  std::condition_variable ticked_;
+  int ticks_ = 0;
+};
+using TickingDevice = sim::Simulated<TickingBehaviour>;
 
 template <class Device>
 class OnVirtualCable {
@@ -51,7 +75,8 @@ class OnVirtualCable {
     device = std::make_unique<Device>(sim::MakeVirtualLine(VirtualPortRegistry::Create(name_)));
     device->Start();
     port.Connect(name_);
-    port.SetAtTimeout(300);
+    // Long enough for a loaded machine; only the cases that expect silence wait it out.
+    port.SetAtTimeout(2000);
   }
   ~OnVirtualCable() {
     port.Close();
@@ -62,9 +87,10 @@ class OnVirtualCable {
     port.Purge();
     return port.ATCommand(command, ok);
   }
-  std::string Receive(int max, int timeoutMs) {
-    std::vector<uint8_t> buffer(static_cast<size_t>(max));
-    const int n = port.RecvBuffer(buffer.data(), max, timeoutMs);
+  // Returns once count bytes have come, or after timeoutMs without a byte.
+  std::string Receive(size_t count, int timeoutMs) {
+    std::vector<uint8_t> buffer(count);
+    const int n = port.RecvBuffer(buffer.data(), static_cast<int>(count), timeoutMs);
     return std::string(buffer.begin(), buffer.begin() + std::max(n, 0));
   }
 
@@ -102,20 +128,23 @@ TEST(SimDevice, AnswersInTheMakersLayoutAndStoresSettings) {
   EXPECT_EQ(rig.device->Commands().size(), std::size(cases));
 }
 
-TEST(SimDevice, ErrorAndSilenceRulesMatchExactlyOrByPrefix) {
+TEST(SimDevice, ErrorSilenceAndAnswerRulesReplaceTheAnswer) {
   struct Case {
     std::set<std::string> errorOn;
     std::set<std::string> silentOn;
+    std::map<std::string, std::string> answerWith;
     std::string command;
     std::string answer;
   };
   const Case cases[] = {
-      {{"AT$APN?"}, {}, "AT$APN?", "\r\nERROR\r\n"},
-      {{"AT$APN?"}, {}, "AT$APN=x", "\r\nOK\r\n"},
-      {{"AT$APN*"}, {}, "AT$APN=x", "\r\nERROR\r\n"},
-      {{}, {"AT$APN*"}, "AT$APN?", ""},
-      {{}, {"AT$APN"}, "AT$APN?", "\r\nAPN: a\r\n\r\nOK\r\n"},
-      {{"*"}, {}, "AT", "\r\nERROR\r\n"},
+      {{"AT$APN?"}, {}, {}, "AT$APN?", "\r\nERROR\r\n"},
+      {{"AT$APN?"}, {}, {}, "AT$APN=x", "\r\nOK\r\n"},
+      {{"AT$APN*"}, {}, {}, "AT$APN=x", "\r\nERROR\r\n"},
+      {{}, {"AT$APN*"}, {}, "AT$APN?", ""},
+      {{}, {"AT$APN"}, {}, "AT$APN?", "\r\nAPN: a\r\n\r\nOK\r\n"},
+      {{"*"}, {}, {}, "AT", "\r\nERROR\r\n"},
+      {{}, {}, {{"AT$APN?", "\r\nOK\r\n"}}, "AT$APN?", "\r\nOK\r\n"},
+      {{}, {}, {{"AT$APN", "\r\nOK\r\n"}}, "AT$APN?", "\r\nAPN: a\r\n\r\nOK\r\n"},
   };
   OnVirtualCable<PlainSimDevice> rig("sim-rules");
   rig.device->SetValue("APN", "a");
@@ -124,6 +153,7 @@ TEST(SimDevice, ErrorAndSilenceRulesMatchExactlyOrByPrefix) {
     sim::Faults faults;
     faults.errorOn = c.errorOn;
     faults.silentOn = c.silentOn;
+    faults.answerWith = c.answerWith;
     rig.device->SetFaults(faults);
     rig.device->SetValue("APN", "a");
     bool ok = false;
@@ -134,22 +164,48 @@ TEST(SimDevice, ErrorAndSilenceRulesMatchExactlyOrByPrefix) {
 TEST(SimDevice, BannerComesOnPowerOnOrAfterTheDelayWithGarbageBefore) {
   OnVirtualCable<PlainSimDevice> rig("sim-banner");
   rig.device->SetBanner("TOLVA-G27 READY");
-  EXPECT_EQ(rig.Receive(64, 100), "");
+  const std::string banner = "\r\nTOLVA-G27 READY\r\n";
+  EXPECT_EQ(rig.Receive(banner.size(), 200), "");  // not before it is switched on
 
+  Stopwatch watch;
   rig.device->PowerOnAfter(250);
-  EXPECT_EQ(rig.Receive(64, 150), "");
-  EXPECT_EQ(rig.Receive(64, 400), "\r\nTOLVA-G27 READY\r\n");
+  EXPECT_EQ(rig.Receive(banner.size(), 5000), banner);
+  EXPECT_GE(watch.ElapsedMs(), 249);  // both clocks count whole milliseconds
 
   sim::Faults faults;
   faults.garbageBefore = std::string("\0\0", 2);
   rig.device->SetFaults(faults);
   rig.device->PowerOn();
-  EXPECT_EQ(rig.Receive(64, 300), std::string("\0\0\r\nTOLVA-G27 READY\r\n", 21));
+  EXPECT_EQ(rig.Receive(banner.size() + 2, 5000), std::string("\0\0", 2) + banner);
 
   faults.silent = true;
   rig.device->SetFaults(faults);
   rig.device->PowerOn();
-  EXPECT_EQ(rig.Receive(64, 200), "");
+  EXPECT_EQ(rig.Receive(banner.size(), 300), "");
+}
+
+TEST(SimDevice, EchoesWhatItsBehaviourEchoesUnlessTheEchoIsOff) {
+  struct Case {
+    bool noEcho;
+    std::string command;
+    std::string bytes;  // everything the device sends back
+  };
+  const Case cases[] = {
+      {false, "AT", "AT\r\r\nOK\r\n"},
+      {false, "AT$UPLOAD=A.BIN", "\r\nOK\r\n"},
+      {true, "AT", "\r\nOK\r\n"},
+  };
+  OnVirtualCable<QuietUploadDevice> rig("sim-echo");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    sim::Faults faults;
+    faults.noEcho = c.noEcho;
+    rig.device->SetFaults(faults);
+    const std::string line = c.command + "\r";
+    rig.port.SendBuffer(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
+    EXPECT_EQ(rig.Receive(c.bytes.size(), 5000), c.bytes);
+    EXPECT_EQ(rig.Receive(1, 100), "");  // and nothing more
+  }
 }
 
 TEST(SimDevice, WaitForCommandSeesRecordedCommandsAndTimesOut) {
@@ -158,7 +214,7 @@ TEST(SimDevice, WaitForCommandSeesRecordedCommandsAndTimesOut) {
   Stopwatch watch;
   EXPECT_FALSE(rig.device->WaitForCommand(isStore, 100));
   EXPECT_GE(watch.ElapsedMs(), 90);
-  EXPECT_LT(watch.ElapsedMs(), 1000);
+  EXPECT_LT(watch.ElapsedMs(), 5000);
   bool ok = false;
   rig.Exchange("AT$STORE=1", ok);
   EXPECT_TRUE(rig.device->WaitForCommand(isStore, 1000));
@@ -180,18 +236,53 @@ TEST(SimDevice, DeviceHearsOnlyTheFormatItListensTo) {
 
 TEST(SimDevice, TicksWhileRunningAndStopsPromptly) {
   OnVirtualCable<TickingDevice> rig("sim-tick");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_GE(rig.device->ticks.load(), 3);
-  // A slow answer under way does not hold the device's end back.
+  EXPECT_TRUE(rig.device->WaitForTicks(3, 5000));
+  // A slow answer under way does not hold the device's end back: the echo and
+  // "OK" alone would take 9 bytes x 200 ms.
   sim::Faults faults;
   faults.dripMs = 200;
   rig.device->SetFaults(faults);
   const uint8_t command[] = {'A', 'T', '\r'};
   rig.port.SendBuffer(command, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(rig.device->WaitForCommand([](const std::string& c) { return c == "AT"; }, 5000));
   Stopwatch watch;
   rig.device->Stop();
-  EXPECT_LT(watch.ElapsedMs(), 500);
+  EXPECT_LT(watch.ElapsedMs(), 1200);
+}
+
+// The device thread has ended before anything of the behaviour is destroyed.
+TEST(SimDevice, TheThreadStopsBeforeTheBehaviourIsDestroyed) {
+  struct Record {
+    std::atomic<int> ticks{0};
+    std::atomic<bool> tickedWhileDestroyed{false};
+  };
+  class Watched : public sim::SimDevice {
+   public:
+    Watched(Passkey key, std::unique_ptr<sim::DeviceLine> line, std::shared_ptr<Record> record)
+        : SimDevice(key, std::move(line)), record_(std::move(record)) {}
+    ~Watched() override {
+      const int before = record_->ticks;
+      // Three tick periods: a thread still running would tick meanwhile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      record_->tickedWhileDestroyed = record_->ticks != before;
+    }
+
+   protected:
+    void OnTick() override { ++record_->ticks; }
+
+   private:
+    std::shared_ptr<Record> record_;
+  };
+  auto record = std::make_shared<Record>();
+  auto cable = VirtualPortRegistry::Create("virtual:sim-watched");
+  {
+    sim::Simulated<Watched> device(sim::MakeVirtualLine(cable), record);
+    device.Start();
+    for (int i = 0; i < 100 && record->ticks == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GT(record->ticks.load(), 0);
+  }
+  EXPECT_FALSE(record->tickedWhileDestroyed.load());
+  VirtualPortRegistry::Remove("virtual:sim-watched");
 }
 
 TEST(Devsim, GenericModelIsRegisteredOnceAndAnswers) {
@@ -213,9 +304,11 @@ TEST(Devsim, GenericModelIsRegisteredOnceAndAnswers) {
   BlockSerial port;
   port.Connect("virtual:devsim-generic-test");
   device->PowerOn();
-  uint8_t banner[64] = {};
-  const int n = port.RecvBuffer(banner, sizeof(banner), 300);
-  EXPECT_NE(std::string(banner, banner + std::max(n, 0)).find("TOLVA-G27 READY"), std::string::npos);
+  const std::string expected = std::string("\r\n") + sim::kGenericBanner + "\r\n";
+  std::string banner(expected.size(), '\0');
+  const int n = port.RecvBuffer(reinterpret_cast<uint8_t*>(banner.data()), static_cast<int>(banner.size()), 5000);
+  banner.resize(static_cast<size_t>(std::max(n, 0)));
+  EXPECT_EQ(banner, expected);
   bool ok = false;
   port.Purge();
   EXPECT_EQ(port.ATCommand("AT$VERSION?", ok), "\r\nVERSION: 1.0.0.0\r\n\r\nOK\r\n");

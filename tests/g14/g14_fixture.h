@@ -76,10 +76,12 @@ class G14Test : public ::testing::Test {
   }
 
   sim::SimG14Modem& Connect(sim::ModemKind kind) {
-    Attach(std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable_), kind));
-    return *modem_;
+    auto modem = std::make_unique<sim::SimG14Modem>(sim::MakeVirtualLine(cable_), kind);
+    sim::SimG14Modem& attached = *modem;
+    Attach(std::move(modem));
+    return attached;
   }
-  void Attach(std::unique_ptr<sim::SimG14Modem> modem) {
+  void Attach(std::unique_ptr<sim::G14Behaviour> modem) {
     modem_ = std::move(modem);
     modem_->Start();
   }
@@ -120,7 +122,7 @@ class G14Test : public ::testing::Test {
   G14PlainPanel panel_;
   std::string portName_;
   std::shared_ptr<VirtualCable> cable_;
-  std::unique_ptr<sim::SimG14Modem> modem_;
+  std::unique_ptr<sim::G14Behaviour> modem_;  // a SimG14Modem, or a test's own Simulated modem
 };
 
 }  // namespace tolva::g14test

@@ -6,19 +6,19 @@ namespace {
 using sim::ModemKind;
 
 // Answers AT+IPR? with a bare "OK" at 115200 8N1, and properly at its own format.
-class BareOkModem : public sim::SimG14Modem {
+class BareOkBehaviour : public sim::G14Behaviour {
  public:
-  using SimG14Modem::SimG14Modem;
-  ~BareOkModem() override { Stop(); }  // the device thread calls our overrides until then
+  using G14Behaviour::G14Behaviour;
 
  protected:
-  bool Hears() const override { return PcFormat() == kBareOkFormat || SimG14Modem::Hears(); }
+  bool Hears() const override { return PcFormat() == kBareOkFormat || G14Behaviour::Hears(); }
   void OnCommand(const std::string& command) override {
     if (command == "AT+IPR?" && PcFormat() == kBareOkFormat) return ReplyOk();
-    SimG14Modem::OnCommand(command);
+    G14Behaviour::OnCommand(command);
   }
   static constexpr LineFormat kBareOkFormat{115200, 8, 'N', 1};
 };
+using BareOkModem = sim::Simulated<BareOkBehaviour>;
 
 TEST_F(G14Test, ReadFindsASlowFormatAfterAllHigherSpeeds) {
   auto modem = std::make_unique<BareOkModem>(sim::MakeVirtualLine(cable_), ModemKind::G14);

@@ -1,7 +1,7 @@
 #include <chrono>
-#include <thread>
 
 #include "tests/g14/g14_fixture.h"
+#include "tests/support/device_line.h"
 
 namespace tolva::g14test {
 namespace {
@@ -104,7 +104,7 @@ TEST_F(G14WriteTest, WrittenModemReadsBackAsHoldingTheProfile) {
 
   // Let the modem finish the restart of the write's last command first: a boot
   // banner arriving during a probe would count as that format's answer.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(modem_->WaitUntilAnnounced(5000));
   panel_.state = G14PanelState{};
   Read();
   EXPECT_EQ(view_.LastStatus(), "Чтение конфигурации завершено успешно");
@@ -228,7 +228,7 @@ TEST_F(G14WriteTest, State1WaitsForTheBootBannerThenProgramsFully) {
   worker->Start();
   ASSERT_TRUE(loop_.RunUntil([&] { return view_.Showed("Ожидание соединения с устройством..."); }, 5000));
   EXPECT_TRUE(modem_->Commands().empty()) << "nothing is sent before the banner";
-  modem_->PowerOnAfter(300);
+  ASSERT_TRUE(tolva::testing::SwitchOnUntil(*modem_, loop_, [&] { return done || !modem_->Commands().empty(); }, 300));
   ASSERT_TRUE(loop_.RunUntil([&] { return done; }, 30000));
   WaitUntilGone();
 
@@ -267,9 +267,9 @@ TEST_F(G14WriteTest, BannerWaitEndsOnTerminateOrAfterItsAttempts) {
   }
 }
 
-// One full pass at the modem's real timings (about a minute); filter it out
-// with --gtest_filter=-*RealTiming* when time is short.
-TEST_F(G14WriteTest, RealTimingFullWrite) {
+// One full pass at the modem's real timings (about a minute); `ctest -LE slow`
+// leaves it out.
+TEST_F(G14WriteTest, SlowRealTimingFullWrite) {
   SetPauseScalePercent(100);
   ConfiguredModem(ModemKind::G14, g14state::kNeedsProgramming);
   const auto start = std::chrono::steady_clock::now();

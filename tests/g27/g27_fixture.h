@@ -17,6 +17,7 @@
 #include "core/ops/event_loop.h"
 #include "core/ops/time_seam.h"
 #include "sim/g27/g27_device.h"
+#include "tests/support/device_line.h"
 
 namespace tolva::g27::test {
 
@@ -104,8 +105,9 @@ class G27Link : public ::testing::Test {
     read->onDone = [this] { done = true; };
     running = read;
     done = false;
-    device->PowerOnAfter(300);
     read->Start();
+    // Heard once the read asks its first command (or it has ended, e.g. for another model).
+    tolva::testing::SwitchOnUntil(*device, loop_, [this] { return done || !device->Commands().empty(); }, 300);
     // The success line comes after the panel has been filled.
     loop_.RunUntil([this] { return done || view.LastStatus() == "Чтение конфигурации завершено успешно"; }, 20000);
   }

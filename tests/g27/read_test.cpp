@@ -191,6 +191,30 @@ TEST_F(G27Link, VersionWithALetterStopsTheRead) {
   EXPECT_FALSE(Sent("AT$PROFILE1?"));
 }
 
+// A modem whose version answer lacks "VERSION: " counts as older firmware,
+// whatever the modem read before it had.
+TEST_F(G27Link, ReadWithoutAVersionAnswerTakesTheOlderCommandSet) {
+  MakeDevice(G27Model::G27, "5.3.4724.30000");
+  ReadToEnd(G27Model::G27);
+  ASSERT_TRUE(panel.filled) << view.LastStatus();
+  ASSERT_EQ(panel.firmware, 1);
+  ASSERT_TRUE(Sent("AT$DEVMODE?"));
+
+  sim::Faults faults;
+  faults.answerWith = {{"AT$VERSION?", "\r\nOK\r\n"}};
+  device->SetFaults(faults);
+  device->ClearCommands();
+  panel = RecordingPanel();
+  ReadToEnd(G27Model::G27);
+  ASSERT_TRUE(panel.filled) << view.LastStatus();
+  EXPECT_EQ(panel.firmware, -1);
+  EXPECT_EQ(panel.current.Version, "");
+  EXPECT_TRUE(Sent("AT$VERSION?"));
+  for (const char* command : {"AT$DEVMODE?", "AT$TCPPORT?", "AT$SMSPIN?", "AT$ACTPORT?"}) {
+    EXPECT_FALSE(Sent(command)) << command;
+  }
+}
+
 TEST_F(G27Link, BannerOfAnotherMenuItemRequestsTheSwitchSilently) {
   MakeDevice(G27Model::G27Nano, "1.6.0.0");
   StartRead(Model::G27, false);

@@ -19,6 +19,25 @@ const char* TransportName(Transport transport);
 // current test (and returns nullptr) when no pseudo-terminal can be had.
 std::unique_ptr<sim::DeviceLine> MakeTestLine(Transport transport, const std::string& tag, std::string& portName);
 
+// Switches the device on (the first time after firstDelayMs) and again every
+// few seconds until heard() holds while loop runs, as a technician does when
+// the program missed the banner (it empties its input before each look, so a
+// banner can fall between two looks on a loaded machine). False if it never holds.
+template <class Loop, class Heard>
+bool SwitchOnUntil(sim::SimDevice& device, Loop& loop, Heard heard, int firstDelayMs = 0) {
+  constexpr int kAgainAfterMs = 3000;
+  constexpr int kTimes = 10;
+  for (int time = 0; time < kTimes; ++time) {
+    if (time == 0 && firstDelayMs > 0) {
+      device.PowerOnAfter(firstDelayMs);
+    } else {
+      device.PowerOn();
+    }
+    if (loop.RunUntil(heard, kAgainAfterMs)) return true;
+  }
+  return false;
+}
+
 // Time since construction, for checking that waits are bounded.
 class Stopwatch {
  public:

@@ -42,11 +42,7 @@ class BusyWorker : public Worker {
   }
 };
 
-class DeviceOnCable : public sim::SimDevice {
- public:
-  using sim::SimDevice::SimDevice;
-  ~DeviceOnCable() override { Stop(); }
-};
+using DeviceOnCable = sim::PlainSimDevice;
 
 class MainWindowTest : public ::testing::Test {
  protected:
