@@ -70,7 +70,7 @@ void TReadConfD246Thread::CleanUp() {
 
 void TReadConfD246Thread::ConsoleOpen() {
   ShowStatus("Ожидание соединения с com портом...");
-  if (!link.OpenPort()) throw WorkerError("Соединение с COM портом не удалось");
+  if (!OpenPort()) throw WorkerError("Соединение с COM портом не удалось");
   link.ConfigurePort(115200, 8, 1, 'N');
   ShowStatus("Установка связи с устройством...");
   link.SetDetectedModel(banner::kNone);
