@@ -20,6 +20,7 @@
 #include "core/serial/virtual_port.h"
 #include "app/main_window.h"
 #include "core/link/serial_link.h"
+#include "core/ops/time_seam.h"
 #include "core/ops/worker.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "gui/placeholder_panel.h"
@@ -329,6 +330,16 @@ class ConsoleStandIn : public sim::SimDevice {
   std::atomic<bool> heard_{false};
 };
 
+// Runs the event loop (workers' synchronised calls need it) until device has received command.
+bool Heard(const sim::SimDevice& device, const std::string& command, int timeoutMs) {
+  return RunQtUntil(
+      [&] {
+        const auto commands = device.Commands();
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+      },
+      timeoutMs);
+}
+
 // A device that streams without end at 2400 bit/s whatever it is sent.
 class EndlessStream {
  public:
@@ -427,7 +438,7 @@ class WindowClosingTest : public ::testing::Test {
            ASSERT_TRUE(RunQtUntil(
                [&] { return t.Status() == QString::fromUtf8("Чтение конфигурации завершено успешно"); }, 20000));
            t.g27->ClearCommands();
-           ASSERT_TRUE(t.g27->WaitForCommand([](const std::string& c) { return c == "AT"; }, 5000));
+           ASSERT_TRUE(Heard(*t.g27, "AT", 5000));
          },
          ""},
         {"G14 read", "miG14",
@@ -438,7 +449,7 @@ class WindowClosingTest : public ::testing::Test {
            t.generic->SetFaults(silent);
            t.generic->Start();
            t.Click("bReadSetG14");
-           ASSERT_TRUE(t.generic->WaitForCommand([](const std::string& c) { return c == "AT+IPR?"; }, 5000));
+           ASSERT_TRUE(Heard(*t.generic, "AT+IPR?", 5000));
          },
          "Не удалось определить настройки"},
         {"switch read", "miS54",
@@ -461,7 +472,7 @@ class WindowClosingTest : public ::testing::Test {
            t.console->SetValue("MDMID", "866104020000001");
            t.console->Start();
            t.Click("btnReadConfig");
-           ASSERT_TRUE(t.console->WaitForCommand([](const std::string& c) { return c == "AT$VERSION?"; }, 10000));
+           ASSERT_TRUE(Heard(*t.console, "AT$VERSION?", 10000));
          },
          "При чтении настроек произошла ошибка, команда: AT$VERSION?"},
     };
