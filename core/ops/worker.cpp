@@ -200,6 +200,8 @@ bool Worker::OpenAndConfigure(int speed, int dataBits, int stopBits, char parity
     return false;
   }
   link.ConfigurePort(speed, dataBits, stopBits, parity);
+  // A refused line format makes the exchanges fail: its reason goes with that line.
+  NotePortFailure();
   return true;
 }
 
