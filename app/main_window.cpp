@@ -9,17 +9,13 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string_view>
 
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 #include "core/serial/serial_port.h"
-#include "devices/assv030/ui/frame_assv030.h"
-#include "devices/d246/ui/frame_d246.h"
-#include "devices/g14/ui/frame_g14.h"
-#include "devices/g27/ui/frame_g27.h"
-#include "devices/g27x/ui/frame_g27x.h"
-#include "devices/switch/ui/frame_s54.h"
-#include "devices/t75/ui/frame_t75.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 
@@ -36,7 +32,9 @@ constexpr int kElapsedPanelWidth = 70;
 constexpr int kElapsedTickMs = 100;
 constexpr int kMenuItemPadding = 12;
 
-QString U(const char* text) { return QString::fromUtf8(text); }
+using ui::U;
+
+constexpr const char* kDetailSeparator = " — ";
 
 // The system's long time format without a time-zone part: elapsed time is a duration.
 QString LongTimeFormat() {
@@ -111,8 +109,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
 }
 
 TForm1::~TForm1() {
-  // Workers still running end silently before the objects they use go.
-  shell_->ShutdownWorkers(10000);
+  // Workers still running end silently before the objects they use go (the
+  // panels are freed after this body, the shell with the members).
+  closeRequested_ = true;
+  shell_->ShutdownWorkers();
 }
 
 void TForm1::BuildMenus() {
@@ -179,25 +179,47 @@ void TForm1::BuildMenus() {
 
 void TForm1::BuildPanels() {
   auto* column = static_cast<QVBoxLayout*>(central_->layout());
-  auto add = [&](DevicePanel* panel) {
+  for (const PanelEntry& entry : PanelRegistry()) {
+    DevicePanel* panel = entry.make(*this, central_);
     column->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignTop);
     panel->hide();
-    return panel;
-  };
-  panelS54_ = add(new TFrameS54(*this, central_));
-  panelG14_ = add(new TFrameG14(*this, central_));
-  panelG27_ = add(new TFrameG27(*this, central_));
-  panelG27X_ = add(new TFrameG27X(*this, central_));
-  panelAssv030_ = add(new TFrameAssv030(*this, central_));
-  panelT75_ = add(new TFrameT75(*this, central_));
-  panelD246_ = add(new TFrameD246(*this, central_));
-  ShowPanel(panelG14_);
+    panels_.push_back({&entry, panel});
+  }
+  ShowPanel(PanelOfModel(Model::Enfora1318));
+}
+
+DevicePanel* TForm1::Panel(const char* family) const {
+  for (const PanelInWindow& p : panels_) {
+    if (std::string_view(p.entry->family) == family) return p.panel;
+  }
+  return nullptr;
+}
+
+DevicePanel* TForm1::PanelOfModel(Model model) const {
+  for (const PanelInWindow& p : panels_) {
+    if (std::find(p.entry->models.begin(), p.entry->models.end(), model) != p.entry->models.end()) return p.panel;
+  }
+  return nullptr;
+}
+
+std::vector<DevicePanel*> TForm1::PanelsWith(PanelRole role) const {
+  std::vector<DevicePanel*> found;
+  for (const PanelInWindow& p : panels_) {
+    if ((p.entry->roles & role) != 0) found.push_back(p.panel);
+  }
+  return found;
+}
+
+bool TForm1::StopLinkKeepingRead(bool force, const std::function<void()>& continuation) {
+  // At most one of them has a worker: the first that does takes the continuation.
+  for (DevicePanel* panel : PanelsWith(kKeepsLink)) {
+    if (panel->StopWorker(force, continuation)) return true;
+  }
+  return false;
 }
 
 void TForm1::AddMeterNameToPanels(const std::string& name) {
-  for (DevicePanel* panel : {panelG27_, panelG27X_, panelAssv030_, panelT75_, panelS54_, panelG14_}) {
-    panel->AppendMeterName(name);
-  }
+  for (DevicePanel* panel : PanelsWith(kMeterLists)) panel->AppendMeterName(name);
 }
 
 void TForm1::ShowPanel(DevicePanel* panel) {
@@ -214,7 +236,22 @@ QAction* TForm1::ModelAction(Model model) const {
 
 // --- Status and progress -------------------------------------------------
 
-void TForm1::ShowStatusLine(const std::string& text) { statusPanel0_->setText(QString::fromStdString(text)); }
+// A new status line clears the detail of the last; the detail (if any) follows.
+void TForm1::ShowStatusLine(const std::string& text) {
+  statusLine_ = QString::fromStdString(text);
+  statusDetail_.clear();
+  RenderStatus();
+}
+
+void TForm1::ShowStatusDetail(const std::string& detail) {
+  statusDetail_ = QString::fromStdString(detail);
+  RenderStatus();
+}
+
+void TForm1::RenderStatus() {
+  statusPanel0_->setText(statusDetail_.isEmpty() ? statusLine_ : statusLine_ + U(kDetailSeparator) + statusDetail_);
+  statusPanel0_->setToolTip(statusDetail_);
+}
 
 void TForm1::ShowProgressBar(int maximum, int position) {
   progressMax_ = maximum;
@@ -240,7 +277,7 @@ void TForm1::StepProgressBar() {
 
 void TForm1::ShowEndlessProgress() { ShowProgressBar(0, 0); }
 
-void TForm1::CloseWaitDialog() { waitDialog_->CloseWaitDialog(); }
+void TForm1::EndBannerWait() { waitDialog_->CloseWaitDialog(); }
 
 void TForm1::SetCursors(Qt::CursorShape shape) {
   for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(StatusBar1_),
@@ -305,33 +342,27 @@ QString TForm1::AskSaveSettingsFile() {
 
 void TForm1::ResetPanels() {
   setEnabled(false);
-  for (DevicePanel* panel : {panelG27_, panelG27X_, panelAssv030_, panelT75_}) panel->ClearChangeMarks();
-  statusPanel0_->clear();
+  for (DevicePanel* panel : PanelsWith(kChangeMarks)) panel->ClearChangeMarks();
+  ShowStatusLine("");
   progressMax_ = 0;
   progressPosition_ = 0;
   ProgressBar_->setTextVisible(false);
   ProgressBar_->setRange(0, 1);  // an empty bar (a zero range would show endless activity)
   ProgressBar_->setValue(0);
-  for (DevicePanel* panel : {panelG27_, panelG27X_, panelT75_, panelAssv030_}) panel->StopWorker(true, nullptr);
+  for (DevicePanel* panel : PanelsWith(kKeepsLink)) panel->StopWorker(true, nullptr);
   setEnabled(true);
 }
 
 void TForm1::HidePanels() {
-  for (DevicePanel* panel : {panelS54_, panelG14_, panelG27_, panelG27X_, panelAssv030_, panelT75_, panelD246_}) {
-    panel->hide();
-  }
+  for (const PanelInWindow& p : panels_) p.panel->hide();
 }
 
 void TForm1::EnablePanels() {
-  for (DevicePanel* panel : {panelG27_, panelG27X_, panelG14_, panelAssv030_, panelT75_, panelS54_}) {
-    panel->EnableControls();
-  }
+  for (DevicePanel* panel : PanelsWith(kPortControls)) panel->EnableControls();
 }
 
 void TForm1::DisablePanels() {
-  for (DevicePanel* panel : {panelG27_, panelG27X_, panelG14_, panelAssv030_, panelT75_, panelS54_}) {
-    panel->DisableControls();
-  }
+  for (DevicePanel* panel : PanelsWith(kPortControls)) panel->DisableControls();
 }
 
 // --- Port menu ------------------------------------------------------------
@@ -382,14 +413,23 @@ void TForm1::ChooseTypedPort() {
 void TForm1::MenuPortClick(QAction* item) { ChoosePort(item->text()); }
 
 void TForm1::ChoosePort(const QString& name) {
+  if (closeRequested_) return;
   DisablePanels();
   miComPort_->setTitle(U(kPortPrefix) + name);
   FitMenuBar();
-  shell_->Link().SetPortName(name.toStdString());
-  // A read that keeps its link open ends first; the choice is then repeated.
-  for (DevicePanel* panel : {panelG27X_, panelG27_, panelT75_, panelAssv030_}) {
-    if (panel->StopWorker(false, [this, name] { ChoosePort(name); })) return;
+  // A read that keeps its link open ends first (its exchange is interrupted);
+  // the choice is then repeated. The name is taken only then: the link is
+  // still busy with the old port until that read has let go of it.
+  const auto repeat = [this, name] { ChoosePort(name); };
+  if (StopLinkKeepingRead(false, repeat)) return;
+  // Any other operation (the menu is locked while one runs; a caller may not be)
+  // is ended the same way.
+  if (shell_->HasWorkers()) {
+    shell_->TerminateWorkers();
+    shell_->WhenWorkersEnded(repeat);
+    return;
   }
+  shell_->Link().SetPortName(name.toStdString());
   EnablePanels();
 }
 
@@ -398,22 +438,7 @@ void TForm1::ChoosePort(const QString& name) {
 void TForm1::ChooseModel(QAction* item) {
   const Model code = static_cast<Model>(item->data().toInt());
   if (code == shell_->SelectedModel()) return;
-  struct Target {
-    Model code;
-    DevicePanel* TForm1::*panel;
-  };
-  static constexpr Target targets[] = {
-      {Model::Enfora1318, &TForm1::panelG14_},     {Model::G14, &TForm1::panelG14_},
-      {Model::S54, &TForm1::panelS54_},        {Model::G27, &TForm1::panelG27_},
-      {Model::G27X, &TForm1::panelG27X_},      {Model::G27Nano, &TForm1::panelG27_},
-      {Model::H48, &TForm1::panelG27_},        {Model::T75, &TForm1::panelT75_},
-      {Model::Assv030, &TForm1::panelAssv030_}, {Model::Assv030Firmware, &TForm1::panelG14_},
-      {Model::D246, &TForm1::panelD246_},
-  };
-  DevicePanel* panel = nullptr;
-  for (const Target& target : targets) {
-    if (target.code == code) panel = this->*(target.panel);
-  }
+  DevicePanel* panel = PanelOfModel(code);
   if (panel == nullptr) return;
 
   ResetPanels();
@@ -449,35 +474,50 @@ void TForm1::Centre() {
 }
 
 void TForm1::QueueModelSwitch(int bannerCode) {
-  QMetaObject::invokeMethod(this, [this, bannerCode] { AutoSwitchModel(bannerCode); }, Qt::QueuedConnection);
+  bridge_.Post([this, bannerCode] { AutoSwitchModel(bannerCode); });
 }
 
 void TForm1::AutoSwitchModel(int bannerCode) {
+  // A close asked for meanwhile wins: no new read starts.
+  if (closeRequested_) return;
   Model model;
   if (!SwitchTargetOfBanner(bannerCode, model)) return;
   QAction* item = ModelAction(model);
   ChooseModel(item);
   item->setChecked(true);
-  visiblePanel_->bReadSetAsyncClick();
+  visiblePanel_->StartReadWithoutBannerWait();
 }
 
 // --- Closing --------------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (!closing_) {
-    // A read that keeps its link open ends first; the close is then repeated.
-    for (DevicePanel* panel : {panelG27X_, panelG27_, panelT75_}) {
-      if (panel->StopWorker(true, [this] { close(); })) {
-        event->ignore();
-        return;
-      }
-    }
-  }
-  // Any other operation still running is ended silently (its port and window
-  // are left alone) and awaited before the window goes.
-  closing_ = true;
+  // The user-interface thread never waits for a worker here: when one still
+  // runs, the close is refused now and repeated once it has ended.
+  closeRequested_ = true;
   waitDialog_->CloseWaitDialog();
-  shell_->ShutdownWorkers(10000);
+  // A read that keeps its link open ends first; its panel repeats the close.
+  if (StopLinkKeepingRead(true, [this] { close(); })) {
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    event->ignore();
+    return;
+  }
+  // Any other operation is ended silently (neither its port nor the window is
+  // touched any more); the window closes once its thread has let go.
+  if (shell_->HasWorkers()) {
+    shell_->EndWorkersSilently();
+    if (!closeWaitsForWorkers_) {
+      closeWaitsForWorkers_ = true;
+      shell_->WhenWorkersEnded([this] {
+        closeWaitsForWorkers_ = false;
+        close();
+      });
+    }
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    event->ignore();
+    return;
+  }
   event->accept();
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/panel_registry.h"
 #include "gui/device_panel.h"
 #include "gui/panel_host.h"
 #include "core/ops/shell.h"
@@ -36,6 +37,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   // PanelHost
   Shell& GetShell() override { return *shell_; }
   TfWriteSetWait& WaitDialog() override { return *waitDialog_; }
+  bool ClosingDown() const override { return closeRequested_; }
   void LockControls() override;
   void UnlockControls() override;
   QString AskOpenSettingsFile() override;
@@ -44,10 +46,12 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
 
   // ShellView (user-interface thread)
   void ShowStatusLine(const std::string& text) override;
+  // The reason behind the status line: after it, and as the status bar's tooltip.
+  void ShowStatusDetail(const std::string& detail) override;
   void ShowProgressBar(int maximum, int position) override;
   void StepProgressBar() override;
   void QueueModelSwitch(int bannerCode) override;
-  void CloseWaitDialog() override;
+  void EndBannerWait() override;
 
   void ResetPanels();
   void HidePanels();
@@ -71,21 +75,34 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   std::function<QString()> askPortName;
 
   // The panels in creation order.
-  DevicePanel* PanelS54() const { return panelS54_; }
-  DevicePanel* PanelG14() const { return panelG14_; }
-  DevicePanel* PanelG27() const { return panelG27_; }
-  DevicePanel* PanelG27X() const { return panelG27X_; }
-  DevicePanel* PanelAssv030() const { return panelAssv030_; }
-  DevicePanel* PanelT75() const { return panelT75_; }
-  DevicePanel* PanelD246() const { return panelD246_; }
+  DevicePanel* PanelS54() const { return Panel("S54"); }
+  DevicePanel* PanelG14() const { return Panel("G14"); }
+  DevicePanel* PanelG27() const { return Panel("G27"); }
+  DevicePanel* PanelG27X() const { return Panel("G27X"); }
+  DevicePanel* PanelAssv030() const { return Panel("Assv030"); }
+  DevicePanel* PanelT75() const { return Panel("T75"); }
+  DevicePanel* PanelD246() const { return Panel("D246"); }
   Model SelectedModel() const { return shell_->SelectedModel(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  struct PanelInWindow {
+    const PanelEntry* entry;
+    DevicePanel* panel;
+  };
+
   void BuildMenus();
   void BuildPanels();
+  DevicePanel* Panel(const char* family) const;
+  DevicePanel* PanelOfModel(Model model) const;
+  // The panels taking part in role, in creation order.
+  std::vector<DevicePanel*> PanelsWith(PanelRole role) const;
+  // Asks the panels whose read keeps its link to stop it; true at the first
+  // that had one (the continuation then runs when it has ended).
+  bool StopLinkKeepingRead(bool force, const std::function<void()>& continuation);
+  void RenderStatus();
   void AddMeterNameToPanels(const std::string& name);
   QAction* ModelAction(Model model) const;
   void ShowPanel(DevicePanel* panel);
@@ -117,18 +134,16 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   int progressMax_ = 12;
   int progressPosition_ = 0;
 
-  DevicePanel* panelS54_ = nullptr;
-  DevicePanel* panelG14_ = nullptr;
-  DevicePanel* panelG27_ = nullptr;
-  DevicePanel* panelG27X_ = nullptr;
-  DevicePanel* panelAssv030_ = nullptr;
-  DevicePanel* panelT75_ = nullptr;
-  DevicePanel* panelD246_ = nullptr;
+  std::vector<PanelInWindow> panels_;
   DevicePanel* visiblePanel_ = nullptr;
 
+  QString statusLine_;
+  QString statusDetail_;
   QString openDirectory_;
   QString saveDirectory_;
-  bool closing_ = false;
+  // Closing was asked for: nothing new starts, the close follows the workers' end.
+  bool closeRequested_ = false;
+  bool closeWaitsForWorkers_ = false;
 };
 
 }  // namespace tolva

@@ -44,7 +44,7 @@ class TimingView : public tolva::ShellView {
   void ShowProgressBar(int, int) override {}
   void StepProgressBar() override {}
   void QueueModelSwitch(int) override {}
-  void CloseWaitDialog() override {}
+  void EndBannerWait() override {}
   Clock::time_point started{};
   std::string last;
 };

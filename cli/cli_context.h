@@ -29,7 +29,7 @@ class ConsoleShell : public ShellView {
   void ShowProgressBar(int maximum, int position) override;
   void StepProgressBar() override;
   void QueueModelSwitch(int bannerCode) override;
-  void CloseWaitDialog() override {}
+  void EndBannerWait() override {}
 
   // The last status line shown.
   const std::string& LastStatus() const { return lastStatus_; }

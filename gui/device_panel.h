@@ -35,11 +35,29 @@ class DevicePanel : public QWidget {
   virtual void PrepareForModel(Model model) { (void)model; }
   // Starts the panel's read without waiting for the ready banner (the
   // automatic model switch); panels that cannot do that ignore it.
-  virtual void bReadSetAsyncClick() {}
+  virtual void StartReadWithoutBannerWait() {}
   // A meter preset was added to the table: append its name to the meter lists.
   virtual void AppendMeterName(const std::string& name) { (void)name; }
 
  protected:
+  // The panels' BeginOperation / EndOperation: the box holding the panel's
+  // buttons is disabled and the window's menus locked while an operation runs.
+  void LockForOperation(QWidget* mainBox) {
+    mainBox->setEnabled(false);
+    host_.LockControls();
+  }
+  void UnlockAfterOperation(QWidget* mainBox) {
+    mainBox->setEnabled(true);
+    host_.UnlockControls();
+  }
+  // A handler to run again once the running operation has ended, unless the
+  // window is closing by then.
+  std::function<void()> Repeat(std::function<void()> handler) {
+    return [this, handler = std::move(handler)] {
+      if (!host_.ClosingDown()) handler();
+    };
+  }
+
   PanelHost& host_;
 };
 

@@ -6,13 +6,13 @@
 namespace tolva {
 
 class Shell;
-class TfWriteSetWait;
+class BannerWaitDialog;
 
 class PanelHost {
  public:
   virtual ~PanelHost() = default;
   virtual Shell& GetShell() = 0;
-  virtual TfWriteSetWait& WaitDialog() = 0;
+  virtual BannerWaitDialog& WaitDialog() = 0;
   // Disable the menus and start the elapsed time / undo that.
   virtual void LockControls() = 0;
   virtual void UnlockControls() = 0;
@@ -21,6 +21,8 @@ class PanelHost {
   virtual QString AskSaveSettingsFile() = 0;
   // Shows the endless-activity progress bar at once (before a worker starts).
   virtual void ShowEndlessProgress() = 0;
+  // The window is closing: nothing new may start any more.
+  virtual bool ClosingDown() const { return false; }
 };
 
 }  // namespace tolva

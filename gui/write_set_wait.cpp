@@ -71,6 +71,11 @@ void TfWriteSetWait::ShowModalFor(WorkerSlot* slot) {
   exec();
 }
 
+void TfWriteSetWait::SetWait(int seconds, const QString& message) {
+  WaitSeconds = seconds;
+  WaitMessage = message;
+}
+
 void TfWriteSetWait::ShowFor(WorkerSlot* slot) {
   WorkerRef = slot;
   show();
@@ -131,9 +136,9 @@ void TfWriteSetWait::FormClose() {
   Timer1->stop();
   WaitSeconds = kDefaultWaitSeconds;
   WaitMessage = QString::fromUtf8(kDefaultWaitMessage);
-  if (WorkerRef != nullptr && WorkerRef->Current() != nullptr) {
+  if (WorkerRef != nullptr && WorkerRef->Running()) {
     UserAborted = true;
-    WorkerRef->Current()->Terminate();
+    WorkerRef->Terminate();
   }
   WorkerRef = nullptr;
 }

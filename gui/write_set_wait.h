@@ -9,13 +9,11 @@
 #include <QTimer>
 
 #include "core/ops/worker_slot.h"
+#include "gui/banner_wait_dialog.h"
 
 namespace tolva {
 
-inline constexpr int kDefaultWaitSeconds = 30;
-inline constexpr const char* kDefaultWaitMessage = "Перезагрузите устройство!";
-
-class TfWriteSetWait : public QDialog {
+class TfWriteSetWait : public QDialog, public BannerWaitDialog {
   Q_OBJECT
  public:
   explicit TfWriteSetWait(QWidget* parent = nullptr);
@@ -28,9 +26,10 @@ class TfWriteSetWait : public QDialog {
 
   // Shows the dialog modally for the worker held by slot (synchronised worker
   // calls keep running meanwhile). Returns when the dialog has closed.
-  void ShowModalFor(WorkerSlot* slot);
+  void ShowModalFor(WorkerSlot* slot) override;
   // Shows it without blocking.
-  void ShowFor(WorkerSlot* slot);
+  void ShowFor(WorkerSlot* slot) override;
+  void SetWait(int seconds, const QString& message) override;
   // Run by a worker through Sync: closes the dialog without ending the worker.
   void CloseWaitDialog();
 

@@ -1,19 +1,23 @@
 #include "core/ops/shell.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "core/ops/worker.h"
 
 namespace tolva {
 
+namespace {
+constexpr auto kShutdownRound = std::chrono::milliseconds(500);
+}
+
 Shell::Shell(UiBridge& ui, ShellView& view) : ui_(ui), view_(view) {}
 
-Shell::~Shell() { ShutdownWorkers(10000); }
+Shell::~Shell() { ShutdownWorkers(); }
 
-void Shell::SetStatusText(const std::string& text) {
+void Shell::SetStatusText(const std::string& text, const std::string& detail) {
   std::lock_guard lock(statusLock_);
   statusMessage_ = text;
+  statusDetail_ = detail;
 }
 
 std::string Shell::StatusMessage() const {
@@ -21,43 +25,109 @@ std::string Shell::StatusMessage() const {
   return statusMessage_;
 }
 
-void Shell::ShowStatusText() { view_.ShowStatusLine(StatusMessage()); }
+std::string Shell::StatusDetail() const {
+  std::lock_guard lock(statusLock_);
+  return statusDetail_;
+}
+
+void Shell::ShowStatusText() {
+  std::string message;
+  std::string detail;
+  {
+    std::lock_guard lock(statusLock_);
+    message = statusMessage_;
+    detail = statusDetail_;
+  }
+  view_.ShowStatusLine(message);
+  view_.ShowStatusDetail(detail);
+}
 
 void Shell::SetProgress(int maximum, int position) {
+  std::lock_guard lock(statusLock_);
   progressMax_ = maximum;
   progressPosition_ = position;
 }
 
-void Shell::UpdateProgress() { view_.ShowProgressBar(progressMax_, progressPosition_); }
+void Shell::UpdateProgress() {
+  int maximum = 0;
+  int position = 0;
+  {
+    std::lock_guard lock(statusLock_);
+    maximum = progressMax_;
+    position = progressPosition_;
+  }
+  view_.ShowProgressBar(maximum, position);
+}
 
 void Shell::StepProgress() { view_.StepProgressBar(); }
 
 void Shell::QueueModelSwitch() { view_.QueueModelSwitch(switchModel_); }
 
-void Shell::AddWorker(Worker* worker) {
+bool Shell::AddWorker(Worker* worker) {
   std::lock_guard lock(workersLock_);
   workers_.insert(worker);
+  ++threads_;
+  return !shutDown_;
 }
 
-void Shell::RemoveWorker(Worker* worker) {
+void Shell::ForgetWorker(Worker* worker) {
   std::lock_guard lock(workersLock_);
   workers_.erase(worker);
+}
+
+void Shell::ThreadEnded() {
+  std::lock_guard lock(workersLock_);
+  --threads_;
+  if (threads_ == 0) {
+    // Queued while the lock still keeps the shell (and the bridge) alive.
+    for (auto& fn : whenIdle_) ui_.Post(std::move(fn));
+    whenIdle_.clear();
+  }
   workersGone_.notify_all();
 }
 
 bool Shell::HasWorkers() const {
   std::lock_guard lock(workersLock_);
-  return !workers_.empty();
+  return threads_ > 0;
 }
 
-bool Shell::ShutdownWorkers(int timeoutMs) {
-  std::unique_lock lock(workersLock_);
+void Shell::TerminateWorkers() {
+  std::lock_guard lock(workersLock_);
+  for (Worker* worker : workers_) worker->Terminate();
+}
+
+void Shell::EndWorkersSilently() {
+  std::lock_guard lock(workersLock_);
   for (Worker* worker : workers_) worker->Detach();
-  lock.unlock();
+}
+
+void Shell::WhenWorkersEnded(std::function<void()> fn) {
+  std::lock_guard lock(workersLock_);
+  if (shutDown_) return;
+  if (threads_ == 0) {
+    ui_.Post(std::move(fn));
+    return;
+  }
+  whenIdle_.push_back(std::move(fn));
+}
+
+bool Shell::ShutdownWorkers(int graceMs) {
+  {
+    std::lock_guard lock(workersLock_);
+    shutDown_ = true;
+    whenIdle_.clear();
+  }
+  EndWorkersSilently();
   // Blocking calls already waiting on the user-interface thread return at once.
   ui_.Shutdown();
-  lock.lock();
-  return workersGone_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return workers_.empty(); });
+  std::unique_lock lock(workersLock_);
+  if (workersGone_.wait_for(lock, std::chrono::milliseconds(graceMs), [this] { return threads_ == 0; })) return true;
+  // Never free what a worker still uses: wait on, asking again now and then.
+  while (threads_ > 0) {
+    for (Worker* worker : workers_) worker->Detach();
+    workersGone_.wait_for(lock, kShutdownRound, [this] { return threads_ == 0; });
+  }
+  return false;
 }
 
 }  // namespace tolva

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/link/model_codes.h"
 #include "core/settings/default_profile.h"
@@ -31,7 +33,9 @@ class ShellView {
   virtual void ShowProgressBar(int maximum, int position) = 0;
   virtual void StepProgressBar() = 0;
   virtual void QueueModelSwitch(int bannerCode) = 0;
-  virtual void CloseWaitDialog() = 0;
+  // The banner wait is over (the banner came, or the wait failed): a window
+  // closes its reboot-wait dialog without ending the worker.
+  virtual void EndBannerWait() {}
 };
 
 class Shell {
@@ -44,8 +48,10 @@ class Shell {
   ShellView& View() { return view_; }
 
   // Status and progress hand-over (Set* on any thread, the rest on the UI thread).
-  void SetStatusText(const std::string& text);
+  // The detail (the reason behind the line) is cleared by every new line.
+  void SetStatusText(const std::string& text, const std::string& detail = {});
   std::string StatusMessage() const;
+  std::string StatusDetail() const;
   void ShowStatusText();
   void SetProgress(int maximum, int position);
   void UpdateProgress();
@@ -60,20 +66,34 @@ class Shell {
   const DefaultProfileRecord& Profile() const { return profile_; }
   void SetProfile(const DefaultProfileRecord& profile) { profile_ = profile; }
 
-  // Live workers: registered by Worker::Start, removed when their thread ends.
-  void AddWorker(Worker* worker);
-  void RemoveWorker(Worker* worker);
+  // Live workers: registered by Worker::Start (false once shut down: the
+  // worker must end at once), forgotten when their body has ended, counted
+  // until their thread has let go of everything.
+  bool AddWorker(Worker* worker);
+  void ForgetWorker(Worker* worker);
+  void ThreadEnded();
+  // Whether a worker thread is still running.
   bool HasWorkers() const;
-  // Forces every live worker to end silently, shuts the bridge and waits (up
-  // to timeoutMs) until their threads are gone. For closing the program.
-  bool ShutdownWorkers(int timeoutMs);
+  // Asks every live worker to end (its exchange interrupted): normally, or
+  // silently (forced: neither window nor port is touched). User-interface thread.
+  void TerminateWorkers();
+  void EndWorkersSilently();
+  // Runs fn on the user-interface thread once no worker thread runs (at once,
+  // queued, when none does). Dropped after ShutdownWorkers.
+  void WhenWorkersEnded(std::function<void()> fn);
+  // For closing the program: ends every worker silently, shuts the bridge and
+  // waits until every worker thread has ended, however long that takes: the
+  // link, the shell and what the workers use must outlive them. True when
+  // they had ended within graceMs.
+  bool ShutdownWorkers(int graceMs = 10000);
 
  private:
   UiBridge& ui_;
   ShellView& view_;
   SerialLink link_;
-  mutable std::mutex statusLock_;  // StatusLock
+  mutable std::mutex statusLock_;  // StatusLock; also guards the progress hand-over
   std::string statusMessage_;
+  std::string statusDetail_;
   int progressMax_ = 0;
   int progressPosition_ = 0;
   std::atomic<Model> selectedModel_{Model::Enfora1318};
@@ -81,7 +101,10 @@ class Shell {
   DefaultProfileRecord profile_;
   mutable std::mutex workersLock_;
   std::condition_variable workersGone_;
-  std::set<Worker*> workers_;
+  std::set<Worker*> workers_;  // not yet ended: shutdown reaches them
+  int threads_ = 0;            // worker threads still running
+  bool shutDown_ = false;
+  std::vector<std::function<void()>> whenIdle_;
 };
 
 }  // namespace tolva

@@ -1,5 +1,6 @@
 #include "core/ops/worker.h"
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -17,6 +18,8 @@ constexpr const char* kWaitAborted = "Ожидание прервано";
 constexpr const char* kNoDevice = "Не удалось подключиться к устройству";
 constexpr const char* kWrongDevice = "Выбрано некорректное устройство";
 constexpr int kAfterBannerMs = 100;
+
+bool SameError(const PortError& a, const PortError& b) { return a.code == b.code && a.text == b.text; }
 }  // namespace
 
 std::string TrimControl(const std::string& text) {
@@ -27,13 +30,27 @@ std::string TrimControl(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
+std::string DescribePortError(const PortError& error) {
+  if (error.code == 0) return {};
+  const std::string text = error.text.empty() ? std::string("ошибка порта") : error.text;
+  return text + " (код " + std::to_string(error.code) + ")";
+}
+
 Worker::Worker(Shell& shellRef, Variant variantKind, std::string prefix)
     : shell(shellRef), link(shellRef.Link()), variant(variantKind), errorPrefix(std::move(prefix)) {}
 
 Worker::~Worker() = default;
 
+std::shared_ptr<Worker> Worker::Share() {
+  if (!self_) self_ = std::shared_ptr<Worker>(this);
+  return self_;
+}
+
 void Worker::Start() {
-  shell.AddWorker(this);
+  Share();
+  // What a stop request interrupted belongs to the operation that has ended.
+  link.ResumeExchanges();
+  if (!shell.AddWorker(this)) Detach();  // the program is closing: end at once, silently
   // Without a thread of its own (the system is out of them) it runs here.
   if (!StartDetachedThread([this] { ThreadMain(this); }, kWorkerStackSize)) ThreadMain(this);
 }
@@ -41,15 +58,18 @@ void Worker::Start() {
 void Worker::ThreadMain(Worker* self) {
   self->RunToEnd();
   Shell& shell = self->shell;
-  // The end notification runs on the user-interface thread; the worker is
-  // freed after it (or when the notification is dropped because that thread is gone).
-  std::shared_ptr<Worker> holder(self);
+  // Shutdown no longer needs to reach this worker: it uses nothing any more.
+  shell.ForgetWorker(self);
+  std::shared_ptr<Worker> holder = std::move(self->self_);
+  // The end notification runs on the user-interface thread; whoever lets go of
+  // the worker last frees it (this thread, when the notification is dropped
+  // because that thread is gone).
   shell.Ui().Post([holder] {
     if (holder->onDone) holder->onDone();
   });
-  // Leave the live list while this reference still keeps the worker alive.
-  shell.RemoveWorker(self);
   holder.reset();
+  // Last: the shell may be destroyed as soon as no thread is counted.
+  shell.ThreadEnded();
 }
 
 void Worker::RunToEnd() {
@@ -65,10 +85,13 @@ void Worker::RunToEnd() {
     ShowProgress(1, 1);
     Sync([this] { EndSteps(); });
   }
+  ended_ = true;
 }
 
 void Worker::Terminate() {
   terminate_ = true;
+  // An ended worker's request must not cut into the next operation's exchanges.
+  if (!ended_) link.InterruptExchanges();
   std::lock_guard lock(wakeLock_);
   wake_.notify_all();
 }
@@ -83,14 +106,48 @@ bool Worker::Silenced() const { return detached_ || Stopped; }
 
 Worker::ModelCheck Worker::CheckModel(int) { return ModelCheck::Accept; }
 
-void Worker::ShowError(const std::string& message) { ShowStatus(errorPrefix + message); }
+void Worker::ShowError(const std::string& message) {
+  // A stop request interrupted the exchange: that is no failure of the device.
+  if (TerminateRequested()) return;
+  ShowFailure(errorPrefix + message);
+}
+
+void Worker::ShowStatusWithDetail(const std::string& line, const std::string& detail) {
+  shell.SetStatusText(line, detail);
+  Sync([this] { shell.ShowStatusText(); });
+}
 
 void Worker::ShowStatus(const std::string& text, bool appendCommand) {
   if (Silenced()) return;
   if (!text.empty()) StatusText = text;
   const std::string line = appendCommand ? StatusText + " " + CommandForStatus(LastCommand) : StatusText;
-  shell.SetStatusText(line);
-  Sync([this] { shell.ShowStatusText(); });
+  ShowStatusWithDetail(line, {});
+}
+
+void Worker::ShowFailure(const std::string& text) {
+  if (Silenced()) return;
+  if (!text.empty()) StatusText = text;
+  const std::string detail = TerminateRequested() ? std::string() : failureDetail_;
+  failureDetail_.clear();
+  ShowStatusWithDetail(StatusText, detail);
+}
+
+void Worker::NotePortFailure() {
+  const PortError error = link.LastPortError();
+  if (error.code != 0 && !SameError(error, seenPortError_)) failureDetail_ = DescribePortError(error);
+  seenPortError_ = error;
+}
+
+bool Worker::OpenPort() {
+  if (link.OpenPort()) {
+    seenPortError_ = link.LastPortError();
+    failureDetail_.clear();
+    return true;
+  }
+  // A refused open always has its own, fresh reason.
+  seenPortError_ = {};
+  NotePortFailure();
+  return false;
 }
 
 void Worker::ShowProgress(int maximum, int position) {
@@ -125,6 +182,11 @@ bool Worker::SendAndWait(const std::string& command, int lineIndex, std::string&
   LastCommand = command;
   if (showCommand) ShowStatus("", true);
   const bool ok = link.ExchangeCommand(command, lineIndex, answer, timeoutMs);
+  if (ok) {
+    failureDetail_.clear();
+  } else {
+    NotePortFailure();
+  }
   if (mandatory && !ok) throw WorkerError(CommandForStatus(LastCommand));
   if (progressStep) AdvanceProgress();
   if (pauseMs != 0) Pause(pauseMs);
@@ -132,12 +194,18 @@ bool Worker::SendAndWait(const std::string& command, int lineIndex, std::string&
 }
 
 bool Worker::OpenAndConfigure(int speed, int dataBits, int stopBits, char parity) {
-  if (!link.OpenPort()) {
-    if (!Silenced()) Sync([this] { shell.View().CloseWaitDialog(); });
-    ShowStatus(kPortFailed);
+  if (!OpenPort()) {
+    if (!Silenced()) Sync([this] { shell.View().EndBannerWait(); });
+    ShowFailure(kPortFailed);
     return false;
   }
-  link.ConfigurePort(speed, dataBits, stopBits, parity);
+  if (!link.ConfigurePort(speed, dataBits, stopBits, parity)) {
+    // A line format the port refuses fails the opening, with the port's reason.
+    NotePortFailure();
+    if (!Silenced()) Sync([this] { shell.View().EndBannerWait(); });
+    ShowFailure(kPortFailed);
+    return false;
+  }
   return true;
 }
 
@@ -154,8 +222,13 @@ bool Worker::WaitForBanner() {
     ++attempts;
   }
   if (link.DetectedModel() == 0) {
+    // An interrupted poll hears nothing: the stop request ended the wait.
+    if (TerminateRequested()) {
+      ShowStatus(kWaitAborted);
+      return false;
+    }
     ShowStatus(kNoDevice);
-    if (!Silenced()) Sync([this] { shell.View().CloseWaitDialog(); });
+    if (!Silenced()) Sync([this] { shell.View().EndBannerWait(); });
     return false;
   }
   SleepUnlessTerminated(kAfterBannerMs);
@@ -164,7 +237,7 @@ bool Worker::WaitForBanner() {
     return false;
   }
   if (Silenced()) return false;
-  Sync([this] { shell.View().CloseWaitDialog(); });
+  Sync([this] { shell.View().EndBannerWait(); });
   return true;
 }
 

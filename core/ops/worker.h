@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <stdexcept>
@@ -39,14 +40,20 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
-  // Starts the thread (4 MB stack). When the body has ended, the end
-  // notification (onDone) runs on the user-interface thread and the worker
-  // deletes itself; nothing may use it afterwards.
+  // Starts the thread (4 MB stack); user-interface thread. Exchanges a stop
+  // request interrupted earlier work again from here on. When the body has
+  // ended, the end notification (onDone) runs on the user-interface thread and
+  // the worker is freed once nobody holds it any more (a WorkerSlot may);
+  // a bare pointer must not be used after the notification.
   void Start();
 
-  // The terminate request: waits and polling loops end at their next test.
+  // The terminate request: waits and polling loops end at their next test and
+  // the exchange in progress is interrupted (user-interface thread, or the
+  // worker itself).
   void Terminate();
   bool TerminateRequested() const { return terminate_.load(); }
+  // The body and its ending have run; the worker touches nothing any more.
+  bool Ended() const { return ended_.load(); }
 
   // Forced-stop flag, set by the panel before Terminate.
   std::atomic<bool> Stopped{false};
@@ -58,7 +65,8 @@ class Worker {
   // End notification, run on the user-interface thread.
   std::function<void()> onDone;
 
-  // For closing the program: every step becomes silent and every exchange fails.
+  // For closing the program: every step becomes silent, the exchange in
+  // progress is interrupted and every later one fails.
   void Detach();
 
   // The operation did what it was asked (set by the family at its successful end).
@@ -74,12 +82,20 @@ class Worker {
   virtual void BeginSteps() {}
   // ... and at the end when not stopped (EndOperation and the family's own).
   virtual void EndSteps() {}
-  // Shows a caught error: prefix + message.
+  // Shows a caught error: prefix + message, with the port's reason when a
+  // port call failed. Nothing when a stop request made the exchange fail.
   virtual void ShowError(const std::string& message);
   // Whether steps should stay silent now.
   bool Silenced() const;
 
   void ShowStatus(const std::string& text, bool appendCommand = false);
+  // A status line for a failure: the reason (the OS error of a port call that
+  // failed since the last one shown) goes with it as the status detail.
+  void ShowFailure(const std::string& text);
+  // Opens the window's port; on failure its reason is kept for ShowFailure.
+  bool OpenPort();
+  // After a port call outside SendAndWait failed: keep its reason for ShowFailure.
+  void NotePortFailure();
   void ShowProgress(int maximum, int position);
   void Sync(const std::function<void()>& step);
   void AdvanceProgress();
@@ -115,10 +131,18 @@ class Worker {
   std::string LastCommand;
 
  private:
+  friend class WorkerSlot;
+  // The shared hold on this worker; created on first use, before Start.
+  std::shared_ptr<Worker> Share();
   static void ThreadMain(Worker* self);
   void RunToEnd();
+  void ShowStatusWithDetail(const std::string& line, const std::string& detail);
 
+  std::shared_ptr<Worker> self_;  // released by the thread when the body has ended
+  PortError seenPortError_;       // the link's error when a reason was last taken
+  std::string failureDetail_;     // the reason of the last failed port call, not yet shown
   std::atomic<bool> terminate_{false};
+  std::atomic<bool> ended_{false};
   std::atomic<bool> detached_{false};
   std::atomic<bool> succeeded_{false};
   std::mutex wakeLock_;
@@ -127,5 +151,8 @@ class Worker {
 
 // Removes leading and trailing characters below code 33.
 std::string TrimControl(const std::string& text);
+
+// The reason a person reads beside a status line: the OS text and its code.
+std::string DescribePortError(const PortError& error);
 
 }  // namespace tolva

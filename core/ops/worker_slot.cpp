@@ -4,8 +4,13 @@
 
 namespace tolva {
 
+WorkerSlot::~WorkerSlot() {
+  // The notification is read on this same (user-interface) thread.
+  if (worker_) worker_->onDone = nullptr;
+}
+
 void WorkerSlot::Attach(Worker* worker, std::function<void()> extra) {
-  worker_ = worker;
+  worker_ = worker->Share();
   worker->onDone = [this, extra = std::move(extra)] {
     if (extra) extra();
     OnWorkerDone();
@@ -13,19 +18,29 @@ void WorkerSlot::Attach(Worker* worker, std::function<void()> extra) {
 }
 
 bool WorkerSlot::StopWorker(bool force, std::function<void()> continuation) {
-  if (worker_ == nullptr) return false;
+  if (!worker_) return false;
   // A forced stop is never lowered again by a later, ordinary request.
   if (force) worker_->Stopped = true;
-  continuation_ = std::move(continuation);
+  if (continuation) continuations_.push_back(std::move(continuation));
   worker_->Terminate();
   return true;
 }
 
+bool WorkerSlot::WhenEnded(std::function<void()> continuation) {
+  if (!worker_) return false;
+  if (continuation) continuations_.push_back(std::move(continuation));
+  return true;
+}
+
+void WorkerSlot::Terminate() {
+  if (worker_) worker_->Terminate();
+}
+
 void WorkerSlot::OnWorkerDone() {
-  worker_ = nullptr;
-  auto continuation = std::move(continuation_);
-  continuation_ = nullptr;
-  if (continuation) continuation();
+  worker_.reset();
+  auto continuations = std::move(continuations_);
+  continuations_.clear();
+  for (auto& continuation : continuations) continuation();
 }
 
 }  // namespace tolva

@@ -73,7 +73,8 @@ void TAddEditAbonentThread::Body() {
 
 void TAddEditAbonentThread::ShowError(const std::string& message) {
   ConsolePanelSteps* steps = &panel;
-  if (!Silenced()) shell.Ui().Post([steps] { steps->ReopenAbonentDialog(); });
+  // A stop request is no failed add: the editor stays closed.
+  if (!Silenced() && !TerminateRequested()) shell.Ui().Post([steps] { steps->ReopenAbonentDialog(); });
   // The name went out in Windows-1251; the status bar shows it readable.
   const std::string nameCommand = "AT$ABNAME=";
   if (message.starts_with(nameCommand)) {

@@ -70,7 +70,8 @@ void TReadConfD246Thread::CleanUp() {
 
 void TReadConfD246Thread::ConsoleOpen() {
   ShowStatus("Ожидание соединения с com портом...");
-  if (!link.OpenPort() || !link.ConfigurePort(115200, 8, 1, 'N')) {
+  if (!OpenPort() || !link.ConfigurePort(115200, 8, 1, 'N')) {
+    NotePortFailure();
     throw WorkerError("Соединение с COM портом не удалось");
   }
   ShowStatus("Установка связи с устройством...");

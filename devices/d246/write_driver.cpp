@@ -72,7 +72,8 @@ void TWriteDriverThread::Body() {
 }
 
 void TWriteDriverThread::StopIfClosing() const {
-  if (Silenced()) throw WorkerError(kForcedStopMessage);
+  // Closing the program or a stop request: the upload ends here, quietly.
+  if (Silenced() || TerminateRequested()) throw WorkerError(kForcedStopMessage);
 }
 
 int TWriteDriverThread::WaitForInvitation() {

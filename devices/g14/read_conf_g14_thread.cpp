@@ -33,8 +33,8 @@ std::string TReadConfG14Thread::Mandatory(const std::string& command, int lineIn
 
 bool TReadConfG14Thread::OpenPortOrReport() {
   ShowStatus("Ожидание соединения с com портом...");
-  if (link.OpenPort()) return true;
-  ShowStatus("Соединение с COM портом не удалось");
+  if (OpenPort()) return true;
+  ShowFailure("Соединение с COM портом не удалось");
   return false;
 }
 
@@ -47,7 +47,7 @@ void TReadConfG14Thread::ConfigureTo(const TReadSettingsG14& settings) {
 }
 
 void TReadConfG14Thread::CloseWaitDialog() {
-  Sync([this] { shell.View().CloseWaitDialog(); });
+  Sync([this] { shell.View().EndBannerWait(); });
 }
 
 void TReadConfG14Thread::ShowImei(const std::string& serial) {
@@ -69,7 +69,8 @@ void TReadConfG14Thread::Execute() {
   ShowStatus("Определение настроек порта...");
   std::string speedAnswer;
   if (!DetectPortFormat(settings, speedAnswer)) {
-    ShowStatus("Не удалось определить настройки");
+    // A stop request ends the probing; that says nothing about the modem.
+    if (!TerminateRequested()) ShowFailure("Не удалось определить настройки");
     return;
   }
 
@@ -118,6 +119,7 @@ bool TReadConfG14Thread::DetectPortFormat(TReadSettingsG14& settings, std::strin
           Pause(kProbeSettleMs);
           std::string answer;
           const bool ok = SendAndWait("AT+IPR?", 1, false, timeoutMs, false, 0, answer);
+          if (!ok && TerminateRequested()) return false;
           if (IsFormatAnswer(ok, answer)) {
             settings.SpeedIndex = speed;
             settings.DataBitsIndex = bits;

@@ -25,7 +25,7 @@ void TTestSignalG14Thread::Execute() {
 
   std::string serial;
   if (!SendAndWait("AT+CGSN", 1, false, 5000, false, 500, serial)) {
-    ShowStatus("не удалось прочитать серийный номер");
+    if (!TerminateRequested()) ShowFailure("не удалось прочитать серийный номер");
     return;
   }
   ShowImei(serial);
@@ -42,23 +42,28 @@ void TTestSignalG14Thread::Execute() {
   if (!failed) MarkSucceeded();
 }
 
+// A failed query after the stop button ends the cycle quietly: the stop
+// interrupted it, the modem did not fail.
 bool TTestSignalG14Thread::RunCycle() {
   TTestSignalData data;
   std::string answer;
   if (!SendAndWait("AT+COPS?", 1, false, 5000, false, kQueryPauseMs, answer)) {
-    ShowStatus("не удалось прочитать GSM оператора");
+    if (TerminateRequested()) return true;
+    ShowFailure("не удалось прочитать GSM оператора");
     return false;
   }
   data.OperatorName = OperatorFromCops(answer);
 
   if (!SendAndWait("AT+CSQ", 1, false, 5000, false, kQueryPauseMs, answer)) {
-    ShowStatus("не удалось прочитать уровень сигнала и ошибки");
+    if (TerminateRequested()) return true;
+    ShowFailure("не удалось прочитать уровень сигнала и ошибки");
     return false;
   }
   SignalFromCsq(answer, data.SignalLevel, data.ErrorRate);
 
   if (!SendAndWait("AT$NETIP?", 1, false, 5000, false, kQueryPauseMs, answer)) {
-    ShowStatus("не удалось прочитать Ip адрес");
+    if (TerminateRequested()) return true;
+    ShowFailure("не удалось прочитать Ip адрес");
     Terminate();
     return false;
   }

@@ -41,9 +41,9 @@ void TWriteConfG14Thread::Execute() {
   }
 
   ShowStatus("Ожидание соединения с com портом...");
-  if (!link.OpenPort()) {
+  if (!OpenPort()) {
     if (factoryState) CloseWaitDialog();
-    ShowStatus("Соединение с COM портом не удалось");
+    ShowFailure("Соединение с COM портом не удалось");
     return;
   }
   ConfigureTo(work);

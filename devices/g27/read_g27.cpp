@@ -242,7 +242,8 @@ void TReadConfG27newThread::KeepLinkOpen() {
   if (Stopped) return;
   Sync([this] { panel_.DisablePortBox(); });
   Sync([this] { panel_.DisableNetworkBox(); });
-  ShowStatus(kLinkLost);
+  // The port's reason goes with it when the keep-alive itself failed.
+  ShowFailure(kLinkLost);
 }
 
 }  // namespace tolva::g27

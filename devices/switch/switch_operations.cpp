@@ -43,7 +43,10 @@ void TReadConfS54Thread::Execute() {
   const int length = Transact(kReadRequestLength);
   ShowProgress(kProgressSteps, 1);
   if (length == 0) {
-    ShowStatus("нет ответа от коммутатора (считывание настроек портов)");
+    // A stop request cut the exchange short: the switch did not fail.
+    if (TerminateRequested()) return;
+    NotePortFailure();
+    ShowFailure("нет ответа от коммутатора (считывание настроек портов)");
     return;
   }
   if (!CrcMatches(buffer_.data(), length)) {
@@ -118,7 +121,9 @@ void TWriteConfS54Thread::Execute() {
   const int length = Transact(kPortRecordLength * count + 3);
   // Silence counts as a checksum mismatch too.
   if (!CrcMatches(buffer_.data(), length)) {
-    ShowStatus("Не совпала контрольная сумма");
+    if (length == 0 && TerminateRequested()) return;
+    NotePortFailure();
+    ShowFailure("Не совпала контрольная сумма");
     return;
   }
   if (buffer_[0] != kWriteCommand) {

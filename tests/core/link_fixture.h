@@ -37,7 +37,7 @@ class RecordingView : public ShellView {
     ++switchRequests;
     lastSwitchCode = code;
   }
-  void CloseWaitDialog() override { ++waitDialogCloses; }
+  void EndBannerWait() override { ++waitDialogCloses; }
   std::string LastStatus() const { return statusLines.empty() ? std::string() : statusLines.back(); }
 };
 

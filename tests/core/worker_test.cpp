@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "core/link/model_codes.h"
 #include "core/ops/time_seam.h"
@@ -38,6 +39,7 @@ class ScriptedWorker : public Worker {
       SleepUnlessTerminated(50);
     }
   }
+  using Worker::Pause;
   using Worker::PickGroup;
 
  protected:
@@ -72,6 +74,19 @@ class WorkerTest : public testing::LinkFixture {
     auto* worker = new ScriptedWorker(shell, variant, std::move(body), check);
     worker->bannerAttempts = attempts;
     worker->beginSteps = &begins;
+    worker->endSteps = &ends;
+    ended = false;
+    slot.Attach(worker, [this, worker] {
+      succeeded = worker->Succeeded();
+      ended = true;
+    });
+    worker->Start();
+    return worker;
+  }
+  // The read the automatic switch starts: no banner wait.
+  ScriptedWorker* StartWithoutBanner(ScriptedWorker::Body body) {
+    auto* worker = new ScriptedWorker(shell, Worker::Variant::ForcedStop, std::move(body));
+    worker->SkipHandshake = true;
     worker->endSteps = &ends;
     ended = false;
     slot.Attach(worker, [this, worker] {
@@ -137,6 +152,7 @@ TEST_F(WorkerTest, TerminateDuringTheBannerWaitAbortsIt) {
   ScriptedWorker* worker = Start({});
   loop.RunUntil([this] { return view.LastStatus() == "Установка связи с устройством..."; }, 3000);
   worker->Terminate();  // what Escape in the wait dialog does
+  EXPECT_TRUE(shell.Link().ExchangesInterrupted()) << "the poll in progress is cut short";
   ASSERT_TRUE(WaitEnd(3000));
   EXPECT_EQ(view.LastStatus(), "Ожидание прервано");
   EXPECT_FALSE(cable->PcOpen());
@@ -256,6 +272,74 @@ TEST_F(WorkerTest, ReadStartedWhileAnotherKeepsItsLinkRunsWhenTheFirstHasEnded) 
   EXPECT_FALSE(slot.StopWorker(false, nullptr));
 }
 
+TEST_F(WorkerTest, AStopInterruptsTheExchangeAndTheNextOperationResumes) {
+  device->PowerOnAfter(100);
+  Start([](ScriptedWorker& w) { w.KeepAlive(); });
+  ASSERT_TRUE(SawCommand("AT"));
+  EXPECT_FALSE(shell.Link().ExchangesInterrupted());
+  ASSERT_TRUE(slot.StopWorker(false, nullptr));
+  EXPECT_TRUE(shell.Link().ExchangesInterrupted());
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_EQ(ends, 1);
+
+  device->SetValue("NAME", "after");
+  std::string name;
+  StartWithoutBanner([&](ScriptedWorker& w) { w.Send("AT$NAME?", name); });
+  EXPECT_FALSE(shell.Link().ExchangesInterrupted());
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(name, "NAME: after");
+}
+
+// A stop request that makes a mandatory command fail is no failure of the
+// device: no error line, and the worker ends normally.
+TEST_F(WorkerTest, AStopDuringAMandatoryCommandShowsNoFailure) {
+  sim::Faults faults;
+  faults.silentOn = {"AT$SLOW?"};
+  device->SetFaults(faults);
+  device->PowerOnAfter(100);
+  Start([](ScriptedWorker& w) {
+    std::string answer;
+    w.Send("AT$SLOW?", answer);
+  });
+  ASSERT_TRUE(SawCommand("AT$SLOW?"));
+  ASSERT_TRUE(slot.StopWorker(false, nullptr));
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_FALSE(succeeded);
+  for (const std::string& line : view.statusLines) EXPECT_EQ(line.rfind(kPrefix, 0), std::string::npos) << line;
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(cable->PcOpen());
+}
+
+TEST_F(WorkerTest, EveryContinuationGivenToAStopRunsOnceInOrder) {
+  device->PowerOnAfter(100);
+  Start([](ScriptedWorker& w) { w.KeepAlive(); });
+  ASSERT_TRUE(SawCommand("AT"));
+  std::vector<int> order;
+  ASSERT_TRUE(slot.StopWorker(false, [&] { order.push_back(1); }));
+  ASSERT_TRUE(slot.StopWorker(true, nullptr));  // a model change: no continuation of its own
+  ASSERT_TRUE(slot.StopWorker(true, [&] { order.push_back(2); }));
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(ends, 0);  // forced by the later requests
+  loop.RunUntil([this] { return !shell.HasWorkers(); }, 3000);
+  EXPECT_EQ(order.size(), 2u);
+}
+
+// Shutting the loop down drops the end notification: the slot then still
+// holds its (ended) worker, which must still be alive to be asked anything.
+TEST_F(WorkerTest, ASlotNeverHoldsAFreedWorker) {
+  device->PowerOnAfter(100);
+  Start([](ScriptedWorker& w) { w.KeepAlive(); });
+  ASSERT_TRUE(SawCommand("AT"));
+  EXPECT_TRUE(shell.ShutdownWorkers(5000));
+  EXPECT_TRUE(shell.Link().ExchangesInterrupted());
+  ASSERT_TRUE(slot.Running());
+  EXPECT_TRUE(slot.Current()->Ended());
+  EXPECT_TRUE(slot.StopWorker(false, nullptr));
+  EXPECT_FALSE(ended);
+}
+
 TEST_F(WorkerTest, AnOrdinaryStopNeverLowersAForcedOne) {
   device->PowerOnAfter(100);
   Start([](ScriptedWorker& w) { w.KeepAlive(); });
@@ -281,23 +365,24 @@ TEST_F(WorkerTest, ShutdownEndsARunningWorkerSilentlyWithinItsTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(shell.ShutdownWorkers(5000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(shell.Link().ExchangesInterrupted());
   EXPECT_EQ(view.statusLines.size(), shown);
   EXPECT_FALSE(shell.HasWorkers());
 }
 
 TEST_F(WorkerTest, PauseFollowsTheTimeSeam) {
   device->PowerOnAfter(100);
-  SetPauseScalePercent(10);
+  SetPauseScalePercent(5);
   std::chrono::steady_clock::duration took{};
   Start([&](ScriptedWorker& w) {
     const auto start = std::chrono::steady_clock::now();
-    std::string answer;
-    w.Send("AT", answer);  // 10 ms pause, scaled
+    w.Pause(4000);  // 200 ms at 5 %
     took = std::chrono::steady_clock::now() - start;
   });
   ASSERT_TRUE(WaitEnd());
   SetPauseScalePercent(100);
-  EXPECT_LT(took, std::chrono::milliseconds(200));
+  EXPECT_GE(took, std::chrono::milliseconds(200)) << "the pause is waited for";
+  EXPECT_LT(took, std::chrono::milliseconds(2000)) << "unscaled it would last 4 s";
   EXPECT_EQ(ScaledPauseMs(1000), 1000);
 }
 

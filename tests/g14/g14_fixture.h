@@ -34,7 +34,7 @@ class RecordingView : public ShellView {
     if (progressPosition < progressMax) ++progressPosition;
   }
   void QueueModelSwitch(int) override {}
-  void CloseWaitDialog() override { ++waitDialogCloses; }
+  void EndBannerWait() override { ++waitDialogCloses; }
 
   std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
   bool Showed(const std::string& text) const {

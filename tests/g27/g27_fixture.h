@@ -34,7 +34,7 @@ class RecordingView : public ShellView {
   void ShowProgressBar(int, int) override {}
   void StepProgressBar() override {}
   void QueueModelSwitch(int bannerCode) override { switchedTo = bannerCode; }
-  void CloseWaitDialog() override {}
+  void EndBannerWait() override {}
 
   std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
   std::vector<std::string> statuses;

@@ -49,7 +49,7 @@ class StandInWindow : public PanelHost, public ShellView {
   void ShowProgressBar(int, int) override {}
   void StepProgressBar() override {}
   void QueueModelSwitch(int) override {}
-  void CloseWaitDialog() override { dialog_.CloseWaitDialog(); }
+  void EndBannerWait() override { dialog_.CloseWaitDialog(); }
 
   std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
   bool Showed(const std::string& text) const {

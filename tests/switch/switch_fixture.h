@@ -24,7 +24,7 @@ class RecordingView : public ShellView {
   void ShowProgressBar(int maximum, int position) override { progress = {maximum, position}; }
   void StepProgressBar() override {}
   void QueueModelSwitch(int) override {}
-  void CloseWaitDialog() override {}
+  void EndBannerWait() override {}
 
   std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
   std::vector<std::string> statuses;

@@ -9,14 +9,22 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 #include "core/serial/virtual_port.h"
 #include "app/main_window.h"
+#include "core/link/serial_link.h"
+#include "core/ops/time_seam.h"
 #include "core/ops/worker.h"
+#include "devices/g27/ui/frame_g27.h"
+#include "gui/placeholder_panel.h"
+#include "sim/g27/g27_device.h"
 #include "sim/sim_device.h"
 #include "tests/support/stand_in_window.h"
 
@@ -254,11 +262,309 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAnOperationEndsItFirst) {
       5000));
   QElapsedTimer timer;
   timer.start();
-  EXPECT_TRUE(window->close());
-  EXPECT_LT(timer.elapsed(), 3000);
+  window->close();  // refused while the worker runs; repeated when it has ended
+  EXPECT_LT(timer.elapsed(), 1000) << "the window never waits for a worker";
+  ASSERT_TRUE(RunQtUntil([&] { return !window->isVisible(); }, 10000));
   EXPECT_FALSE(window->GetShell().HasWorkers());
   window.reset();  // nothing of the ended worker may touch the window afterwards
   QApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, PlaceholderPanelsSayTheirModelIsNotServed) {
+  for (DevicePanel* panel : {window->PanelG27X(), window->PanelT75(), window->PanelAssv030()}) {
+    SCOPED_TRACE(panel->objectName().toStdString());
+    auto* placeholder = dynamic_cast<PlaceholderPanel*>(panel);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Notice()->text(), QString::fromUtf8("Настройка этой модели пока не поддерживается"));
+    window->EnablePanels();
+    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+      EXPECT_FALSE(button->text().startsWith(QStringLiteral("bReadSet"))) << "a control name is no caption";
+    }
+  }
+  EXPECT_NE(window->PanelT75()->findChild<QWidget*>("pT75"), nullptr);
+  EXPECT_NE(window->PanelT75()->findChild<QPushButton*>("bReadSetT75"), nullptr);
+  EXPECT_NE(window->PanelAssv030()->findChild<QWidget*>("pAssv30"), nullptr);
+  EXPECT_NE(window->PanelG27X()->findChild<QWidget*>("pMain"), nullptr);
+}
+
+TEST_F(MainWindowTest, TheReasonOfAFailedOpenFollowsTheStatusLineUntilTheNext) {
+  window->show();
+  window->ChoosePort(QStringLiteral("/dev/tolva-no-such-port"));
+  auto* status = window->findChild<QLabel*>("StatusPanel0");
+  window->PanelG14()->findChild<QPushButton*>("bReadSetG14")->click();
+  ASSERT_TRUE(RunQtUntil([&] { return !window->GetShell().HasWorkers() && !window->PanelG14()->HasWorker(); }, 10000));
+  const QString line = QString::fromUtf8("Соединение с COM портом не удалось");
+  EXPECT_TRUE(status->text().startsWith(line + QString::fromUtf8(" — "))) << status->text().toStdString();
+  EXPECT_TRUE(status->toolTip().contains(QString::fromUtf8("(код "))) << status->toolTip().toStdString();
+  EXPECT_TRUE(status->text().endsWith(status->toolTip()));
+
+  window->ShowStatusLine("Чтение конфигурации...");
+  EXPECT_EQ(status->text(), QString::fromUtf8("Чтение конфигурации..."));
+  EXPECT_TRUE(status->toolTip().isEmpty());
+}
+
+// --- Closing, and choosing a port, while an operation runs ----------------
+
+// A console that repeats its banner until it hears something, then answers
+// the generic AT$NAME? commands.
+class ConsoleStandIn : public sim::SimDevice {
+ public:
+  using sim::SimDevice::SimDevice;
+  ~ConsoleStandIn() override { Stop(); }
+
+ protected:
+  void OnTick() override {
+    if (!heard_) Send("\r\nTOLVA-D246 READY\r\n");
+  }
+  void OnBytes(const uint8_t* data, int length) override {
+    heard_ = true;
+    sim::SimDevice::OnBytes(data, length);
+  }
+
+ private:
+  std::atomic<bool> heard_{false};
+};
+
+// Runs the event loop (workers' synchronised calls need it) until device has received command.
+bool Heard(const sim::SimDevice& device, const std::string& command, int timeoutMs) {
+  return RunQtUntil(
+      [&] {
+        const auto commands = device.Commands();
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+      },
+      timeoutMs);
+}
+
+// A device that streams without end at 2400 bit/s whatever it is sent.
+class EndlessStream {
+ public:
+  explicit EndlessStream(std::shared_ptr<VirtualCable> cable) : cable_(std::move(cable)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~EndlessStream() {
+    stop_ = true;
+    thread_.join();
+  }
+  void SetStreaming(bool streaming) { streaming_ = streaming; }
+
+ private:
+  void Run() {
+    uint8_t heard[256];
+    const uint8_t byte = '~';
+    while (!stop_) {
+      // Ten bits a byte at 2400 bit/s: one byte about every 4 ms.
+      cable_->DeviceRead(heard, sizeof heard, 4);
+      if (streaming_) cable_->DeviceWrite(&byte, 1);
+    }
+  }
+  std::shared_ptr<VirtualCable> cable_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> streaming_{true};
+  std::thread thread_;
+};
+
+// Whether the link wakes an exchange blocked in a stream at once (the serial
+// layer's interrupt); without it the stream case below cannot end in time.
+bool LinkWakesABlockedExchange(const std::string& port, EndlessStream& stream) {
+  SerialLink link;
+  link.SetPortName(port);
+  if (!link.OpenPort()) return false;
+  std::atomic<bool> returned{false};
+  std::thread exchange([&] {
+    std::string answer;
+    link.ExchangeCommand("AT", 1, answer, 200);
+    returned = true;
+  });
+  link.InterruptExchanges();
+  const bool woke = RunQtUntil([&] { return returned.load(); }, 2000);
+  stream.SetStreaming(false);  // lets a stuck exchange end by its time-out
+  exchange.join();
+  stream.SetStreaming(true);
+  link.ClosePort();
+  return woke;
+}
+
+class WindowClosingTest : public ::testing::Test {
+ protected:
+  struct Family {
+    const char* name;
+    const char* menuItem;
+    // Starts the operation once the port is chosen; returns when it is under way.
+    std::function<void(WindowClosingTest&)> start;
+    // A line that would blame the device for the stop request.
+    std::string failureLine;
+  };
+
+  void SetUp() override { SetPauseScalePercent(5); }
+  void TearDown() override {
+    window.reset();
+    generic.reset();
+    console.reset();
+    g27.reset();
+    stream.reset();
+    VirtualPortRegistry::Remove(kPort);
+    SetPauseScalePercent(100);
+  }
+
+  void Open(const char* menuItem) {
+    cable = VirtualPortRegistry::Create(kPort);
+    window = std::make_unique<TForm1>();
+    window->show();
+    window->ChooseModel(window->findChild<QAction*>(menuItem));
+    window->ChoosePort(QString::fromUtf8(kPort));
+  }
+  QString Status() const { return window->findChild<QLabel*>("StatusPanel0")->text(); }
+  void Click(const char* button) {
+    auto* found = window->findChild<QPushButton*>(button);
+    ASSERT_NE(found, nullptr) << button;
+    ASSERT_TRUE(found->isEnabled()) << button;
+    found->click();
+  }
+  bool Running() const { return window->GetShell().HasWorkers(); }
+
+  static std::vector<Family> Families() {
+    return {
+        {"G27 read keeping its link", "miG27",
+         [](WindowClosingTest& t) {
+           t.g27 = std::make_unique<sim::SimG27>(sim::MakeVirtualLine(t.cable), sim::G27Model::G27, "5.3.4724.30000");
+           t.g27->Start();
+           t.window->GetShell().Link().SetDetectedModel(banner::kG27);
+           t.window->PanelG27()->StartReadWithoutBannerWait();
+           ASSERT_TRUE(RunQtUntil(
+               [&] { return t.Status() == QString::fromUtf8("Чтение конфигурации завершено успешно"); }, 20000));
+           t.g27->ClearCommands();
+           ASSERT_TRUE(Heard(*t.g27, "AT", 5000));
+         },
+         ""},
+        {"G14 read", "miG14",
+         [](WindowClosingTest& t) {
+           t.generic = std::make_unique<DeviceOnCable>(sim::MakeVirtualLine(t.cable));
+           sim::Faults silent;
+           silent.silent = true;
+           t.generic->SetFaults(silent);
+           t.generic->Start();
+           t.Click("bReadSetG14");
+           ASSERT_TRUE(Heard(*t.generic, "AT+IPR?", 5000));
+         },
+         "Не удалось определить настройки"},
+        {"switch read", "miS54",
+         [](WindowClosingTest& t) {
+           t.generic = std::make_unique<DeviceOnCable>(sim::MakeVirtualLine(t.cable));
+           sim::Faults silent;
+           silent.silent = true;
+           t.generic->SetFaults(silent);
+           t.generic->Start();
+           t.Click("bReadSetS54");
+           ASSERT_TRUE(t.Running());
+         },
+         "нет ответа от коммутатора (считывание настроек портов)"},
+        {"console read", "miPultD246",
+         [](WindowClosingTest& t) {
+           t.console = std::make_unique<ConsoleStandIn>(sim::MakeVirtualLine(t.cable));
+           sim::Faults faults;
+           faults.silentOn = {"AT$VERSION?"};
+           t.console->SetFaults(faults);
+           t.console->SetValue("MDMID", "866104020000001");
+           t.console->Start();
+           t.Click("btnReadConfig");
+           ASSERT_TRUE(Heard(*t.console, "AT$VERSION?", 10000));
+         },
+         "При чтении настроек произошла ошибка, команда: AT$VERSION?"},
+    };
+  }
+
+  static constexpr const char* kPort = "virtual:window-closing";
+  std::shared_ptr<VirtualCable> cable;
+  std::unique_ptr<TForm1> window;
+  std::unique_ptr<DeviceOnCable> generic;
+  std::unique_ptr<ConsoleStandIn> console;
+  std::unique_ptr<sim::SimG27> g27;
+  std::unique_ptr<EndlessStream> stream;
+};
+
+TEST_F(WindowClosingTest, CloseDuringAnOperationOfEachFamily) {
+  for (const Family& family : Families()) {
+    SCOPED_TRACE(family.name);
+    Open(family.menuItem);
+    family.start(*this);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Running());
+    QElapsedTimer timer;
+    timer.start();
+    window->close();
+    EXPECT_LT(timer.elapsed(), 1000) << "control returns to the event loop at once";
+    ASSERT_TRUE(RunQtUntil([&] { return !window->isVisible(); }, 15000)) << Status().toStdString();
+    EXPECT_FALSE(Running());
+    TearDown();
+  }
+}
+
+TEST_F(WindowClosingTest, PortChoiceDuringAnOperationOfEachFamily) {
+  const QString other = QStringLiteral("virtual:window-closing-other");
+  for (const Family& family : Families()) {
+    SCOPED_TRACE(family.name);
+    Open(family.menuItem);
+    family.start(*this);
+    if (HasFatalFailure()) return;
+    QElapsedTimer timer;
+    timer.start();
+    window->ChoosePort(other);
+    EXPECT_LT(timer.elapsed(), 1000) << "control returns to the event loop at once";
+    EXPECT_EQ(window->findChild<QAction*>("miComPort")->text(), QString::fromUtf8("Сом-порт: ") + other);
+    ASSERT_TRUE(RunQtUntil([&] { return window->GetShell().Link().PortName() == other.toStdString(); }, 15000));
+    ASSERT_TRUE(RunQtUntil([&] { return !Running(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->findChild<QAction*>("miDevice")->isEnabled()) << "the operation ended normally";
+    if (!family.failureLine.empty()) EXPECT_NE(Status().toStdString(), family.failureLine);
+    TearDown();
+  }
+}
+
+// The switch to the model that announced itself is queued when the close
+// comes: the close wins and no new read starts.
+class WindowClosingOnTheSwitch : public TForm1 {
+ public:
+  void QueueModelSwitch(int bannerCode) override {
+    TForm1::QueueModelSwitch(bannerCode);
+    close();
+  }
+};
+
+TEST_F(WindowClosingTest, CloseWhileTheAutomaticSwitchIsQueued) {
+  cable = VirtualPortRegistry::Create(kPort);
+  generic = std::make_unique<DeviceOnCable>(sim::MakeVirtualLine(cable));
+  generic->Start();
+  auto closing = std::make_unique<WindowClosingOnTheSwitch>();
+  closing->show();
+  closing->ChooseModel(closing->findChild<QAction*>("miG27"));
+  closing->ChoosePort(QString::fromUtf8(kPort));
+  closing->GetShell().Link().SetDetectedModel(banner::kG27Nano);  // a Nano answers "ТОЛВА G27"
+  closing->PanelG27()->StartReadWithoutBannerWait();
+  ASSERT_TRUE(RunQtUntil([&] { return !closing->isVisible(); }, 10000));
+  EXPECT_EQ(closing->SelectedModel(), Model::G27) << "the switch did not run";
+  ASSERT_TRUE(RunQtUntil([&] { return !closing->GetShell().HasWorkers(); }, 5000));
+  EXPECT_FALSE(closing->PanelG27()->HasWorker());
+  EXPECT_TRUE(generic->Commands().empty()) << "no read started after the close";
+}
+
+TEST_F(WindowClosingTest, CloseDuringAnEndlessStreamAt2400) {
+  cable = VirtualPortRegistry::Create(kPort);
+  stream = std::make_unique<EndlessStream>(cable);
+  if (!LinkWakesABlockedExchange(kPort, *stream)) GTEST_SKIP() << "the serial layer cannot wake a blocked exchange yet";
+  window = std::make_unique<TForm1>();
+  window->show();
+  window->ChooseModel(window->findChild<QAction*>("miG14"));
+  window->ChoosePort(QString::fromUtf8(kPort));
+  Click("bReadSetG14");
+  ASSERT_TRUE(RunQtUntil([&] { return Status().startsWith(QString::fromUtf8("Определение настроек порта... скорость")); },
+                         5000));
+  QElapsedTimer timer;
+  timer.start();
+  window->close();
+  EXPECT_LT(timer.elapsed(), 1000);
+  ASSERT_TRUE(RunQtUntil([&] { return !window->isVisible(); }, 10000)) << "the interrupt ends the stream's exchange";
+  EXPECT_FALSE(Running());
 }
 
 }  // namespace

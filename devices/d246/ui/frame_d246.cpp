@@ -1,6 +1,5 @@
 #include "devices/d246/ui/frame_d246.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "core/ops/shell.h"
@@ -48,19 +47,12 @@ TFrameD246::TFrameD246(PanelHost& host, QWidget* parent) : DevicePanel(host, par
 
 void TFrameD246::ResetFrame() { edtFileDriver_->clear(); }
 
-void TFrameD246::BeginOperation() {
-  PanelMain_->setEnabled(false);
-  host_.LockControls();
-}
+void TFrameD246::BeginOperation() { LockForOperation(PanelMain_); }
 
-void TFrameD246::EndOperation() {
-  PanelMain_->setEnabled(true);
-  host_.UnlockControls();
-}
+void TFrameD246::EndOperation() { UnlockAfterOperation(PanelMain_); }
 
 void TFrameD246::StartOperation(Worker* worker) {
   if (PanelMain_->isEnabled()) BeginOperation();
-  QCoreApplication::processEvents();
   slot_.Attach(worker, [this] {
     // The editor reopens once the failed operation has let go of the port.
     if (!reopenPending_) return;

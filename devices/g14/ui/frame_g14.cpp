@@ -3,7 +3,6 @@
 
 #include "devices/g14/ui/frame_g14.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -15,12 +14,13 @@
 #include "devices/g14/signal_text.h"
 #include "devices/g14/test_signal_g14_thread.h"
 #include "devices/g14/write_conf_g14_thread.h"
-#include "gui/write_set_wait.h"
+#include "gui/banner_wait_dialog.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 
 namespace {
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+using ui::Q;
 
 void SetEnabled(const std::vector<QWidget*>& widgets, bool enabled) {
   for (QWidget* w : widgets) w->setEnabled(enabled);
@@ -63,9 +63,9 @@ void TFrameG14::ClearPortFields() {
 void TFrameG14::ClearSignalDisplay() {
   pbSignalLevelG14_->setValue(0);
   pbSignalErrorsG14_->setValue(0);
-  lSignalLevelG14_->setText(Text(kSignalLevelCaption));
-  lSignalErrorsG14_->setText(Text(kSignalErrorsCaption));
-  lOperatorG14_->setText(Text(kOperatorCaption));
+  lSignalLevelG14_->setText(Q(kSignalLevelCaption));
+  lSignalErrorsG14_->setText(Q(kSignalErrorsCaption));
+  lOperatorG14_->setText(Q(kOperatorCaption));
   iRegistrationG14_->clear();
 }
 
@@ -80,22 +80,15 @@ void TFrameG14::EnableControls() { SetEnabled(PortControls(), true); }
 
 void TFrameG14::DisableControls() { SetEnabled(PortControls(), false); }
 
-void TFrameG14::BeginOperation() {
-  pG14_->setEnabled(false);
-  host_.LockControls();
-}
+void TFrameG14::BeginOperation() { LockForOperation(pG14_); }
 
-void TFrameG14::EndOperation() {
-  pG14_->setEnabled(true);
-  host_.UnlockControls();
-}
+void TFrameG14::EndOperation() { UnlockAfterOperation(pG14_); }
 
 void TFrameG14::bReadSetG14Click() {
   if (!OwnModel()) return;  // nothing to start: the panel must not stay locked
   ResetPanel();
   BeginOperation();
   ClearPortFields();
-  QCoreApplication::processEvents();
   auto* worker = new TReadConfG14Thread(host_.GetShell(), *this);
   readThread_.Attach(worker);
   worker->Start();
@@ -104,7 +97,6 @@ void TFrameG14::bReadSetG14Click() {
 void TFrameG14::bWriteSetG14Click() {
   if (state_.ModemState == g14state::kNothingRead || !OwnModel()) return;
   BeginOperation();
-  QCoreApplication::processEvents();
   G14WriteInput input;
   input.Choice = PortChoice();
   input.ModemState = state_.ModemState;
@@ -114,9 +106,8 @@ void TFrameG14::bWriteSetG14Click() {
   writeThread_.Attach(worker);
   worker->Start();
   if (input.ModemState == g14state::kFactory) {
-    TfWriteSetWait& dialog = host_.WaitDialog();
-    dialog.WaitSeconds = kDefaultWaitSeconds;
-    dialog.WaitMessage = QString::fromUtf8(kDefaultWaitMessage);
+    BannerWaitDialog& dialog = host_.WaitDialog();
+    dialog.SetWait(kDefaultWaitSeconds, QString::fromUtf8(kDefaultWaitMessage));
     dialog.ShowModalFor(&writeThread_);
   }
 }
@@ -135,7 +126,6 @@ void TFrameG14::bSignalDiagStartG14Click() {
   eIpAddressG14_->clear();
   eImeiG14_->clear();
   bSignalDiagStopG14_->setEnabled(true);
-  QCoreApplication::processEvents();
   auto* worker = new TTestSignalG14Thread(host_.GetShell(), *this, PortChoice());
   testThread_.Attach(worker);
   worker->Start();
@@ -143,7 +133,7 @@ void TFrameG14::bSignalDiagStartG14Click() {
 
 void TFrameG14::bSignalDiagStopG14Click() {
   // The test ends at its next cycle and then runs AfterSignalTest.
-  if (Worker* test = testThread_.Current()) test->Terminate();
+  testThread_.Terminate();
   bSignalDiagStopG14_->setEnabled(false);
   host_.UnlockControls();
 }
@@ -179,7 +169,7 @@ void TFrameG14::VerifyChangePort() {
   bSignalDiagStartG14_->setEnabled(writable);
 }
 
-void TFrameG14::ShowImei() { eImeiG14_->setText(Text(state_.Imei)); }
+void TFrameG14::ShowImei() { eImeiG14_->setText(Q(state_.Imei)); }
 
 void TFrameG14::ShowReadResult() {
   sDeviceG14_->setCurrentIndex(sDeviceG14_->count() - 1);  // no sDeviceChange: not the user's choice
@@ -203,10 +193,10 @@ void TFrameG14::ShowSignal() {
   const std::string separator = QLocale::system().decimalPoint().toStdString();
   pbSignalErrorsG14_->setValue(std::clamp(data.ErrorRate, 0, pbSignalErrorsG14_->maximum()));
   pbSignalLevelG14_->setValue(std::clamp(data.SignalLevel, 0, pbSignalLevelG14_->maximum()));
-  lOperatorG14_->setText(Text(OperatorText(data)));
-  lSignalLevelG14_->setText(Text(SignalLevelText(data, separator)));
-  lSignalErrorsG14_->setText(Text(SignalErrorsText(data, separator)));
-  eIpAddressG14_->setText(Text(data.IpAddress));
+  lOperatorG14_->setText(Q(OperatorText(data)));
+  lSignalLevelG14_->setText(Q(SignalLevelText(data, separator)));
+  lSignalErrorsG14_->setText(Q(SignalErrorsText(data, separator)));
+  eIpAddressG14_->setText(Q(data.IpAddress));
   iRegistrationG14_->setPixmap(ImageList1[IsRegistered(data) ? 1 : 0]);
 }
 

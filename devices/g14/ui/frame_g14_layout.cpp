@@ -15,8 +15,7 @@ namespace tolva {
 namespace {
 
 using ui::Named;
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+using ui::U;
 
 
 QComboBox* MakeList(const char* name, const QStringList& items, QWidget* parent) {
@@ -28,11 +27,11 @@ QComboBox* MakeList(const char* name, const QStringList& items, QWidget* parent)
 }
 
 QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent) {
-  return Named(new QLabel(Text(caption), parent), name);
+  return Named(new QLabel(U(caption), parent), name);
 }
 
 QPushButton* MakeButton(const char* name, const char* caption, bool enabled, QWidget* parent) {
-  auto* button = Named(new QPushButton(Text(caption), parent), name);
+  auto* button = Named(new QPushButton(U(caption), parent), name);
   button->setEnabled(enabled);
   return button;
 }
@@ -100,7 +99,7 @@ void TFrameG14::BuildSetupHalf(QWidget* half) {
   pSetPortG14_ = MakeBox("pSetPortG14", half);
   column->addWidget(pSetPortG14_);
   auto* box = new QVBoxLayout(pSetPortG14_);
-  sDeviceG14_ = MakeList("sDeviceG14", {Text(kMeterPrompt)}, pSetPortG14_);
+  sDeviceG14_ = MakeList("sDeviceG14", {U(kMeterPrompt)}, pSetPortG14_);
   sDeviceG14_->setCurrentIndex(0);
   Italicise(sDeviceG14_);
   box->addWidget(sDeviceG14_);

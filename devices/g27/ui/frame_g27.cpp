@@ -1,9 +1,8 @@
 // TFrameG27: construction, the operations it starts and the steps they run.
 
 #include "devices/g27/ui/frame_g27.h"
-#include "devices/g27/ui/qt_text.h"
+#include "gui/widget_text.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 
@@ -12,14 +11,14 @@
 #include "core/ops/shell.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/write_g27.h"
-#include "gui/write_set_wait.h"
+#include "gui/banner_wait_dialog.h"
 
 namespace tolva {
 
 using namespace g27;
 
 namespace {
-using g27ui::U;
+using ui::U;
 
 void FillList(QComboBox* list, std::initializer_list<const char*> items) {
   list->clear();
@@ -162,21 +161,14 @@ void TFrameG27::DisableControls() {
 bool TFrameG27::StopWorker(bool force, std::function<void()> continuation) {
   if (readSlot_.Running()) return readSlot_.StopWorker(force, std::move(continuation));
   // A write is never cut short: it runs on to its "AT$SAVE", then the continuation runs.
-  if (writeSlot_.Running()) return writeSlot_.StopWorker(false, std::move(continuation));
-  return false;
+  return writeSlot_.WhenEnded(std::move(continuation));
 }
 
 bool TFrameG27::HasWorker() const { return readSlot_.Running() || writeSlot_.Running(); }
 
-void TFrameG27::BeginOperation() {
-  pG27->setEnabled(false);
-  host_.LockControls();
-}
+void TFrameG27::BeginOperation() { LockForOperation(pG27); }
 
-void TFrameG27::EndOperation() {
-  pG27->setEnabled(true);
-  host_.UnlockControls();
-}
+void TFrameG27::EndOperation() { UnlockAfterOperation(pG27); }
 
 void TFrameG27::DisableWrite() { bWriteSetG27->setEnabled(false); }
 void TFrameG27::DisablePortBox() { pSetAllPortsG27->setEnabled(false); }
@@ -196,8 +188,9 @@ void TFrameG27::bReadSetG27Click() {
   ClearChangeMarks();
   bWriteSetG27->setEnabled(false);
   BeginOperation();
-  QCoreApplication::processEvents();
-  if (StopWorker(false, [this] { bReadSetG27Click(); })) return;
+  // The endless bar and the disabled panel are painted by the event loop the
+  // wait dialog runs below.
+  if (StopWorker(false, Repeat([this] { bReadSetG27Click(); }))) return;
   ReadOptions options;
   options.lastMeterIndex = port1.device->count() - 1;
   auto* read = new TReadConfG27newThread(host_.GetShell(), *this, options);
@@ -210,7 +203,7 @@ void TFrameG27::bReadSetAsyncClick() {
   ResetSettings();
   ClearChangeMarks();
   BeginOperation();
-  if (StopWorker(true, [this] { bReadSetAsyncClick(); })) return;
+  if (StopWorker(true, Repeat([this] { bReadSetAsyncClick(); }))) return;
   ReadOptions options;
   options.lastMeterIndex = port1.device->count() - 1;
   auto* read = new TReadConfG27newThread(host_.GetShell(), *this, options);
@@ -240,7 +233,7 @@ WriteInput TFrameG27::TakeWriteInput() const {
 void TFrameG27::bWriteSetG27Click() {
   bWriteSetG27->setEnabled(false);
   BeginOperation();
-  if (StopWorker(false, [this] { bWriteSetG27Click(); })) return;
+  if (StopWorker(false, Repeat([this] { bWriteSetG27Click(); }))) return;
   auto* write = new TWriteConfG27newThread(host_.GetShell(), *this, TakeWriteInput());
   writeSlot_.Attach(write);
   write->Start();

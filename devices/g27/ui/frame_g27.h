@@ -57,7 +57,8 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
 
   // Buttons and popup.
   void bReadSetG27Click();
-  void bReadSetAsyncClick() override;
+  void bReadSetAsyncClick();
+  void StartReadWithoutBannerWait() override { bReadSetAsyncClick(); }
   void bWriteSetG27Click();
   void Image1Click();
   void miSaveNetworkSetG27Click();

@@ -5,15 +5,15 @@
 #include "devices/g27/features_g27.h"
 #include "devices/g27/ui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
-#include "devices/g27/ui/qt_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 
 using namespace g27;
 
 namespace {
-using g27ui::U;
-using g27ui::Std;
+using ui::U;
+using ui::S;
 int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
 bool NotEmpty(const std::string& text) { return !text.empty(); }
 
@@ -65,7 +65,7 @@ const TFrameG27::TextField& TFrameG27::FieldOf(const QLineEdit* edit) const {
 }
 
 void TFrameG27::TextFieldChange(const TextField& f) {
-  const std::string text = Std(f.edit->text());
+  const std::string text = S(f.edit->text());
   const bool changed = text != CurrentSettings.*(f.field);
   MarkChanged(f.label, changed);
   ChangeFlags[f.flag] = changed;
@@ -92,7 +92,7 @@ void TFrameG27::ePwrdntimeG27Change() { TextFieldChange(FieldOf(ePwrdntimeG27));
 void TFrameG27::PinChange(const PinControls& pin) {
   const std::string& state = CurrentSettings.*(pin.state);
   const bool checked = pin.box->isChecked();
-  const std::string text = Std(pin.edit->text());
+  const std::string text = S(pin.edit->text());
   const bool stateChange = (!checked && state == "ENABLED") || (checked && state == "DISABLED") ||
                            (pin.unknownCountsAsOff && checked && state == "UNKNOWN");
   bool flag = true;

@@ -1,17 +1,17 @@
 // TFrameG27: the network settings in a settings file.
 
 #include "devices/g27/ui/frame_g27.h"
-#include "devices/g27/ui/qt_text.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 
 using namespace g27;
 
 namespace {
-using g27ui::U;
-using g27ui::Std;
+using ui::U;
+using ui::S;
 std::string SelectedText(const QComboBox* list) {
-  return list->currentIndex() >= 0 ? Std(list->currentText()) : std::string();
+  return list->currentIndex() >= 0 ? S(list->currentText()) : std::string();
 }
 // The control's own enabled setting, whatever its box says.
 bool OwnEnabled(const QWidget* control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
@@ -19,22 +19,22 @@ bool OwnEnabled(const QWidget* control) { return !control->testAttribute(Qt::WA_
 
 NetworkFileValues TFrameG27::NetworkValues() const {
   NetworkFileValues v;
-  v.apn = Std(eApnG27->text());
-  v.tcpPort = Std(eTCPportG27->text());
-  v.server = Std(eServer1G27->text());
-  v.password = Std(ePasswordG27->text());
-  v.login = Std(eLoginG27->text());
-  v.keepAlive = Std(eKeepaliveG27->text());
-  v.timeout = Std(eCTimeountG27->text());
-  v.initTime = Std(eInittimeG27->text());
-  v.wPwrUp = Std(eWpwrupG27->text());
-  v.pwrDnTime = Std(ePwrdntimeG27->text());
+  v.apn = S(eApnG27->text());
+  v.tcpPort = S(eTCPportG27->text());
+  v.server = S(eServer1G27->text());
+  v.password = S(ePasswordG27->text());
+  v.login = S(eLoginG27->text());
+  v.keepAlive = S(eKeepaliveG27->text());
+  v.timeout = S(eCTimeountG27->text());
+  v.initTime = S(eInittimeG27->text());
+  v.wPwrUp = S(eWpwrupG27->text());
+  v.pwrDnTime = S(ePwrdntimeG27->text());
   v.devMode = SelectedText(cbDevmodeG27);
   v.activePort = SelectedText(cbActiveportG27);
   v.sms = cbOnOffSmspinG27->isChecked();
-  v.smsPin = Std(eSmspinG27->text());
+  v.smsPin = S(eSmspinG27->text());
   v.sim = cbOnOffSimpinG27->isChecked();
-  v.simPin = Std(eSimpinG27->text());
+  v.simPin = S(eSimpinG27->text());
   v.monitor = cbOnOffMonitorG27->isChecked();
   return v;
 }
@@ -42,7 +42,7 @@ NetworkFileValues TFrameG27::NetworkValues() const {
 void TFrameG27::miSaveNetworkSetG27Click() {
   const QString path = host_.AskSaveSettingsFile();
   if (path.isEmpty()) return;
-  const std::string error = SaveNetworkSettings(Std(path), NetworkValues());
+  const std::string error = SaveNetworkSettings(S(path), NetworkValues());
   if (!error.empty()) {
     ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(error));
     return;
@@ -87,7 +87,7 @@ void TFrameG27::LoadNetworkValues(const NetworkFileValues& v) {
 void TFrameG27::miLoadNetworkSetG27Click() {
   const QString path = host_.AskOpenSettingsFile();
   if (path.isEmpty()) return;
-  const LoadResult loaded = LoadNetworkSettings(Std(path));
+  const LoadResult loaded = LoadNetworkSettings(S(path));
   switch (loaded.status) {
     case LoadStatus::Failed:
       ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(loaded.error));

@@ -8,7 +8,7 @@
 
 #include "core/settings/presets.h"
 #include "devices/g27/ui/frame_g27.h"
-#include "devices/g27/ui/qt_text.h"
+#include "gui/widget_text.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -17,7 +17,7 @@ namespace {
 
 using ui::Named;
 
-using g27ui::U;
+using ui::U;
 
 
 QLabel* Caption(const char* name, const char* text, QWidget* parent) {

@@ -1,7 +1,5 @@
 #include "devices/switch/ui/frame_s54.h"
 
-#include <QCoreApplication>
-
 #include "gui/panel_host.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
@@ -43,25 +41,13 @@ void TFrameS54::SetPortListsAndReadEnabled(bool enabled) {
   bReadSetS54_->setEnabled(enabled);
 }
 
-bool TFrameS54::StopWorker(bool force, std::function<void()> continuation) {
-  // A switch operation is one exchange; it ends by itself within a few seconds.
-  return slot_.StopWorker(force, std::move(continuation));
-}
+void TFrameS54::BeginOperation() { LockForOperation(pS54_); }
 
-void TFrameS54::BeginOperation() {
-  pS54_->setEnabled(false);
-  host_.LockControls();
-}
-
-void TFrameS54::EndOperation() {
-  pS54_->setEnabled(true);
-  host_.UnlockControls();
-}
+void TFrameS54::EndOperation() { UnlockAfterOperation(pS54_); }
 
 void TFrameS54::bReadSetS54Click() {
   ResetPanel();
   BeginOperation();
-  QCoreApplication::processEvents();
   const int manualDevice = ports_[0].device->count() - 1;
   auto* worker = new s54::TReadConfS54Thread(host_.GetShell(), *this, manualDevice);
   slot_.Attach(worker);
@@ -70,7 +56,6 @@ void TFrameS54::bReadSetS54Click() {
 
 void TFrameS54::bWriteSetS54Click() {
   BeginOperation();
-  QCoreApplication::processEvents();
   auto* worker = new s54::TWriteConfS54Thread(host_.GetShell(), *this, TakeChoices());
   slot_.Attach(worker);
   worker->Start();

@@ -36,7 +36,6 @@ class TFrameS54 : public DevicePanel, public s54::SwitchPanelSteps {
   void ResetPanel() override;
   void EnableControls() override;
   void DisableControls() override;
-  bool StopWorker(bool force, std::function<void()> continuation) override;
   bool HasWorker() const override { return slot_.Running(); }
   void AppendMeterName(const std::string& name) override;
 

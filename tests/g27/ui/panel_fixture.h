@@ -42,7 +42,7 @@ class TestHost : public PanelHost, public ShellView {
   void ShowProgressBar(int, int) override {}
   void StepProgressBar() override {}
   void QueueModelSwitch(int bannerCode) override { switchedTo = bannerCode; }
-  void CloseWaitDialog() override { wait_.CloseWaitDialog(); }
+  void EndBannerWait() override { wait_.CloseWaitDialog(); }
 
   std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
 

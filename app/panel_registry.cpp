@@ -1,0 +1,42 @@
+#include "app/panel_registry.h"
+
+#include "devices/d246/ui/frame_d246.h"
+#include "devices/g14/ui/frame_g14.h"
+#include "devices/g27/ui/frame_g27.h"
+#include "devices/switch/ui/frame_s54.h"
+#include "gui/placeholder_panel.h"
+
+namespace tolva {
+
+namespace {
+
+template <typename Panel>
+DevicePanel* Make(PanelHost& host, QWidget* parent) {
+  return new Panel(host, parent);
+}
+
+// A family whose panel is not built yet keeps its place and names.
+std::function<DevicePanel*(PanelHost&, QWidget*)> Placeholder(PlaceholderNames names) {
+  return [names](PanelHost& host, QWidget* parent) -> DevicePanel* { return new PlaceholderPanel(host, parent, names); };
+}
+
+}  // namespace
+
+const std::vector<PanelEntry>& PanelRegistry() {
+  static const std::vector<PanelEntry> panels = {
+      {"S54", kPortControls | kMeterLists, {Model::S54}, Make<TFrameS54>},
+      {"G14", kPortControls | kMeterLists, {Model::Enfora1318, Model::G14, Model::Assv030Firmware}, Make<TFrameG14>},
+      {"G27", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::G27, Model::G27Nano, Model::H48},
+       Make<TFrameG27>},
+      {"G27X", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::G27X},
+       Placeholder({"TFrameG27X", "pMain", "bReadSet", "bWriteSet"})},
+      {"Assv030", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::Assv030},
+       Placeholder({"TFrameAssv030", "pAssv30", "bReadSetAssv30", "bWriteSetAssv30"})},
+      {"T75", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::T75},
+       Placeholder({"TFrameT75", "pT75", "bReadSetT75", "bWriteSetT75"})},
+      {"D246", 0, {Model::D246}, Make<TFrameD246>},
+  };
+  return panels;
+}
+
+}  // namespace tolva
