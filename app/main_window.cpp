@@ -14,6 +14,7 @@
 
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
+#include "core/settings/startup_tables.h"
 #include "core/serial/serial_port.h"
 #include "gui/widget_text.h"
 
@@ -99,8 +100,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
   shell_->Link().SetPortName("");
   DisablePanels();
   shell_->SetStatusText("");
-  FillPresetTable([this](const std::string& name) { AddMeterNameToPanels(name); });
-  shell_->SetProfile(LoadDefaultProfile());
+  shell_->SetProfile(LoadStartupTables([this](const std::string& name) { AddMeterNameToPanels(name); }));
   openDirectory_ = saveDirectory_ = QDir::currentPath();
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -6,6 +6,7 @@
 #include <regex>
 #include <thread>
 
+#include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/port_codes.h"
 
@@ -49,26 +50,6 @@ int BannerCodeOf(const std::string& text) {
   static const std::regex otherReady("^[^a-zA-Z ]*READY.*");
   return std::regex_search(text, otherReady, std::regex_constants::match_continuous) ? banner::kOtherReady
                                                                                       : banner::kNone;
-}
-
-std::vector<std::string> SplitAnswerLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string current;
-  bool pending = false;  // current holds a line not yet ended
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(current);
-      current.clear();
-      pending = false;
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      current += c;
-      pending = true;
-    }
-  }
-  if (pending) lines.push_back(current);
-  return lines;
 }
 
 SerialLink::SerialLink() {
@@ -156,7 +137,7 @@ bool SerialLink::ExchangeCommand(const std::string& command, int lineIndex, std:
     return true;
   }
   if (!atResult) return false;
-  answerLines_ = SplitAnswerLines(answer);
+  answerLines_ = SplitLines(answer);
   const int count = static_cast<int>(answerLines_.size());
   if (lineIndex == -1) return count > 0;
   if (lineIndex >= 0 && lineIndex < count) {

@@ -69,7 +69,5 @@ class SerialLink {
 // Recognises a ready banner in received text (zero bytes already replaced).
 int BannerCodeOf(const std::string& text);
 
-// Splits an answer into lines at CR, LF or CR LF (a final line ending adds no empty line).
-std::vector<std::string> SplitAnswerLines(const std::string& text);
 
 }  // namespace tolva

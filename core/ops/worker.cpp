@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/link/answer_text.h"
 #include "core/ops/thread_start.h"
 #include "core/ops/time_seam.h"
 
@@ -21,14 +22,6 @@ constexpr int kAfterBannerMs = 100;
 
 bool SameError(const PortError& a, const PortError& b) { return a.code == b.code && a.text == b.text; }
 }  // namespace
-
-std::string TrimControl(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) < 33) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) < 33) --end;
-  return text.substr(begin, end - begin);
-}
 
 std::string DescribePortError(const PortError& error) {
   if (error.code == 0) return {};
@@ -171,7 +164,7 @@ bool Worker::PickGroup(const std::string& expression, const std::string& answer,
   const std::regex matcher(expression, std::regex::ECMAScript | std::regex::icase);
   std::smatch match;
   if (!std::regex_search(answer, match, matcher) || match.size() < 2) return false;
-  value = TrimControl(match[1].str());
+  value = TrimBlanks(match[1].str());
   return true;
 }
 

@@ -149,8 +149,6 @@ class Worker {
   std::condition_variable wake_;
 };
 
-// Removes leading and trailing characters below code 33.
-std::string TrimControl(const std::string& text);
 
 // The reason a person reads beside a status line: the OS text and its code.
 std::string DescribePortError(const PortError& error);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/link/serial_link.h"
 #include "tests/core/link_fixture.h"
@@ -389,10 +390,10 @@ TEST(SerialLinkOpen, FailsWithoutPortAndForAMissingDevice) {
   EXPECT_FALSE(link.PortConnected());
 }
 
-TEST(SplitAnswerLines, EndsLinesAtCrLfOrCrLf) {
-  EXPECT_EQ(SplitAnswerLines("a\rb\nc\r\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(SplitAnswerLines("\r\nX\r\n\r\nOK\r\n"), (std::vector<std::string>{"", "X", "", "OK"}));
-  EXPECT_TRUE(SplitAnswerLines("").empty());
+TEST(SplitLines, EndsLinesAtCrLfOrCrLf) {
+  EXPECT_EQ(SplitLines("a\rb\nc\r\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("\r\nX\r\n\r\nOK\r\n"), (std::vector<std::string>{"", "X", "", "OK"}));
+  EXPECT_TRUE(SplitLines("").empty());
 }
 
 }  // namespace

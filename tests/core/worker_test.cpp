@@ -168,7 +168,7 @@ TEST_F(WorkerTest, SilentDeviceGivesUpAfterItsAttempts) {
   EXPECT_EQ(ends, 1);
 }
 
-TEST_F(WorkerTest, SilentDeviceAtTheRealAttemptsTakesAboutThirtySeconds) {
+TEST_F(WorkerTest, SlowSilentDeviceAtTheRealAttemptsTakesAboutThirtySeconds) {
   const auto start = std::chrono::steady_clock::now();
   Start({});
   ASSERT_TRUE(WaitEnd(60000));

@@ -32,6 +32,14 @@ inline bool RunQtUntil(const std::function<bool()>& pred, int timeoutMs) {
   return true;
 }
 
+// RunQtUntil as a loop object, for helpers written against any event loop.
+struct QtLoop {
+  template <class Pred>
+  bool RunUntil(Pred pred, int timeoutMs) {
+    return RunQtUntil(pred, timeoutMs);
+  }
+};
+
 class StandInWindow : public PanelHost, public ShellView {
  public:
   StandInWindow() : bridge_(&context_), shell_(bridge_, *this) {}

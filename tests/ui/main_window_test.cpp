@@ -26,6 +26,7 @@
 #include "gui/placeholder_panel.h"
 #include "sim/g27/g27_device.h"
 #include "sim/sim_device.h"
+#include "tests/support/device_line.h"
 #include "tests/support/stand_in_window.h"
 
 namespace tolva {
@@ -206,8 +207,8 @@ TEST_F(MainWindowTest, TheDeviceAnnouncingItselfClosesTheWaitDialog) {
   TfWriteSetWait& dialog = window->WaitDialog();
   dialog.WaitSeconds = 60;
   dialog.ShowFor(&slot);
-  device->PowerOnAfter(300);
-  ASSERT_TRUE(RunQtUntil([&] { return !dialog.isVisible(); }, 5000));
+  testing::QtLoop loop;
+  ASSERT_TRUE(testing::SwitchOnUntil(*device, loop, [&] { return !dialog.isVisible(); }, 300));
   EXPECT_FALSE(dialog.UserAborted);
   EXPECT_EQ(dialog.WaitSeconds, 30);
   EXPECT_TRUE(slot.Running());  // the read goes on
@@ -250,16 +251,17 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAnOperationEndsItFirst) {
   sim::Faults faults;
   faults.silentOn = {"AT$SLOW?"};
   device->SetFaults(faults);
-  device->PowerOnAfter(100);
   window->show();
   auto* worker = new BusyWorker(window->GetShell(), Worker::Variant::Plain);
   worker->Start();
-  ASSERT_TRUE(RunQtUntil(
+  testing::QtLoop loop;
+  ASSERT_TRUE(testing::SwitchOnUntil(
+      *device, loop,
       [&] {
         const auto commands = device->Commands();
         return std::find(commands.begin(), commands.end(), "AT$SLOW?") != commands.end();
       },
-      5000));
+      100));
   QElapsedTimer timer;
   timer.start();
   window->close();  // refused while the worker runs; repeated when it has ended
@@ -308,10 +310,9 @@ TEST_F(MainWindowTest, TheReasonOfAFailedOpenFollowsTheStatusLineUntilTheNext) {
 
 // A console that repeats its banner until it hears something, then answers
 // the generic AT$NAME? commands.
-class ConsoleStandIn : public sim::SimDevice {
+class ConsoleStandInBehaviour : public sim::SimDevice {
  public:
   using sim::SimDevice::SimDevice;
-  ~ConsoleStandIn() override { Stop(); }
 
  protected:
   void OnTick() override {
@@ -325,6 +326,7 @@ class ConsoleStandIn : public sim::SimDevice {
  private:
   std::atomic<bool> heard_{false};
 };
+using ConsoleStandIn = sim::Simulated<ConsoleStandInBehaviour>;
 
 // Runs the event loop (workers' synchronised calls need it) until device has received command.
 bool Heard(const sim::SimDevice& device, const std::string& command, int timeoutMs) {
