@@ -74,19 +74,15 @@ class WorkerTest : public testing::LinkFixture {
     auto* worker = new ScriptedWorker(shell, variant, std::move(body), check);
     worker->bannerAttempts = attempts;
     worker->beginSteps = &begins;
-    worker->endSteps = &ends;
-    ended = false;
-    slot.Attach(worker, [this, worker] {
-      succeeded = worker->Succeeded();
-      ended = true;
-    });
-    worker->Start();
-    return worker;
+    return Launch(worker);
   }
   // The read the automatic switch starts: no banner wait.
   ScriptedWorker* StartWithoutBanner(ScriptedWorker::Body body) {
     auto* worker = new ScriptedWorker(shell, Worker::Variant::ForcedStop, std::move(body));
     worker->SkipHandshake = true;
+    return Launch(worker);
+  }
+  ScriptedWorker* Launch(ScriptedWorker* worker) {
     worker->endSteps = &ends;
     ended = false;
     slot.Attach(worker, [this, worker] {
