@@ -553,7 +553,7 @@ TEST_F(WindowClosingTest, CloseWhileTheAutomaticSwitchIsQueued) {
 TEST_F(WindowClosingTest, CloseDuringAnEndlessStreamAt2400) {
   cable = VirtualPortRegistry::Create(kPort);
   stream = std::make_unique<EndlessStream>(cable);
-  if (!LinkWakesABlockedExchange(kPort, *stream)) GTEST_SKIP() << "the serial layer cannot wake a blocked exchange yet";
+  ASSERT_TRUE(LinkWakesABlockedExchange(kPort, *stream)) << "the serial layer must wake a blocked exchange";
   window = std::make_unique<TForm1>();
   window->show();
   window->ChooseModel(window->findChild<QAction*>("miG14"));
