@@ -43,7 +43,4 @@ struct LoadResult {
 };
 LoadResult LoadNetworkSettings(const std::string& path);
 
-// A box value: empty or beginning with "0" is unchecked, anything else checked.
-bool BoxValueChecked(const std::string& value);
-
 }  // namespace tolva::g27

@@ -3,7 +3,7 @@
 
 #include "core/link/model_codes.h"
 #include "devices/g27/features_g27.h"
-#include "devices/g27/ui/change_marks.h"
+#include "gui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "gui/widget_text.h"
 

@@ -17,7 +17,7 @@
 #include "core/settings/presets.h"
 #include "core/ops/shell.h"
 #include "gui/qt_ui_bridge.h"
-#include "devices/g27/ui/change_marks.h"
+#include "gui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "core/ops/time_seam.h"
 #include "gui/write_set_wait.h"

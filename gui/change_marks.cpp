@@ -1,4 +1,4 @@
-#include "devices/g27/ui/change_marks.h"
+#include "gui/change_marks.h"
 
 #include <QApplication>
 
