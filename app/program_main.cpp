@@ -3,10 +3,12 @@
 #include <QFont>
 
 #include "app/main_window.h"
+#include "gui/standard_texts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tolva::kApplicationTitle));
+  tolva::InstallRussianStandardTexts(app);
   // Times New Roman where it exists; a metric-compatible serif stands in elsewhere.
   QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                              {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("serif")});

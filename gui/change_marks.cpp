@@ -4,10 +4,23 @@
 
 namespace tolva {
 
+namespace {
+
+// A mark colours the enabled look only: a disabled control keeps the style's
+// disabled colours, so it never looks as if it took typing.
+void SetEnabledColour(QPalette& palette, const QPalette& standard, QPalette::ColorRole role, bool marked,
+                      const QColor& mark) {
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, role, marked ? mark : standard.color(group, role));
+  }
+  palette.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
+}
+
+}  // namespace
+
 void MarkChanged(QLabel* label, bool changed) {
   QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText,
-                   changed ? kChangedLabelColour : QApplication::palette(label).color(QPalette::WindowText));
+  SetEnabledColour(palette, QApplication::palette(label), QPalette::WindowText, changed, kChangedLabelColour);
   label->setPalette(palette);
   QFont font = label->font();
   font.setBold(changed);
@@ -17,8 +30,8 @@ void MarkChanged(QLabel* label, bool changed) {
 void MarkInvalid(QLineEdit* edit, bool invalid) {
   const QPalette standard = QApplication::palette(edit);
   QPalette palette = edit->palette();
-  palette.setColor(QPalette::Base, invalid ? kInvalidFieldColour : standard.color(QPalette::Base));
-  palette.setColor(QPalette::Text, invalid ? QColor(Qt::white) : standard.color(QPalette::Text));
+  SetEnabledColour(palette, standard, QPalette::Base, invalid, kInvalidFieldColour);
+  SetEnabledColour(palette, standard, QPalette::Text, invalid, QColor(Qt::white));
   edit->setPalette(palette);
 }
 

@@ -1,0 +1,71 @@
+// What a person sees of a control's state: marks never hide that a control is
+// disabled, and Qt's standard buttons speak Russian.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui/change_marks.h"
+#include "gui/standard_texts.h"
+
+namespace tolva {
+namespace {
+
+QColor Colour(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole role) {
+  return widget.palette().color(group, role);
+}
+
+QColor Standard(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole role) {
+  return QApplication::palette(&widget).color(group, role);
+}
+
+// Marked or not, and unmarked again after a mark: disabled takes the style's
+// disabled colours, enabled shows the mark.
+TEST(ControlLook, DisabledLooksDisabledWithOrWithoutMarks) {
+  struct Case {
+    const char* name;
+    bool markFirst;
+    bool markNow;
+  };
+  for (const Case& c : {Case{"never marked", false, false}, Case{"marked", false, true},
+                        Case{"mark cleared", true, false}}) {
+    SCOPED_TRACE(c.name);
+    QLabel label;
+    QLineEdit edit;
+    MarkChanged(&label, c.markFirst);
+    MarkInvalid(&edit, c.markFirst);
+    MarkChanged(&label, c.markNow);
+    MarkInvalid(&edit, c.markNow);
+    label.setEnabled(false);
+    edit.setEnabled(false);
+
+    EXPECT_EQ(Colour(label, QPalette::Disabled, QPalette::WindowText),
+              Standard(label, QPalette::Disabled, QPalette::WindowText));
+    EXPECT_EQ(Colour(edit, QPalette::Disabled, QPalette::Base), Standard(edit, QPalette::Disabled, QPalette::Base));
+    EXPECT_EQ(Colour(edit, QPalette::Disabled, QPalette::Text), Standard(edit, QPalette::Disabled, QPalette::Text));
+
+    const QColor labelText = c.markNow ? kChangedLabelColour : Standard(label, QPalette::Active, QPalette::WindowText);
+    const QColor editBase = c.markNow ? kInvalidFieldColour : Standard(edit, QPalette::Active, QPalette::Base);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      EXPECT_EQ(Colour(label, group, QPalette::WindowText),
+                c.markNow ? labelText : Standard(label, group, QPalette::WindowText));
+      EXPECT_EQ(Colour(edit, group, QPalette::Base), c.markNow ? editBase : Standard(edit, group, QPalette::Base));
+    }
+    EXPECT_EQ(label.font().bold(), c.markNow);
+  }
+}
+
+TEST(StandardTexts, ButtonsSpeakRussian) {
+  ASSERT_TRUE(InstallRussianStandardTexts(*QCoreApplication::instance()))
+      << "Qt's Russian translation (qt6-translations-l10n) is not installed";
+  QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), QString::fromUtf8("Отмена"));
+  EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove('&'), QString::fromUtf8("Да"));
+  EXPECT_EQ(box.button(QDialogButtonBox::No)->text().remove('&'), QString::fromUtf8("Нет"));
+}
+
+}  // namespace
+}  // namespace tolva
