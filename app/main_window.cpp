@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "core/link/model_codes.h"
@@ -50,6 +51,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
   setObjectName("Form1");
   shell_ = std::make_unique<Shell>(bridge_, *this);
   listPorts = [] { return ListSystemPorts(); };
+  portExists = [](const QString& name) {
+    std::error_code ignored;
+    const QByteArray utf8 = name.toUtf8();
+    return std::filesystem::exists(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), ignored);
+  };
   // A window that sizes itself to its panel and cannot be resized.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -367,7 +373,9 @@ void TForm1::DisablePanels() {
 
 // --- Port menu ------------------------------------------------------------
 
-void TForm1::miComPortClick() {
+void TForm1::miComPortClick() { RebuildPortMenu(QString()); }
+
+void TForm1::RebuildPortMenu(const QString& justTyped) {
   QString remembered;
   if (QAction* checked = portGroup_->checkedAction()) remembered = checked->text();
   for (QAction* action : miComPort_->actions()) {
@@ -377,6 +385,11 @@ void TForm1::miComPortClick() {
     action->setObjectName(QString());
     action->deleteLater();
   }
+  // A typed port stays while it exists or while it is the chosen one: a device
+  // that has gone leaves no dead path behind.
+  const QString chosen = QString::fromStdString(shell_->Link().PortName());
+  std::erase_if(typedPorts_,
+                [&](const QString& name) { return name != chosen && name != justTyped && !portExists(name); });
   std::vector<QString> names;
   for (const std::string& name : listPorts()) names.push_back(QString::fromStdString(name));
   for (const QString& typed : typedPorts_) {
@@ -403,7 +416,7 @@ void TForm1::ChooseTypedPort() {
                                          .trimmed();
   if (name.isEmpty()) return;
   if (std::find(typedPorts_.begin(), typedPorts_.end(), name) == typedPorts_.end()) typedPorts_.push_back(name);
-  miComPortClick();
+  RebuildPortMenu(name);
   for (QAction* action : portGroup_->actions()) {
     if (action->text() == name) action->setChecked(true);
   }

@@ -64,10 +64,14 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   void MenuPortClick(QAction* item);
   void ChoosePort(const QString& name);
   void ChooseTypedPort();
+  // The port menu anew; justTyped stays listed even before it is chosen.
+  void RebuildPortMenu(const QString& justTyped);
   void ChooseModel(QAction* item);
 
   // The ports the menu lists; tests replace the system's list.
   std::function<std::vector<std::string>()> listPorts;
+  // Whether a typed port name still names something (a path on Linux).
+  std::function<bool(const QString&)> portExists;
   // The settings-file choosers; tests replace the file dialogs.
   std::function<QString()> chooseOpenFile;
   std::function<QString()> chooseSaveFile;

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "core/link/model_codes.h"
@@ -151,6 +152,28 @@ TEST_F(MainWindowTest, ATypedPortIsChosenAndStaysInTheMenu) {
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->text(), "/dev/pts/7");
   EXPECT_TRUE(typed->isChecked());
+}
+
+// Typed ports whose device has gone leave the menu, unless one is the chosen port.
+TEST_F(MainWindowTest, ATypedPortStaysWhileItExistsOrIsChosen) {
+  std::set<QString> present{"/dev/pts/7", "/dev/pts/8"};
+  window->portExists = [&present](const QString& name) { return present.count(name) != 0; };
+  QString typed;
+  window->askPortName = [&typed] { return typed; };
+  for (const char* name : {"/dev/pts/7", "/dev/pts/8"}) {
+    typed = name;
+    window->miComPortClick();
+    Action(*window, "miComPortOther")->trigger();
+  }
+  ASSERT_EQ(window->GetShell().Link().PortName(), "/dev/pts/8");
+
+  present.clear();  // both devices gone; /dev/pts/8 is still the chosen port
+  window->miComPortClick();
+  std::vector<QString> listed;
+  for (QAction* action : window->findChild<QMenu*>("miComPortMenu")->actions()) {
+    if (action->objectName().startsWith("ComPort")) listed.push_back(action->text());
+  }
+  EXPECT_EQ(listed, (std::vector<QString>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/pts/8"}));
 }
 
 TEST_F(MainWindowTest, ProgressShowsEndlessActivityAndClipsThePosition) {
