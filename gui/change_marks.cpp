@@ -1,6 +1,7 @@
 #include "gui/change_marks.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 
 namespace tolva {
 
@@ -19,6 +20,13 @@ void SetEnabledColour(QPalette& palette, const QPalette& standard, QPalette::Col
 }  // namespace
 
 void MarkChanged(QLabel* label, bool changed) {
+  // The label keeps room for its bold caption from the first call on, so a
+  // mark never widens it and never pushes the control beside it.
+  QFont bold = label->font();
+  bold.setBold(true);
+  const int boldWidth = QFontMetrics(bold).size(0, label->text()).width() + 2 * label->margin();
+  if (boldWidth > label->minimumWidth()) label->setMinimumWidth(boldWidth);
+
   QPalette palette = label->palette();
   SetEnabledColour(palette, QApplication::palette(label), QPalette::WindowText, changed, kChangedLabelColour);
   label->setPalette(palette);

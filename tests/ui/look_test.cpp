@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,28 @@ TEST(ControlLook, DisabledLooksDisabledWithOrWithoutMarks) {
     }
     EXPECT_EQ(label.font().bold(), c.markNow);
   }
+}
+
+// A mark turns the caption bold; the field beside it stays where it was.
+TEST(ControlLook, MarkingALabelMovesNothing) {
+  QWidget panel;
+  auto* row = new QHBoxLayout(&panel);
+  auto* label = new QLabel(QString::fromUtf8("Точка доступа (APN)"), &panel);
+  auto* edit = new QLineEdit(&panel);
+  row->addWidget(label);
+  row->addWidget(edit);
+  row->addStretch(1);
+  MarkChanged(label, false);  // a panel clears its marks before anything is typed
+  panel.adjustSize();
+  panel.show();
+  const int before = edit->geometry().x();
+  const QSize panelBefore = panel.size();
+
+  MarkChanged(label, true);
+  panel.adjustSize();
+  row->activate();
+  EXPECT_EQ(edit->geometry().x(), before);
+  EXPECT_EQ(panel.size(), panelBefore);
 }
 
 TEST(StandardTexts, ButtonsSpeakRussian) {

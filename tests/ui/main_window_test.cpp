@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -174,6 +175,20 @@ TEST_F(MainWindowTest, ATypedPortStaysWhileItExistsOrIsChosen) {
     if (action->objectName().startsWith("ComPort")) listed.push_back(action->text());
   }
   EXPECT_EQ(listed, (std::vector<QString>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/pts/8"}));
+}
+
+// Every model choice centres the window, also between models of one panel.
+TEST_F(MainWindowTest, EveryModelChoiceCentresTheWindow) {
+  window->show();
+  const QRect screen = window->screen()->geometry();
+  for (const char* item : {"miG27", "miG27Nano", "miH48", "miS54"}) {
+    SCOPED_TRACE(item);
+    window->move(screen.topLeft() + QPoint(5, 7));
+    Action(*window, item)->trigger();
+    const QRect frame = window->frameGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+  }
 }
 
 TEST_F(MainWindowTest, ProgressShowsEndlessActivityAndClipsThePosition) {
