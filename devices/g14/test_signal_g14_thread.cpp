@@ -39,7 +39,9 @@ void TTestSignalG14Thread::Execute() {
     }
   }
   if (TerminateRequested()) Pause(kEndPauseMs);
-  if (!failed) MarkSucceeded();
+  if (failed) return;
+  ShowStatus("Проверка сигнала остановлена");  // not "...": nothing is being checked any more
+  MarkSucceeded();
 }
 
 // A failed query after the stop button ends the cycle quietly: the stop

@@ -36,7 +36,7 @@ TEST_F(G14SignalTest, CyclesUntilStoppedAndParsesEachAnswer) {
   EXPECT_EQ(last.ErrorRate, 0);
   EXPECT_EQ(last.IpAddress, "000.000.000.000");
   EXPECT_EQ(panel_.state.Imei, sim::kSimEnforaSerial);
-  EXPECT_EQ(view_.LastStatus(), "Проверка сигнала...");
+  EXPECT_EQ(view_.LastStatus(), "Проверка сигнала остановлена");
   EXPECT_EQ(panel_.steps.back(), "AfterSignalTest");
   EXPECT_EQ(std::count(panel_.steps.begin(), panel_.steps.end(), "EndOperation"), 0);
   const std::vector<std::string> cycle = {"AT+COPS?", "AT+CSQ", "AT$NETIP?"};

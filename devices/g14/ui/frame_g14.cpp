@@ -189,6 +189,7 @@ void TFrameG14::ShowNotConfigured() {
 }
 
 void TFrameG14::ShowSignal() {
+  pSingalG14_->setEnabled(true);  // results are there to be read, never greyed
   const TTestSignalData& data = state_.SignalData;
   const std::string separator = QLocale::system().decimalPoint().toStdString();
   pbSignalErrorsG14_->setValue(std::clamp(data.ErrorRate, 0, pbSignalErrorsG14_->maximum()));

@@ -178,6 +178,8 @@ TEST_F(G14PanelTest, SignalTestShowsEachCycleUntilStopped) {
   EXPECT_EQ(Find<QProgressBar>("pbSignalErrorsG14")->value(), 7);
   EXPECT_EQ(Find<QLineEdit>("eIpAddressG14")->text().toStdString(), "010.020.030.040");
   EXPECT_EQ(Label("iRegistrationG14")->pixmap().toImage(), panel_->ImageList1[1].toImage());
+  EXPECT_TRUE(level->isEnabled()) << "results a person must read are never greyed";
+  EXPECT_EQ(window_.LastStatus(), "Проверка сигнала остановлена");
   EXPECT_FALSE(On("bSignalDiagStopG14"));
   EXPECT_TRUE(On("bSignalDiagStartG14"));
   EXPECT_TRUE(On("bReadSetG14"));
