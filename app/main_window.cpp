@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +52,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
   setObjectName("Form1");
   shell_ = std::make_unique<Shell>(bridge_, *this);
   listPorts = [] { return ListSystemPorts(); };
+  askBeforeClose = [this](const QString& question) {
+    return QMessageBox::question(this, U("Внимание"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  };
   portExists = [](const QString& name) {
     std::error_code ignored;
     const QByteArray utf8 = name.toUtf8();
@@ -504,6 +509,16 @@ void TForm1::AutoSwitchModel(int bannerCode) {
 // --- Closing --------------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // An operation that closing would leave halfway is ended only if the user says so.
+  if (!closeRequested_) {
+    for (const PanelInWindow& entry : panels_) {
+      const QString question = entry.panel->CloseQuestion();
+      if (!question.isEmpty() && !askBeforeClose(question)) {
+        event->ignore();
+        return;
+      }
+    }
+  }
   // The user-interface thread never waits for a worker here: when one still
   // runs, the close is refused now and repeated once it has ended.
   closeRequested_ = true;

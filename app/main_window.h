@@ -72,6 +72,9 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   std::function<std::vector<std::string>()> listPorts;
   // Whether a typed port name still names something (a path on Linux).
   std::function<bool(const QString&)> portExists;
+  // Asks the question of a panel whose operation closing would end halfway;
+  // true to close anyway. Tests answer it.
+  std::function<bool(const QString&)> askBeforeClose;
   // The settings-file choosers; tests replace the file dialogs.
   std::function<QString()> chooseOpenFile;
   std::function<QString()> chooseSaveFile;

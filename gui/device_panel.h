@@ -1,6 +1,7 @@
 #pragma once
 // The common face of the seven settings panels, as the main window uses them.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ class DevicePanel : public QWidget {
   }
   // Whether an operation of this panel is running.
   virtual bool HasWorker() const { return false; }
+  // The question to ask before closing the program ends the running operation
+  // halfway (the device left half-set); "" when closing may simply end it.
+  virtual QString CloseQuestion() const { return {}; }
   virtual void ClearChangeMarks() {}
   // The preparation a model of this panel needs when it is chosen in the menu.
   virtual void PrepareForModel(Model model) { (void)model; }

@@ -41,6 +41,12 @@ bool TFrameG14::HasWorker() const {
   return readThread_.Running() || writeThread_.Running() || testThread_.Running();
 }
 
+// Programming stopped halfway leaves the modem neither old nor new.
+QString TFrameG14::CloseQuestion() const {
+  return writeThread_.Running() ? QString::fromUtf8("Идёт запись настроек модема. Прервать запись и закрыть программу?")
+                                : QString();
+}
+
 // The operations of this Part serve the Enfora 1318 and the G14; the firmware
 // mode of the ASSV030 brings its own.
 bool TFrameG14::OwnModel() const {

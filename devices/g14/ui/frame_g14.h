@@ -30,6 +30,7 @@ class TFrameG14 : public DevicePanel, public G14PanelSteps {
   void EnableControls() override;
   void DisableControls() override;
   bool HasWorker() const override;
+  QString CloseQuestion() const override;
   void AppendMeterName(const std::string& name) override;
 
   // Event handlers.

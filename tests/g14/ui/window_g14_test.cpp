@@ -85,6 +85,40 @@ TEST_F(G14WindowTest, ConfiguredG14IsReadProgrammedAndTested) {
   EXPECT_TRUE(Find<QAction>("miDevice")->isEnabled()) << "the menus are unlocked after the test";
 }
 
+// Closing during programming asks first: No lets the write finish, Yes ends it
+// and closes.
+TEST_F(G14WindowTest, ClosingDuringAWriteAsksFirst) {
+  sim::SimG14Modem& modem = Modem(sim::ModemKind::G14);
+  modem.SetLineFormat(LineFormat{4800, 8, 'N', 1});
+  window_->ChooseTypedPort();
+  window_->ChooseModel(Find<QAction>("miG14"));
+  Click("bReadSetG14");
+  ASSERT_EQ(Status(), "Чтение конфигурации завершено успешно");
+  std::vector<QString> asked;
+  bool closeAnyway = false;
+  window_->askBeforeClose = [&](const QString& question) {
+    asked.push_back(question);
+    return closeAnyway;
+  };
+
+  Find<QComboBox>("sSpeedG14")->setCurrentIndex(5);
+  Find<QPushButton>("bWriteSetG14")->click();
+  ASSERT_TRUE(window_->PanelG14()->HasWorker());
+  window_->close();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].toStdString(), "Идёт запись настроек модема. Прервать запись и закрыть программу?");
+  EXPECT_TRUE(window_->isVisible());
+  ASSERT_TRUE(RunQtUntil([this] { return Idle(); }, 20000));
+  EXPECT_EQ(Status(), "Запись настроек завершилась успешно");
+
+  closeAnyway = true;
+  Find<QComboBox>("sSpeedG14")->setCurrentIndex(4);
+  Find<QPushButton>("bWriteSetG14")->click();
+  window_->close();
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(RunQtUntil([this] { return !window_->isVisible() && Idle(); }, 20000));
+}
+
 TEST_F(G14WindowTest, FactoryEnforaIsProgrammedAfterTheRestart) {
   sim::SimG14Modem& modem = Modem(sim::ModemKind::Enfora);
   window_->ChooseTypedPort();
