@@ -28,8 +28,13 @@ if [ "$model" != "none" ]; then
   for _ in $(seq 50); do [ -s "$path_file" ] && break; sleep 0.1; done
   echo "Simulated $model on: $(head -n1 "$path_file")"
   echo "In the window: Сом-порт → Другой порт... → type that path; choose the model"
-  echo "in Устройство; press the read button, then press Enter here to switch the"
-  echo "simulated device off and on (it announces its ready banner)."
+  if [ -t 0 ]; then
+    echo "in Устройство; press the read button, then press Enter here to switch the"
+    echo "simulated device off and on (it announces its ready banner)."
+  else
+    echo "in Устройство; press the read button, then run 'kill -USR1 $devsim_pid' to switch"
+    echo "the simulated device off and on (it announces its ready banner)."
+  fi
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the window under Xvfb (nothing will be visible)."

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "sim/pty.h"
 #include "sim/sim_device.h"
@@ -28,6 +29,16 @@ class VirtualLine : public DeviceLine {
  private:
   std::shared_ptr<VirtualCable> cable_;
 };
+
+int BaudOfSpeed(speed_t speed) {
+  static const std::pair<speed_t, int> kSpeeds[] = {
+      {B300, 300},     {B600, 600},     {B1200, 1200},   {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+      {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+  for (const auto& [code, baud] : kSpeeds) {
+    if (code == speed) return baud;
+  }
+  return 0;
+}
 
 // How long a write may wait for the program to make room before the rest is dropped.
 constexpr int kWriteRoomMs = 1000;
@@ -69,6 +80,17 @@ class PtyLine : public DeviceLine {
   }
 
   std::optional<LineFormat> PcFormat() const override { return std::nullopt; }
+
+  // A Linux pseudo-terminal keeps the speed, the stop bits and the odd-parity
+  // flag the program sets, but not the character size or parity on/off: 7 and
+  // 8 data bits, and no parity and even parity, look the same from here.
+  bool PcFormatMatches(const LineFormat& own) const override {
+    termios attributes{};
+    if (tcgetattr(slave_, &attributes) != 0) return true;
+    return BaudOfSpeed(cfgetospeed(&attributes)) == own.baud &&
+           ((attributes.c_cflag & CSTOPB) != 0) == (own.stopBits == 2) &&
+           ((attributes.c_cflag & PARODD) != 0) == (own.parity == 'O');
+  }
 
   void HangUp() override {
     if (hungUp_.exchange(true)) return;

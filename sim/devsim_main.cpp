@@ -9,6 +9,7 @@
 // switches it off and on again (it announces its banner once more).
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -69,6 +70,8 @@ int ServeOnPty(const DevsimModel& model, int bannerDelayMs) {
   auto device = model.make(std::move(line));
   SwitchOn(*device, bannerDelayMs);
   std::cout << slavePath << std::endl;
+  std::cerr << "tolva-devsim: serving " << model.name << " on " << slavePath << "; kill -USR1 " << getpid()
+            << " switches it off and on (it announces its ready banner again)\n";
 
   for (;;) {
     int signal = 0;
@@ -118,6 +121,13 @@ int main(int argc, char** argv) {
   int bannerDelayMs = 0;
   bool virtualCable = false;
   bool list = false;
+  app.footer(
+      "Restart: a device on a pseudo-terminal is switched off and on by SIGUSR1 (kill -USR1 PID; the pid is "
+      "printed on standard error); it then announces its ready banner, as a real device does after a restart. "
+      "Ctrl+C ends it.\n"
+      "Line formats: a Linux pseudo-terminal carries 8 data bits without parity only (the program refuses other "
+      "formats on it), and tells the device the speed and the stop bits the program set; the simulated G14 and "
+      "Enfora 1318 hear the program only at their own speed and stop bits. On --virtual every format is told.");
   app.add_option("MODEL", modelName, "the model to simulate (see --list)");
   app.add_option("--banner-delay", bannerDelayMs, "announce the banner this many ms after switching on");
   app.add_flag("--virtual", virtualCable, "serve on an in-process cable; commands typed on standard input");

@@ -33,6 +33,12 @@ class DeviceLine {
   virtual void Write(const uint8_t* data, int length) = 0;
   // The line format the program set, where the line carries it (virtual cable).
   virtual std::optional<LineFormat> PcFormat() const = 0;
+  // Whether the program's line format is the device's own, as far as the line
+  // tells (a pseudo-terminal tells the speed, the stop bits and odd parity).
+  virtual bool PcFormatMatches(const LineFormat& own) const {
+    const std::optional<LineFormat> pc = PcFormat();
+    return !pc || *pc == own;
+  }
   // Pulls the plug.
   virtual void HangUp() = 0;
 };
@@ -109,6 +115,7 @@ class SimDevice {
   void ReplyError();  // CRLF ERROR CRLF
 
   std::optional<LineFormat> PcFormat() const { return line_->PcFormat(); }
+  bool PcFormatMatches(const LineFormat& own) const { return line_->PcFormatMatches(own); }
 
  protected:
   // A whole command line (without CR), after the echo. The default handles

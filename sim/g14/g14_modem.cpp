@@ -69,10 +69,9 @@ void G14Behaviour::FactoryReset() {
 void G14Behaviour::Restart(int restartMs) { PowerOnAfter(restartMs); }
 
 bool G14Behaviour::Hears() const {
-  const auto pc = PcFormat();
   const auto own = ListensAt();
-  if (!pc || !own) return true;  // a pseudo-terminal carries no format; automatic speed hears any
-  return *pc == *own;
+  if (!own) return true;  // automatic speed hears any format
+  return PcFormatMatches(*own);
 }
 
 void G14Behaviour::ReplyFriends() {

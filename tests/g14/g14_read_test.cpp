@@ -44,6 +44,26 @@ TEST_F(G14Test, ReadFindsASlowFormatAfterAllHigherSpeeds) {
   EXPECT_EQ(panel_.steps, (std::vector<std::string>{"ShowImei", "ShowReadResult", "EndOperation"}));
 }
 
+// On a pseudo-terminal the modem hears only the speed and stop bits it listens
+// at, so detection finds its own format rather than the first one tried (a
+// pseudo-terminal carries 8 data bits without parity only).
+TEST_F(G14Test, ModemOnAPseudoTerminalIsFoundAtItsOwnFormat) {
+  std::string slavePath;
+  std::string error;
+  std::unique_ptr<sim::DeviceLine> line = sim::MakePtyLine(slavePath, error);
+  ASSERT_NE(line, nullptr) << error;
+  auto modem = std::make_unique<sim::SimG14Modem>(std::move(line), ModemKind::G14);
+  modem->SetLineFormat(LineFormat{2400, 8, 'N', 2});
+  Attach(std::move(modem));
+  shell_.Link().SetPortName(slavePath);
+  Read();
+
+  const TReadSettingsG14& read = panel_.state.ReadSettings;
+  EXPECT_EQ((std::vector<int>{read.SpeedIndex, read.DataBitsIndex, read.ParityIndex, read.StopBitsIndex}),
+            (std::vector<int>{3, 1, 0, 1}));
+  EXPECT_EQ(panel_.state.Imei, sim::kSimG14Serial);
+}
+
 TEST_F(G14Test, ReadOfAFactoryModemReportsNotConfigured) {
   Connect(ModemKind::Enfora);
   shell_.SetSelectedModel(Model::Enfora1318);
