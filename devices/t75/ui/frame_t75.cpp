@@ -33,8 +33,16 @@ bool TFrameT75::RefusesKey(QObject* field, const QString& typed) const {
     if (field == cbChannelT75 && ch >= 32 && (ch < U'1' || ch > U'7')) return true;
     if (field == ePowerT75 && ch == U'-') {
       // A minus only in front, and only one.
+      // Typed over a selection, the selection is what it replaces.
       const auto* edit = ePowerT75->findChild<QLineEdit*>();
-      if (edit == nullptr || edit->cursorPosition() != 0 || edit->text().contains(QLatin1Char('-'))) return true;
+      if (edit == nullptr) return true;
+      QString kept = edit->text();
+      int caret = edit->cursorPosition();
+      if (edit->hasSelectedText()) {
+        caret = edit->selectionStart();
+        kept.remove(caret, edit->selectedText().size());
+      }
+      if (caret != 0 || kept.contains(QLatin1Char('-'))) return true;
       continue;
     }
     if (field == ePowerT75 && !IsAllowedKey(ch, true)) return true;

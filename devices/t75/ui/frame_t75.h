@@ -134,6 +134,7 @@ class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75
   // Typed keys the fields refuse are swallowed (true).
   bool RefusesKey(QObject* field, const QString& typed) const;
   void ShowKeyState();
+  void UnmarkNetworkLabels();
   void ShowBandState();
 
   // Programmatic changes run the control's handler, as a user's change would.

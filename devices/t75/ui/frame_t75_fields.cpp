@@ -14,6 +14,21 @@ using namespace t75;
 
 namespace {
 
+// The shared marks colour every state of a control; a disabled one keeps its greyed look.
+void KeepDisabledLook(QWidget* control, std::initializer_list<QPalette::ColorRole> roles) {
+  const QPalette standard = QApplication::palette(control);
+  QPalette palette = control->palette();
+  for (QPalette::ColorRole role : roles) {
+    palette.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
+  }
+  control->setPalette(palette);
+}
+
+void Mark(QLabel* label, bool changed) {
+  MarkChanged(label, changed);
+  KeepDisabledLook(label, {QPalette::WindowText});
+}
+
 // The invalid paint of a list, as MarkInvalid paints an edit.
 void MarkListInvalid(QComboBox* list, bool invalid) {
   const QPalette standard = QApplication::palette(list);
@@ -25,6 +40,7 @@ void MarkListInvalid(QComboBox* list, bool invalid) {
     palette.setColor(role, invalid ? QColor(Qt::white) : standard.color(role));
   }
   list->setPalette(palette);
+  KeepDisabledLook(list, {QPalette::Base, QPalette::Button, QPalette::Text, QPalette::ButtonText});
 }
 
 }  // namespace
@@ -52,7 +68,7 @@ void TFrameT75::SetPower(int value) {
 
 void TFrameT75::cbModeT75Change() {
   ChangeMode(cbModeT75->currentIndex() >= 0 ? ui::S(cbModeT75->currentText()) : std::string());
-  MarkChanged(lModeT75, ModeChanged);
+  Mark(lModeT75, ModeChanged);
   UpdateWriteButton();
 }
 
@@ -60,20 +76,21 @@ void TFrameT75::ShowBandState() { MarkListInvalid(cbChannelT75, BandInvalid); }
 
 void TFrameT75::cbChannelT75Change() {
   ChangeBand(cbChannelT75->currentIndex());
-  MarkChanged(lChannelT75, BandChanged);
+  Mark(lChannelT75, BandChanged);
   ShowBandState();
   UpdateWriteButton();
 }
 
 void TFrameT75::ePowerT75Change() {
   ChangePower(ePowerT75->value());
-  MarkChanged(lPowerT75, PowerChanged);
+  Mark(lPowerT75, PowerChanged);
   UpdateWriteButton();
 }
 
 void TFrameT75::ShowKeyState() {
-  MarkChanged(lAccessKeyT75, KeyChanged);
+  Mark(lAccessKeyT75, KeyChanged);
   MarkInvalid(eAccessKeyT75, KeyInvalid);
+  KeepDisabledLook(eAccessKeyT75, {QPalette::Base, QPalette::Text});
 }
 
 void TFrameT75::eAccessKeyT75Change() {
@@ -82,8 +99,13 @@ void TFrameT75::eAccessKeyT75Change() {
   UpdateWriteButton();
 }
 
+void TFrameT75::UnmarkNetworkLabels() {
+  for (QLabel* label : {lAccessKeyT75, lChannelT75, lModeT75, lPowerT75}) Mark(label, false);
+}
+
 void TFrameT75::ClearChangeMarks() {
-  for (QLabel* label : {lAccessKeyT75, lChannelT75, lModeT75, lPowerT75, Label9}) MarkChanged(label, false);
+  UnmarkNetworkLabels();
+  Mark(Label9, false);
 }
 
 // --- The port -------------------------------------------------------------
@@ -146,7 +168,7 @@ void TFrameT75::sDeviceT75Change() {
   }
   // A preset is a change even when its values equal the port's.
   PortChanged = i != last;
-  MarkChanged(Label9, PortChanged);
+  Mark(Label9, PortChanged);
   UpdateWriteButton();
 }
 
@@ -158,7 +180,7 @@ void TFrameT75::advancedSettingsChange() {
                          sParityT75->currentIndex() == ParityToIndex(s.Parity) &&
                          sDeviceT75->currentIndex() == s.DeviceIndex;
   PortChanged = !unchanged;
-  MarkChanged(Label9, PortChanged);
+  Mark(Label9, PortChanged);
   UpdateWriteButton();
 }
 

@@ -2,7 +2,6 @@
 
 #include "devices/t75/settings_file_t75.h"
 #include "devices/t75/ui/frame_t75.h"
-#include "gui/change_marks.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -74,7 +73,7 @@ void TFrameT75::miLoadNetworkSetT75Click() {
 
 void TFrameT75::miPrevNetworkSetT75Click() {
   FillPanel();
-  for (QLabel* label : {lAccessKeyT75, lChannelT75, lModeT75, lPowerT75}) MarkChanged(label, false);
+  UnmarkNetworkLabels();
   ModeChanged = false;
   BandChanged = false;
   PowerChanged = false;
