@@ -86,6 +86,9 @@ TEST_F(T75Panel, TypedKeysTheFieldsRefuseAreDropped) {
   Type(panel->ePowerT75, "--1x2");
   EXPECT_EQ(panel->ePowerT75->findChild<QLineEdit*>()->text(), "-12");
   EXPECT_EQ(panel->ePowerT75->value(), -12);
+  panel->ePowerT75->findChild<QLineEdit*>()->selectAll();  // typed over, the old minus goes
+  Type(panel->ePowerT75, "-3");
+  EXPECT_EQ(panel->ePowerT75->value(), -3);
 
   panel->eAccessKeyT75->clear();
   Type(panel->eAccessKeyT75, U("ab;c й-1.2 "));
