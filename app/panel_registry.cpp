@@ -4,6 +4,7 @@
 #include "devices/g14/ui/frame_g14.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "devices/switch/ui/frame_s54.h"
+#include "devices/t75/ui/frame_t75.h"
 #include "gui/placeholder_panel.h"
 
 namespace tolva {
@@ -32,8 +33,7 @@ const std::vector<PanelEntry>& PanelRegistry() {
        Placeholder({"TFrameG27X", "pMain", "bReadSet", "bWriteSet"})},
       {"Assv030", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::Assv030},
        Placeholder({"TFrameAssv030", "pAssv30", "bReadSetAssv30", "bWriteSetAssv30"})},
-      {"T75", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::T75},
-       Placeholder({"TFrameT75", "pT75", "bReadSetT75", "bWriteSetT75"})},
+      {"T75", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::T75}, Make<TFrameT75>},
       {"D246", 0, {Model::D246}, Make<TFrameD246>},
   };
   return panels;

@@ -14,6 +14,7 @@ inline const ModelWords kSwitchModels = {"s54"};
 inline const ModelWords kG27Models = {"g27", "g27nano", "h48"};
 inline const ModelWords kG14Models = {"g14", "enfora"};
 inline const ModelWords kD246Models = {"d246"};
+inline const ModelWords kT75Models = {"t75"};
 
 void AddWaitCommand(CLI::App& app, ConsoleShell& console);
 // Families add their declarations below this line.
@@ -21,5 +22,6 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console);
 void AddG27Commands(CLI::App& app, ConsoleShell& console);
 void AddG14Commands(CLI::App& app, ConsoleShell& console);
 void AddD246Commands(CLI::App& app, ConsoleShell& console);
+void AddT75Commands(CLI::App& app, ConsoleShell& console);
 
 }  // namespace tolva::cli

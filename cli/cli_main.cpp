@@ -24,6 +24,7 @@ int Run(int argc, char** argv) {
   tolva::cli::AddG27Commands(app, console);
   tolva::cli::AddG14Commands(app, console);
   tolva::cli::AddD246Commands(app, console);
+  tolva::cli::AddT75Commands(app, console);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

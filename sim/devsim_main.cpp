@@ -23,6 +23,7 @@
 #include "sim/g27/register.h"
 #include "sim/g14/register.h"
 #include "sim/d246/register.h"
+#include "sim/t75/register.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   tolva::sim::RegisterG27DevsimModels();
   tolva::sim::RegisterG14DevsimModels();
   tolva::sim::RegisterD246DevsimModels();
+  tolva::sim::RegisterT75DevsimModels();
   // ---- End of the families' registrations. ----
 
   CLI::App app{"Serves one simulated device: on a pseudo-terminal (its path is printed) or, with --virtual, "

@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAnOperationEndsItFirst) {
 }
 
 TEST_F(MainWindowTest, PlaceholderPanelsSayTheirModelIsNotServed) {
-  for (DevicePanel* panel : {window->PanelG27X(), window->PanelT75(), window->PanelAssv030()}) {
+  for (DevicePanel* panel : {window->PanelG27X(), window->PanelAssv030()}) {
     SCOPED_TRACE(panel->objectName().toStdString());
     auto* placeholder = dynamic_cast<PlaceholderPanel*>(panel);
     ASSERT_NE(placeholder, nullptr);

@@ -1,0 +1,143 @@
+// tolva-cli t75 read|write: the T75 and T75B settings without the panel.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_families.h"
+#include "cli/device_text.h"
+#include "core/link/model_codes.h"
+#include "core/settings/presets.h"
+#include "devices/t75/edits_t75.h"
+#include "devices/t75/read_t75.h"
+#include "devices/t75/settings_file_t75.h"
+#include "devices/t75/write_t75.h"
+
+namespace tolva::cli {
+
+namespace {
+
+using namespace t75;
+
+// The panel steps of a console: only the read's result is kept.
+class ConsoleT75Panel : public T75PanelSteps {
+ public:
+  void ResetEditedSettings() override {}
+  void BeginOperation() override {}
+  void EndOperation() override {}
+  void DisableWrite() override {}
+  void TakePortSettings(const TSettingsT75&) override {}
+  void TakeReadResult(const TSettingsT75& settings) override { record = settings; }
+  void DisablePortBox() override {}
+  void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
+
+  TSettingsT75 record;
+};
+
+// The network key is printed only when asked for.
+nlohmann::ordered_json ToJson(const TSettingsT75& s, Model model, int bannerCode, bool showKey) {
+  nlohmann::ordered_json j;
+  j["Model"] = NameOfModel(model);
+  j["Imei"] = s.Imei;
+  j["Version"] = s.Version;
+  j["BannerCode"] = bannerCode;
+  j["Mode"] = s.Mode;
+  j["Band"] = s.Band;
+  j["Power"] = s.Power;
+  j["NetKey"] = showKey || s.NetKey.empty() ? s.NetKey : std::string("****");
+  j["Device"] = s.DeviceIndex;
+  j["Speed"] = s.Speed;
+  j["DataBits"] = s.DataBits;
+  j["StopBits"] = s.StopBits;
+  j["Parity"] = s.Parity;
+  return j;
+}
+
+struct T75Options {
+  CommonOptions common;
+  bool noWait = false;
+  bool showKey = false;
+  std::string file;
+  std::vector<std::string> pairs;
+};
+
+void AddT75Options(CLI::App& sub, T75Options& options) {
+  AddCommonOptions(sub, options.common, kT75Models);
+  sub.add_flag("--no-wait", options.noWait,
+               "the modem is still in its configuration mode: read without waiting for its banner");
+}
+
+// Reads the modem without keeping the link; ends the command when the read fails.
+void ReadModem(ConsoleShell& console, const T75Options& options, ConsoleT75Panel& panel) {
+  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
+    ReadOptions read;
+    read.keepLink = false;
+    auto* worker = new TReadConfT75Thread(shell, panel, read);
+    if (options.noWait) {
+      worker->SkipHandshake = true;
+      shell.Link().SetDetectedModel(banner::kT75);
+    }
+    return worker;
+  });
+}
+
+TextSettings ParsePairs(const std::vector<std::string>& pairs) {
+  TextSettings values;
+  for (const std::string& pair : pairs) {
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0) Fail("t75 write: expected key=value, got " + pair);
+    values[pair.substr(0, equals)] = pair.substr(equals + 1);
+  }
+  return values;
+}
+
+void WriteModem(ConsoleShell& console, const T75Options& options) {
+  const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
+  NetworkFileValues file;
+  if (!options.file.empty()) {
+    LoadResult loaded = LoadNetworkSettings(options.file);
+    if (loaded.status == LoadStatus::Failed) Fail(loaded.error);
+    if (loaded.status == LoadStatus::NoSection) Fail("В файле конфигурации не обнаружены настройки");
+    file = loaded.values;
+  }
+  ConsoleT75Panel panel;
+  ReadModem(console, options, panel);
+  // The same rules as the panel: a file as loading it there, then the pairs.
+  EditResult edits =
+      ApplyTextSettings(panel.record, ManualPresetIndex(), options.file.empty() ? nullptr : &file, given);
+  if (!edits.error.empty()) Fail(edits.error);
+  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
+    shell.Link().SetDetectedModel(banner::kT75);
+    return new TWriteConfT75Thread(shell, panel, edits.input);
+  });
+}
+
+}  // namespace
+
+void AddT75Commands(CLI::App& app, ConsoleShell& console) {
+  auto* t75 = app.add_subcommand("t75", "T75 and T75B radio modems");
+  t75->require_subcommand(1);
+
+  auto readOptions = std::make_shared<T75Options>();
+  auto* read = t75->add_subcommand("read", "read the modem's settings and print them as JSON");
+  AddT75Options(*read, *readOptions);
+  read->add_flag("--show-key", readOptions->showKey, "print the network access key instead of ****");
+  read->callback([&console, readOptions] {
+    ConsoleT75Panel panel;
+    ReadModem(console, *readOptions, panel);
+    Shell& shell = console.GetShell();
+    PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), readOptions->showKey));
+  });
+
+  auto writeOptions = std::make_shared<T75Options>();
+  auto* write =
+      t75->add_subcommand("write", "read the modem, then write only the values that differ, then AT$SAVE");
+  AddT75Options(*write, *writeOptions);
+  write->add_option("--file", writeOptions->file, "settings file with the section [Network setting T75]");
+  write->add_option("values", writeOptions->pairs,
+                    "Key=Value: Mode (ROUTER, CANPROXY, RS485, MONITOR), Band (1..3), Power (-16..14), "
+                    "NetKey, Device (preset index), Port (9600,8,N,1)");
+  write->callback([&console, writeOptions] { WriteModem(console, *writeOptions); });
+}
+
+}  // namespace tolva::cli

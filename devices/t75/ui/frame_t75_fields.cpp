@@ -1,0 +1,207 @@
+// TFrameT75: the network fields and the port lists, their marks and rules.
+
+#include <QApplication>
+
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
+#include "devices/t75/ui/frame_t75.h"
+#include "gui/change_marks.h"
+#include "gui/widget_text.h"
+
+namespace tolva {
+
+using namespace t75;
+
+namespace {
+
+// The shared marks colour every state of a control; a disabled one keeps its greyed look.
+void KeepDisabledLook(QWidget* control, std::initializer_list<QPalette::ColorRole> roles) {
+  const QPalette standard = QApplication::palette(control);
+  QPalette palette = control->palette();
+  for (QPalette::ColorRole role : roles) {
+    palette.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
+  }
+  control->setPalette(palette);
+}
+
+void Mark(QLabel* label, bool changed) {
+  MarkChanged(label, changed);
+  KeepDisabledLook(label, {QPalette::WindowText});
+}
+
+// The invalid paint of a list, as MarkInvalid paints an edit.
+void MarkListInvalid(QComboBox* list, bool invalid) {
+  const QPalette standard = QApplication::palette(list);
+  QPalette palette = list->palette();
+  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button}) {
+    palette.setColor(role, invalid ? kInvalidFieldColour : standard.color(role));
+  }
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(role, invalid ? QColor(Qt::white) : standard.color(role));
+  }
+  list->setPalette(palette);
+  KeepDisabledLook(list, {QPalette::Base, QPalette::Button, QPalette::Text, QPalette::ButtonText});
+}
+
+}  // namespace
+
+bool TFrameT75::CanWrite() const { return T75Edits::CanWrite(sDeviceT75->currentIndex()); }
+
+void TFrameT75::UpdateWriteButton() { bWriteSetT75->setEnabled(CanWrite()); }
+
+void TFrameT75::SetKeyText(const std::string& text) {
+  const QString value = ui::Q(text);
+  if (eAccessKeyT75->text() == value) {
+    eAccessKeyT75Change();
+  } else {
+    eAccessKeyT75->setText(value);  // textChanged runs the handler
+  }
+}
+
+void TFrameT75::SetPower(int value) {
+  if (ePowerT75->value() == value) {
+    ePowerT75Change();
+  } else {
+    ePowerT75->setValue(value);  // valueChanged runs the handler
+  }
+}
+
+void TFrameT75::cbModeT75Change() {
+  ChangeMode(cbModeT75->currentIndex() >= 0 ? ui::S(cbModeT75->currentText()) : std::string());
+  Mark(lModeT75, ModeChanged);
+  UpdateWriteButton();
+}
+
+void TFrameT75::ShowBandState() { MarkListInvalid(cbChannelT75, BandInvalid); }
+
+void TFrameT75::cbChannelT75Change() {
+  ChangeBand(cbChannelT75->currentIndex());
+  Mark(lChannelT75, BandChanged);
+  ShowBandState();
+  UpdateWriteButton();
+}
+
+void TFrameT75::ePowerT75Change() {
+  ChangePower(ePowerT75->value());
+  Mark(lPowerT75, PowerChanged);
+  UpdateWriteButton();
+}
+
+void TFrameT75::ShowKeyState() {
+  Mark(lAccessKeyT75, KeyChanged);
+  MarkInvalid(eAccessKeyT75, KeyInvalid);
+  KeepDisabledLook(eAccessKeyT75, {QPalette::Base, QPalette::Text});
+}
+
+void TFrameT75::eAccessKeyT75Change() {
+  ChangeKey(ui::S(eAccessKeyT75->text()));
+  ShowKeyState();
+  UpdateWriteButton();
+}
+
+void TFrameT75::UnmarkNetworkLabels() {
+  for (QLabel* label : {lAccessKeyT75, lChannelT75, lModeT75, lPowerT75}) Mark(label, false);
+}
+
+void TFrameT75::ClearChangeMarks() {
+  UnmarkNetworkLabels();
+  Mark(Label9, false);
+}
+
+// --- The port -------------------------------------------------------------
+
+void TFrameT75::AppendMeterName(const std::string& name) { sDeviceT75->addItem(ui::Q(name)); }
+
+void TFrameT75::ApplyPreset(int presetIndex) {
+  if (presetIndex < 0 || presetIndex >= kPresetCapacity) presetIndex = 0;
+  const TStructSetDevice& preset = PresetTable[presetIndex];
+  sSpeedT75->setCurrentIndex(preset.speedCode);
+  sBitT75->setCurrentIndex(preset.dataBitsCode);
+  sStopBitT75->setCurrentIndex(preset.stopBitsCode);
+  sParityT75->setCurrentIndex(preset.parityCode);
+}
+
+void TFrameT75::ShowPortSettings() {
+  const TSettingsT75& s = CurrentSettings;
+  if (ShowMeter) sDeviceT75->setCurrentIndex(s.DeviceIndex);
+  // A speed beyond the list's last item (115200) shows no selection.
+  const int speed = SpeedToIndex(s.Speed);
+  sSpeedT75->setCurrentIndex(speed < sSpeedT75->count() ? speed : -1);
+  sBitT75->setCurrentIndex(BitsToIndex(s.DataBits));
+  sParityT75->setCurrentIndex(ParityToIndex(s.Parity));
+  sStopBitT75->setCurrentIndex(StopToIndex(s.StopBits));
+}
+
+void TFrameT75::LockPortLists() {
+  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setEnabled(false);
+}
+
+void TFrameT75::UnlockPortLists() {
+  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setEnabled(true);
+}
+
+void TFrameT75::ClearPortControls() {
+  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setCurrentIndex(-1);
+  sDeviceT75->setCurrentIndex(0);
+  LockPortLists();
+  eVersionT75->clear();
+  eImeiT75->clear();
+}
+
+void TFrameT75::sDeviceT75Change() {
+  const int i = sDeviceT75->currentIndex();
+  const int last = sDeviceT75->count() - 1;
+  if (i == last) {
+    ShowMeter = false;
+    ShowPortSettings();
+    ShowMeter = true;
+  } else {
+    ApplyPreset(i);
+  }
+  bool listsSet = true;
+  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) listsSet = listsSet && list->currentIndex() >= 0;
+  Label9->setEnabled(i > 0 && !host_.GetShell().Link().PortName().empty() && listsSet);
+  if (i == last) {
+    UnlockPortLists();
+  } else {
+    LockPortLists();
+  }
+  // A preset is a change even when its values equal the port's.
+  PortChanged = i != last;
+  Mark(Label9, PortChanged);
+  UpdateWriteButton();
+}
+
+void TFrameT75::advancedSettingsChange() {
+  const TSettingsT75& s = CurrentSettings;
+  const bool unchanged = sSpeedT75->currentIndex() == SpeedToIndex(s.Speed) &&
+                         sBitT75->currentIndex() == BitsToIndex(s.DataBits) &&
+                         sStopBitT75->currentIndex() == StopToIndex(s.StopBits) &&
+                         sParityT75->currentIndex() == ParityToIndex(s.Parity) &&
+                         sDeviceT75->currentIndex() == s.DeviceIndex;
+  PortChanged = !unchanged;
+  Mark(Label9, PortChanged);
+  UpdateWriteButton();
+}
+
+void TFrameT75::ConnectHandlers() {
+  connect(eAccessKeyT75, &QLineEdit::textChanged, this, [this] { eAccessKeyT75Change(); });
+  connect(ePowerT75, &QSpinBox::valueChanged, this, [this] { ePowerT75Change(); });
+  for (QObject* field : std::initializer_list<QObject*>{eAccessKeyT75, cbChannelT75, ePowerT75}) {
+    field->installEventFilter(this);
+  }
+  // Lists run their handlers only when the user picks an item.
+  connect(cbModeT75, &QComboBox::activated, this, [this] { cbModeT75Change(); });
+  connect(cbChannelT75, &QComboBox::activated, this, [this] { cbChannelT75Change(); });
+  connect(sDeviceT75, &QComboBox::activated, this, [this] { sDeviceT75Change(); });
+  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) {
+    connect(list, &QComboBox::activated, this, [this] { advancedSettingsChange(); });
+  }
+  connect(bReadSetT75, &QPushButton::clicked, this, [this] { bReadSetT75Click(); });
+  connect(bWriteSetT75, &QPushButton::clicked, this, [this] { bWriteSetT75Click(); });
+  connect(miSaveNetworkSetT75, &QAction::triggered, this, [this] { miSaveNetworkSetT75Click(); });
+  connect(miLoadNetworkSetT75, &QAction::triggered, this, [this] { miLoadNetworkSetT75Click(); });
+  connect(miPrevNetworkSetT75, &QAction::triggered, this, [this] { miPrevNetworkSetT75Click(); });
+}
+
+}  // namespace tolva

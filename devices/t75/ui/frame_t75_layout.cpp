@@ -1,0 +1,182 @@
+// The controls of TFrameT75 and where they sit.
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/settings/presets.h"
+#include "devices/t75/ui/frame_t75.h"
+#include "gui/widget_text.h"
+
+namespace tolva {
+
+using namespace t75;
+
+namespace {
+
+using ui::Named;
+using ui::U;
+
+QLabel* Caption(const char* name, const char* text, QWidget* parent) {
+  return Named(new QLabel(U(text), parent), name);
+}
+
+QComboBox* List(const char* name, std::initializer_list<const char*> items, QWidget* parent) {
+  auto* list = Named(new QComboBox(parent), name);
+  for (const char* item : items) list->addItem(U(item));
+  list->setCurrentIndex(-1);
+  return list;
+}
+
+QLabel* BoxTitle(const char* name, const char* text, QWidget* parent) {
+  QLabel* title = Caption(name, text, parent);
+  QFont font = title->font();
+  font.setPixelSize(16);
+  font.setItalic(true);
+  font.setUnderline(true);
+  title->setFont(font);
+  return title;
+}
+
+QFrame* Box(const char* name, QWidget* parent) {
+  auto* box = Named(new QFrame(parent), name);
+  box->setFrameShape(QFrame::StyledPanel);
+  return box;
+}
+
+// The 20 x 20 picture that opens the settings-file menu.
+QPixmap MenuPicture() {
+  QPixmap picture(20, 20);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(QPen(QColor(60, 60, 60), 2));
+  for (int y : {5, 10, 15}) painter.drawLine(3, y, 17, y);
+  return picture;
+}
+
+}  // namespace
+
+void TFrameT75::BuildControls() {
+  setObjectName("TFrameT75");
+  ui::SetPanelFont(this);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  pT75 = Named(new QGroupBox(this), "pT75");
+  outer->addWidget(pT75);
+  auto* columns = new QHBoxLayout(pT75);
+  columns->addWidget(BuildNetworkBox(), 0, Qt::AlignTop);
+  columns->addWidget(BuildPortColumn(), 0, Qt::AlignTop);
+
+  PopupMenu3 = Named(new QMenu(this), "PopupMenu3");
+  miSaveNetworkSetT75 = PopupMenu3->addAction(U("Сохранить настройки в файл"));
+  miSaveNetworkSetT75->setObjectName("miSaveNetworkSetT75");
+  miLoadNetworkSetT75 = PopupMenu3->addAction(U("Загрузить настройки из файла"));
+  miLoadNetworkSetT75->setObjectName("miLoadNetworkSetT75");
+  miPrevNetworkSetT75 = PopupMenu3->addAction(U("Восстановить считанные настройки"));
+  miPrevNetworkSetT75->setObjectName("miPrevNetworkSetT75");
+}
+
+QWidget* TFrameT75::BuildNetworkBox() {
+  pNetworkSetT75 = Box("pNetworkSetT75", pT75);
+  QWidget* p = pNetworkSetT75;
+  auto* grid = new QGridLayout(p);
+  Image3 = Named(new QLabel(p), "Image3");
+  Image3->setPixmap(MenuPicture());
+  Image3->setFixedSize(20, 20);
+  Image3->setCursor(Qt::PointingHandCursor);
+  Image3->installEventFilter(this);
+  Label10 = BoxTitle("Label10", "Настройки сетевого соединения", p);
+  grid->addWidget(Image3, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(Label10, 0, 0, 1, 2, Qt::AlignHCenter);
+
+  int row = 1;
+  auto addRow = [&](QLabel* label, QWidget* field) {
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    ++row;
+  };
+  cbModeT75 = List("cbModeT75", {kModeNames[0], kModeNames[1], kModeNames[2], kModeNames[3]}, p);
+  addRow(lModeT75 = Caption("lModeT75", "Режим работы", p), cbModeT75);
+  cbChannelT75 = List("cbChannelT75", {kBandNames[0], kBandNames[1], kBandNames[2]}, p);
+  addRow(lChannelT75 = Caption("lChannelT75", "Диапазон", p), cbChannelT75);
+  ePowerT75 = Named(new QSpinBox(p), "ePowerT75");
+  ePowerT75->setRange(kMinPower, kMaxPower);
+  ePowerT75->setValue(0);
+  addRow(lPowerT75 = Caption("lPowerT75", "Мощность излучения (-16dBm .. 14dBm)", p), ePowerT75);
+  eAccessKeyT75 = Named(new QLineEdit(p), "eAccessKeyT75");
+  eAccessKeyT75->setMaxLength(kMaxKeyLength);
+  // The key is shown while it is edited only.
+  eAccessKeyT75->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+  addRow(lAccessKeyT75 = Caption("lAccessKeyT75", "Ключ доступа к сети (макc. 60 симв.)", p), eAccessKeyT75);
+  grid->setRowStretch(row, 1);
+  grid->setColumnMinimumWidth(1, 170);
+
+  pNetworkSetT75->setEnabled(false);
+  Label10->setEnabled(false);
+  return pNetworkSetT75;
+}
+
+QWidget* TFrameT75::BuildPortColumn() {
+  auto* column = new QWidget(pT75);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  pSetPortT75 = Box("pSetPortT75", column);
+  auto* port = new QVBoxLayout(pSetPortT75);
+  Label9 = BoxTitle("Label9", "Настройки интерфейса", pSetPortT75);
+  port->addWidget(Label9, 0, Qt::AlignHCenter);
+  sDeviceT75 = Named(new QComboBox(pSetPortT75), "sDeviceT75");
+  sDeviceT75->addItem(U(kMeterPrompt));
+  sDeviceT75->setCurrentIndex(0);
+  QFont italic = sDeviceT75->font();
+  italic.setItalic(true);
+  sDeviceT75->setFont(italic);
+  port->addWidget(sDeviceT75);
+
+  pOtherSetPortT75 = Box("pOtherSetPortT75", pSetPortT75);
+  auto* grid = new QGridLayout(pOtherSetPortT75);
+  QWidget* o = pOtherSetPortT75;
+  auto addList = [&](int row, QLabel* label, QComboBox* list) {
+    grid->addWidget(label, row, 0);
+    grid->addWidget(list, row, 1);
+    list->setEnabled(false);
+    return list;
+  };
+  sSpeedT75 = addList(0, lSpeedT75 = Caption("lSpeedT75", "Скорость передачи", o),
+                      List("sSpeedT75", {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600",
+                                         "115200"},
+                           o));
+  sBitT75 = addList(1, lBitT75 = Caption("lBitT75", "Биты данных", o), List("sBitT75", {"7", "8"}, o));
+  sStopBitT75 = addList(2, lStopBitT75 = Caption("lStopBitT75", "Стоп биты", o), List("sStopBitT75", {"1", "2"}, o));
+  sParityT75 =
+      addList(3, lParityT75 = Caption("lParityT75", "Чётность", o), List("sParityT75", {"None", "Odd", "Even"}, o));
+  port->addWidget(pOtherSetPortT75);
+  layout->addWidget(pSetPortT75);
+  pSetPortT75->setEnabled(false);
+  Label9->setEnabled(false);
+
+  auto* identity = new QGridLayout;
+  lImeiT75 = Caption("lImeiT75", "Считаный S/N:", column);
+  eImeiT75 = Named(new QLineEdit(column), "eImeiT75");
+  lVersionT75 = Caption("lVersionT75", "Версия прошивки:", column);
+  eVersionT75 = Named(new QLineEdit(column), "eVersionT75");
+  for (QLineEdit* shown : {eImeiT75, eVersionT75}) shown->setReadOnly(true);
+  identity->addWidget(lImeiT75, 0, 0);
+  identity->addWidget(eImeiT75, 0, 1);
+  identity->addWidget(lVersionT75, 1, 0);
+  identity->addWidget(eVersionT75, 1, 1);
+  layout->addLayout(identity);
+
+  bReadSetT75 = Named(new QPushButton(U("Определение настроек"), column), "bReadSetT75");
+  bWriteSetT75 = Named(new QPushButton(U("Запись настроек"), column), "bWriteSetT75");
+  bReadSetT75->setEnabled(false);
+  bWriteSetT75->setEnabled(false);
+  layout->addWidget(bReadSetT75);
+  layout->addWidget(bWriteSetT75);
+  layout->addStretch(1);
+  return column;
+}
+
+}  // namespace tolva
