@@ -43,4 +43,16 @@ void MarkInvalid(QLineEdit* edit, bool invalid) {
   edit->setPalette(palette);
 }
 
+void MarkInvalid(QComboBox* list, bool invalid) {
+  const QPalette standard = QApplication::palette(list);
+  QPalette palette = list->palette();
+  for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button}) {
+    SetEnabledColour(palette, standard, role, invalid, kInvalidFieldColour);
+  }
+  for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText}) {
+    SetEnabledColour(palette, standard, role, invalid, QColor(Qt::white));
+  }
+  list->setPalette(palette);
+}
+
 }  // namespace tolva

@@ -3,6 +3,7 @@
 // bold, an invalid value's edit red with white text.
 
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -13,5 +14,7 @@ inline const QColor kInvalidFieldColour(255, 62, 62);
 
 void MarkChanged(QLabel* label, bool changed);
 void MarkInvalid(QLineEdit* edit, bool invalid);
+// A list painted as MarkInvalid paints an edit.
+void MarkInvalid(QComboBox* list, bool invalid);
 
 }  // namespace tolva

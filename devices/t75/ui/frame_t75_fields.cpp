@@ -12,39 +12,6 @@ namespace tolva {
 
 using namespace t75;
 
-namespace {
-
-// The shared marks colour every state of a control; a disabled one keeps its greyed look.
-void KeepDisabledLook(QWidget* control, std::initializer_list<QPalette::ColorRole> roles) {
-  const QPalette standard = QApplication::palette(control);
-  QPalette palette = control->palette();
-  for (QPalette::ColorRole role : roles) {
-    palette.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
-  }
-  control->setPalette(palette);
-}
-
-void Mark(QLabel* label, bool changed) {
-  MarkChanged(label, changed);
-  KeepDisabledLook(label, {QPalette::WindowText});
-}
-
-// The invalid paint of a list, as MarkInvalid paints an edit.
-void MarkListInvalid(QComboBox* list, bool invalid) {
-  const QPalette standard = QApplication::palette(list);
-  QPalette palette = list->palette();
-  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button}) {
-    palette.setColor(role, invalid ? kInvalidFieldColour : standard.color(role));
-  }
-  for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText}) {
-    palette.setColor(role, invalid ? QColor(Qt::white) : standard.color(role));
-  }
-  list->setPalette(palette);
-  KeepDisabledLook(list, {QPalette::Base, QPalette::Button, QPalette::Text, QPalette::ButtonText});
-}
-
-}  // namespace
-
 bool TFrameT75::CanWrite() const { return T75Edits::CanWrite(sDeviceT75->currentIndex()); }
 
 void TFrameT75::UpdateWriteButton() { bWriteSetT75->setEnabled(CanWrite()); }
@@ -68,29 +35,28 @@ void TFrameT75::SetPower(int value) {
 
 void TFrameT75::cbModeT75Change() {
   ChangeMode(cbModeT75->currentIndex() >= 0 ? ui::S(cbModeT75->currentText()) : std::string());
-  Mark(lModeT75, ModeChanged);
+  MarkChanged(lModeT75, ModeChanged);
   UpdateWriteButton();
 }
 
-void TFrameT75::ShowBandState() { MarkListInvalid(cbChannelT75, BandInvalid); }
+void TFrameT75::ShowBandState() { MarkInvalid(cbChannelT75, BandInvalid); }
 
 void TFrameT75::cbChannelT75Change() {
   ChangeBand(cbChannelT75->currentIndex());
-  Mark(lChannelT75, BandChanged);
+  MarkChanged(lChannelT75, BandChanged);
   ShowBandState();
   UpdateWriteButton();
 }
 
 void TFrameT75::ePowerT75Change() {
   ChangePower(ePowerT75->value());
-  Mark(lPowerT75, PowerChanged);
+  MarkChanged(lPowerT75, PowerChanged);
   UpdateWriteButton();
 }
 
 void TFrameT75::ShowKeyState() {
-  Mark(lAccessKeyT75, KeyChanged);
+  MarkChanged(lAccessKeyT75, KeyChanged);
   MarkInvalid(eAccessKeyT75, KeyInvalid);
-  KeepDisabledLook(eAccessKeyT75, {QPalette::Base, QPalette::Text});
 }
 
 void TFrameT75::eAccessKeyT75Change() {
@@ -100,12 +66,12 @@ void TFrameT75::eAccessKeyT75Change() {
 }
 
 void TFrameT75::UnmarkNetworkLabels() {
-  for (QLabel* label : {lAccessKeyT75, lChannelT75, lModeT75, lPowerT75}) Mark(label, false);
+  for (QLabel* label : {lAccessKeyT75, lChannelT75, lModeT75, lPowerT75}) MarkChanged(label, false);
 }
 
 void TFrameT75::ClearChangeMarks() {
   UnmarkNetworkLabels();
-  Mark(Label9, false);
+  MarkChanged(Label9, false);
 }
 
 // --- The port -------------------------------------------------------------
@@ -168,7 +134,7 @@ void TFrameT75::sDeviceT75Change() {
   }
   // A preset is a change even when its values equal the port's.
   PortChanged = i != last;
-  Mark(Label9, PortChanged);
+  MarkChanged(Label9, PortChanged);
   UpdateWriteButton();
 }
 
@@ -180,7 +146,7 @@ void TFrameT75::advancedSettingsChange() {
                          sParityT75->currentIndex() == ParityToIndex(s.Parity) &&
                          sDeviceT75->currentIndex() == s.DeviceIndex;
   PortChanged = !unchanged;
-  Mark(Label9, PortChanged);
+  MarkChanged(Label9, PortChanged);
   UpdateWriteButton();
 }
 
