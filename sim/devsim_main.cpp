@@ -20,6 +20,7 @@
 #include "sim/sim_device.h"
 #include "sim/switch/register.h"
 #include "sim/g27/register.h"
+#include "sim/g27x/register.h"
 #include "sim/g14/register.h"
 #include "sim/d246/register.h"
 
@@ -108,12 +109,15 @@ int main(int argc, char** argv) {
   // ---- Device families register their models here, one line each. ----
   tolva::sim::RegisterSwitchDevsimModels();
   tolva::sim::RegisterG27DevsimModels();
+  tolva::sim::RegisterG27XDevsimModels();
   tolva::sim::RegisterG14DevsimModels();
   tolva::sim::RegisterD246DevsimModels();
   // ---- End of the families' registrations. ----
 
   CLI::App app{"Serves one simulated device: on a pseudo-terminal (its path is printed) or, with --virtual, "
                "on an in-process cable fed from standard input"};
+  app.footer("A device on a pseudo-terminal sends its ready banner when it starts (after --banner-delay) and "
+             "again whenever it gets SIGUSR1 (kill -USR1 <pid>), as if switched off and on.");
   std::string modelName;
   int bannerDelayMs = 0;
   bool virtualCable = false;
