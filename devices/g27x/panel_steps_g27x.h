@@ -14,6 +14,8 @@ class G27XPanelSteps {
   virtual void BeginOperation() = 0;
   virtual void EndOperation() = 0;
   virtual void DisableWrite() = 0;
+  // After a failed write: writing stays possible (the changes are still marked as such).
+  virtual void EnableWrite() = 0;
   // The record read so far becomes the panel's CurrentSettings.
   virtual void SetCurrentSettings(const TSettingsG27X& settings) = 0;
   virtual void LockPortLists(int port) = 0;

@@ -9,7 +9,11 @@ void TWriteConfG27XThread::BeginSteps() { panel_.BeginOperation(); }
 
 void TWriteConfG27XThread::EndSteps() {
   panel_.EndOperation();
-  if (!failed_) panel_.DisableWrite();
+  if (failed_) {
+    panel_.EnableWrite();
+  } else {
+    panel_.DisableWrite();
+  }
 }
 
 void TWriteConfG27XThread::ShowError(const std::string& message) {

@@ -40,6 +40,7 @@ class RecordingPanel : public G27XPanelSteps {
   void BeginOperation() override { steps.push_back("BeginOperation"); }
   void EndOperation() override { steps.push_back("EndOperation"); }
   void DisableWrite() override { steps.push_back("DisableWrite"); }
+  void EnableWrite() override { steps.push_back("EnableWrite"); }
   void SetCurrentSettings(const TSettingsG27X& settings) override { current = settings; }
   void LockPortLists(int port) override { steps.push_back("LockPortLists " + std::to_string(port)); }
   void UnlockPortLists(int port) override { steps.push_back("UnlockPortLists " + std::to_string(port)); }

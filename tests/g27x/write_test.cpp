@@ -129,6 +129,7 @@ TEST_F(G27XWrite, FailedCommandNamesItselfWithoutItsSecretAndKeepsWritingPossibl
   for (const std::string& line : view.statuses) EXPECT_EQ(line.find("Sup3rSecret"), std::string::npos) << line;
   EXPECT_TRUE(panel.Did("EndOperation"));
   EXPECT_FALSE(panel.Did("DisableWrite"));
+  EXPECT_TRUE(panel.Did("EnableWrite"));
   EXPECT_FALSE(cable_->PcOpen());
 }
 
