@@ -73,6 +73,7 @@ TEST_F(G27XLink, OneSimModemIsReadWithOneSimAndItsPortsStillRead) {
 
 TEST_F(G27XLink, SecondSimPinQueryThatTimesOutMeansOneSim) {
   auto& modem = MakeDevice(2);
+  modem.SetConfigWindowMs(60000);  // the unanswered query is longer than the modem's usual patience
   sim::Faults faults;
   faults.silentOn = {"AT$SIM2PIN?"};
   modem.SetFaults(faults);

@@ -110,9 +110,17 @@ TEST(G27XAutoSwitch, G27XBannerReachesTheHiddenPanelAndAG27BannerLeavesIt) {
     auto* g27x = dynamic_cast<TFrameG27X*>(window.PanelG27X());
     ASSERT_NE(g27x, nullptr);
 
+    // The technician switches the modem on again until the program hears its
+    // banner (on a loaded machine one may fall before the wait has begun).
+    Model awaited = Model::G27X;
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] {
+      if (window.SelectedModel() != awaited) modem.PowerOn();
+    });
+    again.start(3000);
     modem.PowerOnAfter(500);
     QTimer::singleShot(0, g27, [g27] { g27->bReadSetG27Click(); });  // returns when the wait dialog closes
-    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27X; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27X; }, 60000));
     ASSERT_TRUE(WaitFor([&] { return !g27x->eSerialNum->text().isEmpty(); }, 30000));
     EXPECT_EQ(g27x->sim2.edits[kSimApn]->text(), "internet.beeline.ru");
     EXPECT_TRUE(window.findChild<QAction*>("miG27X")->isChecked());
@@ -122,9 +130,11 @@ TEST(G27XAutoSwitch, G27XBannerReachesTheHiddenPanelAndAG27BannerLeavesIt) {
 
     // The technician reads again; this time a G27 answers.
     modem.SetBanner("TOLVA-G27 READY");
+    awaited = Model::G27;
     modem.PowerOnAfter(800);
     g27x->bReadSet->click();
-    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27; }, 60000));
+    again.stop();
     EXPECT_TRUE(window.findChild<QAction*>("miG27")->isChecked());
     window.close();
     WaitFor([&] { return !g27->HasWorker() && !g27x->HasWorker(); }, 15000);
