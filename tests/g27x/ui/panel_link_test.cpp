@@ -129,6 +129,7 @@ TEST(G27XAutoSwitch, G27XBannerReachesTheHiddenPanelAndAG27BannerLeavesIt) {
     EXPECT_TRUE(g27x->HasWorker()) << "the read keeps its link";
 
     // The technician reads again; this time a G27 answers.
+    ASSERT_TRUE(WaitFor([&] { return g27x->bReadSet->isEnabled(); }, 30000)) << "the window is unlocked";
     modem.SetBanner("TOLVA-G27 READY");
     awaited = Model::G27;
     modem.PowerOnAfter(800);
