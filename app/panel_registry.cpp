@@ -3,6 +3,7 @@
 #include "devices/d246/ui/frame_d246.h"
 #include "devices/g14/ui/frame_g14.h"
 #include "devices/g27/ui/frame_g27.h"
+#include "devices/g27x/ui/frame_g27x.h"
 #include "devices/switch/ui/frame_s54.h"
 #include "devices/t75/ui/frame_t75.h"
 #include "gui/placeholder_panel.h"
@@ -29,8 +30,7 @@ const std::vector<PanelEntry>& PanelRegistry() {
       {"G14", kPortControls | kMeterLists, {Model::Enfora1318, Model::G14, Model::Assv030Firmware}, Make<TFrameG14>},
       {"G27", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::G27, Model::G27Nano, Model::H48},
        Make<TFrameG27>},
-      {"G27X", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::G27X},
-       Placeholder({"TFrameG27X", "pMain", "bReadSet", "bWriteSet"})},
+      {"G27X", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::G27X}, Make<TFrameG27X>},
       {"Assv030", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::Assv030},
        Placeholder({"TFrameAssv030", "pAssv30", "bReadSetAssv30", "bWriteSetAssv30"})},
       {"T75", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::T75}, Make<TFrameT75>},

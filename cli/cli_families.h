@@ -12,6 +12,7 @@ inline const ModelWords kEveryModel = {"enfora", "g14", "s54", "g27", "g27x", "g
                                        "h48", "t75", "assv030", "assv030fw", "d246"};
 inline const ModelWords kSwitchModels = {"s54"};
 inline const ModelWords kG27Models = {"g27", "g27nano", "h48"};
+inline const ModelWords kG27XModels = {"g27x"};
 inline const ModelWords kG14Models = {"g14", "enfora"};
 inline const ModelWords kD246Models = {"d246"};
 inline const ModelWords kT75Models = {"t75"};
@@ -20,6 +21,7 @@ void AddWaitCommand(CLI::App& app, ConsoleShell& console);
 // Families add their declarations below this line.
 void AddSwitchCommands(CLI::App& app, ConsoleShell& console);
 void AddG27Commands(CLI::App& app, ConsoleShell& console);
+void AddG27XCommands(CLI::App& app, ConsoleShell& console);
 void AddG14Commands(CLI::App& app, ConsoleShell& console);
 void AddD246Commands(CLI::App& app, ConsoleShell& console);
 void AddT75Commands(CLI::App& app, ConsoleShell& console);

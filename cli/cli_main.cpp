@@ -22,6 +22,7 @@ int Run(int argc, char** argv) {
   // Families add their commands below this line.
   tolva::cli::AddSwitchCommands(app, console);
   tolva::cli::AddG27Commands(app, console);
+  tolva::cli::AddG27XCommands(app, console);
   tolva::cli::AddG14Commands(app, console);
   tolva::cli::AddD246Commands(app, console);
   tolva::cli::AddT75Commands(app, console);

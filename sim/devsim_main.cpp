@@ -21,6 +21,7 @@
 #include "sim/sim_device.h"
 #include "sim/switch/register.h"
 #include "sim/g27/register.h"
+#include "sim/g27x/register.h"
 #include "sim/g14/register.h"
 #include "sim/d246/register.h"
 #include "sim/t75/register.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   // ---- Device families register their models here, one line each. ----
   tolva::sim::RegisterSwitchDevsimModels();
   tolva::sim::RegisterG27DevsimModels();
+  tolva::sim::RegisterG27XDevsimModels();
   tolva::sim::RegisterG14DevsimModels();
   tolva::sim::RegisterD246DevsimModels();
   tolva::sim::RegisterT75DevsimModels();
@@ -124,8 +126,9 @@ int main(int argc, char** argv) {
   bool virtualCable = false;
   bool list = false;
   app.footer(
-      "Restart: a device on a pseudo-terminal is switched off and on by SIGUSR1 (kill -USR1 PID; the pid is "
-      "printed on standard error); it then announces its ready banner, as a real device does after a restart. "
+      "Banner: a device on a pseudo-terminal sends its ready banner when it starts (after --banner-delay) and "
+      "again whenever it gets SIGUSR1 (kill -USR1 PID; the pid is printed on standard error), as a real device "
+      "does when switched off and on. "
       "Ctrl+C ends it.\n"
       "Line formats: a Linux pseudo-terminal carries 8 data bits without parity only (the program refuses other "
       "formats on it), and tells the device the speed and the stop bits the program set; the simulated G14 and "

@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAnOperationEndsItFirst) {
 }
 
 TEST_F(MainWindowTest, PlaceholderPanelsSayTheirModelIsNotServed) {
-  for (DevicePanel* panel : {window->PanelG27X(), window->PanelAssv030()}) {
+  for (DevicePanel* panel : {window->PanelAssv030()}) {
     SCOPED_TRACE(panel->objectName().toStdString());
     auto* placeholder = dynamic_cast<PlaceholderPanel*>(panel);
     ASSERT_NE(placeholder, nullptr);
@@ -325,7 +325,6 @@ TEST_F(MainWindowTest, PlaceholderPanelsSayTheirModelIsNotServed) {
   EXPECT_NE(window->PanelT75()->findChild<QWidget*>("pT75"), nullptr);
   EXPECT_NE(window->PanelT75()->findChild<QPushButton*>("bReadSetT75"), nullptr);
   EXPECT_NE(window->PanelAssv030()->findChild<QWidget*>("pAssv30"), nullptr);
-  EXPECT_NE(window->PanelG27X()->findChild<QWidget*>("pMain"), nullptr);
 }
 
 TEST_F(MainWindowTest, TheReasonOfAFailedOpenFollowsTheStatusLineUntilTheNext) {

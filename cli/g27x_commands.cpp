@@ -1,0 +1,176 @@
+// tolva-cli g27x read|write: the G27X dual-SIM modem's settings without the panel.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_families.h"
+#include "cli/device_text.h"
+#include "core/link/model_codes.h"
+#include "devices/g27x/edits_g27x.h"
+#include "devices/g27x/read_g27x.h"
+#include "devices/g27x/settings_file_g27x.h"
+#include "devices/g27x/write_g27x.h"
+
+namespace tolva::cli {
+
+namespace {
+
+using namespace g27x;
+
+// The panel steps of a console: only the read's result is kept.
+class ConsoleG27XPanel : public G27XPanelSteps {
+ public:
+  void ClearPortControls() override {}
+  void BeginOperation() override {}
+  void EndOperation() override {}
+  void DisableWrite() override {}
+  void EnableWrite() override {}
+  void SetCurrentSettings(const TSettingsG27X&) override {}
+  void LockPortLists(int) override {}
+  void UnlockPortLists(int) override {}
+  void ShowPortSettings(int) override {}
+  void TakeReadResult(const TSettingsG27X& settings) override { record = settings; }
+  void DisablePortBox() override {}
+  void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
+
+  TSettingsG27X record;
+};
+
+// The GPRS passwords are printed only when asked for (PINs are never read: the
+// modem tells only whether one is on).
+nlohmann::ordered_json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
+  nlohmann::ordered_json j;
+  j["Model"] = "g27x";
+  j["BannerCode"] = bannerCode;
+  j["Imei"] = s.Imei;
+  j["Version"] = s.Version;
+  j["Hw"] = s.Hw;
+  j["VersionNote"] = s.VersionNote;
+  j["DevMode"] = s.DevMode;
+  j["DevModeIndex"] = s.DevModeIndex;
+  j["KeepAlive"] = s.KeepAlive;
+  j["CTimeout"] = s.CTimeout;
+  j["TzData"] = s.TzData;
+  j["SmsPin"] = s.SmsPin;
+  j["SimCount"] = s.SimCount;
+  for (int n = 1; n <= s.SimCount; ++n) {
+    const TSettingsSim& c = s.Sims[n - 1];
+    const std::string p = "Sim" + std::to_string(n);
+    j[p + "Pin"] = c.SimPin;
+    j[p + "Apn"] = c.Apn;
+    j[p + "Login"] = c.Login;
+    j[p + "Password"] = showPassword || c.Password.empty() ? c.Password : "****";
+    j[p + "Tnet"] = c.TnetServer;
+    j[p + "Sntp"] = c.SntpServer;
+    j[p + "Tcp1"] = c.Tcp1;
+    j[p + "Tcp2"] = c.Tcp2;
+    j[p + "Tcp3"] = c.Tcp3;
+    j[p + "Tcp4"] = c.Tcp4;
+  }
+  for (int n = 1; n <= 2; ++n) {
+    const TSettingsPort& p = s.Ports[n - 1];
+    const std::string k = std::to_string(n);
+    j["Device" + k] = p.Device;
+    j["Profile" + k] = p.Profile;
+    j["Speed" + k] = p.Speed;
+    j["DataBits" + k] = p.DataBits;
+    j["StopBits" + k] = p.StopBits;
+    j["Parity" + k] = p.Parity;
+    j["Interval" + k] = p.Interval;
+    j["TimeOut" + k] = p.TimeOut;
+    j["TcpPort" + k] = p.TcpPort;
+  }
+  return j;
+}
+
+struct G27XOptions {
+  CommonOptions common;
+  bool noWait = false;
+  bool showPassword = false;
+  std::string file;
+  std::vector<std::string> pairs;
+};
+
+void AddG27XOptions(CLI::App& sub, G27XOptions& options) {
+  AddCommonOptions(sub, options.common, kG27XModels);
+  sub.add_flag("--no-wait", options.noWait,
+               "the modem is still in its configuration mode: read without waiting for its banner");
+}
+
+// Reads the modem without keeping the link; ends the command when the read fails.
+void ReadModem(ConsoleShell& console, const G27XOptions& options, ConsoleG27XPanel& panel) {
+  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
+    ReadOptions read;
+    read.keepLink = false;
+    auto* worker = new TReadConfG27XThread(shell, panel, read);
+    if (options.noWait) {
+      worker->SkipHandshake = true;
+      shell.Link().SetDetectedModel(banner::kG27X);
+    }
+    return worker;
+  });
+}
+
+TextSettings ParsePairs(const std::vector<std::string>& pairs) {
+  TextSettings values;
+  for (const std::string& pair : pairs) {
+    const size_t equals = pair.find('=');
+    // The pair is not echoed: it may hold a password or a PIN.
+    if (equals == std::string::npos || equals == 0) Fail("g27x write: ожидается ключ=значение");
+    values[pair.substr(0, equals)] = pair.substr(equals + 1);
+  }
+  return values;
+}
+
+void WriteModem(ConsoleShell& console, const G27XOptions& options) {
+  const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
+  std::optional<NetworkFileValues> file;
+  if (!options.file.empty()) {
+    LoadResult loaded = LoadNetworkSettings(options.file);
+    if (loaded.status == LoadStatus::Failed) Fail(loaded.error);
+    if (loaded.status == LoadStatus::NoSection) Fail("В файле конфигурации не обнаружены настройки");
+    file = loaded.values;
+  }
+  ConsoleG27XPanel panel;
+  ReadModem(console, options, panel);
+  const EditResult edits = ApplyTextSettings(panel.record, file, given);
+  if (!edits.error.empty()) Fail(edits.error);
+  if (!edits.state.AnyChanged()) {
+    std::cerr << "Нет изменений: модем уже настроен так" << std::endl;
+    return;
+  }
+  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
+    shell.Link().SetDetectedModel(banner::kG27X);
+    return new TWriteConfG27XThread(shell, panel, edits.input);
+  });
+}
+
+}  // namespace
+
+void AddG27XCommands(CLI::App& app, ConsoleShell& console) {
+  auto* g27x = app.add_subcommand("g27x", "G27X dual-SIM modem");
+  g27x->require_subcommand(1);
+
+  auto readOptions = std::make_shared<G27XOptions>();
+  auto* read = g27x->add_subcommand("read", "read the modem's settings and print them as JSON");
+  AddG27XOptions(*read, *readOptions);
+  read->add_flag("--show-password", readOptions->showPassword, "print the GPRS passwords instead of ****");
+  read->callback([&console, readOptions] {
+    ConsoleG27XPanel panel;
+    ReadModem(console, *readOptions, panel);
+    PrintJson(ToJson(panel.record, console.GetShell().Link().DetectedModel(), readOptions->showPassword));
+  });
+
+  auto writeOptions = std::make_shared<G27XOptions>();
+  auto* write = g27x->add_subcommand("write", "read the modem, then write only the values that differ (no save command)");
+  AddG27XOptions(*write, *writeOptions);
+  write->add_option("--file", writeOptions->file, "settings file with the section [Network setting G27X]");
+  write->add_option("values", writeOptions->pairs,
+                    "Key=Value: DevMode (TNET, TCPCLIENT, TCPSERVER, MODEM), KeepAlive, CTimeout, TzData (MSK-3 ...), "
+                    "TcpPort1/2, SmsPin (0 = off), Sim1/Sim2 + Apn, Login, Password, Tnet, Sntp, Tcp1..Tcp4, "
+                    "Pin (0 = off), Profile1/2 (preset index), Port1/2 (9600,8,N,1)");
+  write->callback([&console, writeOptions] { WriteModem(console, *writeOptions); });
+}
+
+}  // namespace tolva::cli

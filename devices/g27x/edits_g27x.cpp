@@ -1,0 +1,381 @@
+#include "devices/g27x/edits_g27x.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "core/link/answer_text.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
+
+namespace tolva::g27x {
+
+namespace {
+
+bool WholeNumberIn(const std::string& text, int low, int high) {
+  const auto value = ParseWholeNumber(text);
+  return value && *value >= low && *value <= high;
+}
+
+size_t CodePointCount(const std::string& utf8) {
+  size_t count = 0;
+  for (unsigned char ch : utf8) {
+    if ((ch & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::string& PinOut(TSettingsG27X& s, int flag) {
+  return flag == kFlagSmsPin ? s.SmsPinOut : s.Sims[SimOfFlag(flag) - 1].SimPinOut;
+}
+
+// The PIN rules: a change of the switch's state counts, and so does a new PIN while it is on.
+void EditPin(EditState& state, int flag, const std::string& read, bool unknownCountsAsOff, bool on,
+             const std::string& text) {
+  const bool stateChange =
+      (!on && read == "ENABLED") || (on && (read == "DISABLED" || (unknownCountsAsOff && read == "UNKNOWN")));
+  std::string& out = PinOut(state.edited, flag);
+  bool changed = true;
+  if (stateChange) {
+    out = on ? text : "0";
+  } else if (on && !text.empty()) {
+    out = text;
+  } else {
+    changed = false;
+    out.clear();
+  }
+  state.flags[flag] = changed;
+  state.invalid[flag] = changed && on && !IsValidPin(text);
+}
+
+}  // namespace
+
+bool IsValidKeepAlive(const std::string& text) { return WholeNumberIn(text, 10, 600); }
+bool IsValidCTimeout(const std::string& text) { return WholeNumberIn(text, 1, 4320); }
+bool IsValidTcpPortNumber(const std::string& text) { return WholeNumberIn(text, 1, 65535); }
+
+bool IsValidTcpServer(const std::string& text) {
+  static const std::regex layout("^(RS(232|485)@[^@:]+:[0-9]{1,5})?$");
+  return std::regex_match(text, layout);
+}
+
+bool IsAsciiText(const std::string& text) {
+  for (unsigned char ch : text) {
+    if (ch >= 128) return false;
+  }
+  return true;
+}
+
+bool IsValidPin(const std::string& text) {
+  return CodePointCount(text) == kPinMaxLength && text != "0000" && !HasControlCharacter(text);
+}
+
+bool HasControlCharacter(const std::string& text) {
+  for (unsigned char ch : text) {
+    if (ch < 32 || ch == 127) return true;
+  }
+  return false;
+}
+
+bool TextIsValid(int flag, const std::string& text) {
+  if (HasControlCharacter(text)) return false;
+  switch (flag) {
+    case kFlagKeepAlive: return IsValidKeepAlive(text);
+    case kFlagCTimeout: return IsValidCTimeout(text);
+    case kFlagTcpPort1:
+    case kFlagTcpPort2: return IsValidTcpPortNumber(text);
+    default: break;
+  }
+  if (SimOfFlag(flag) == 0) return true;
+  switch ((flag - kFlagSim1) % kSimItemCount) {
+    case kSimApn:
+    case kSimTnet: return !text.empty();
+    case kSimLogin:
+    case kSimPassword: return IsAsciiText(text);
+    case kSimTcp1:
+    case kSimTcp2:
+    case kSimTcp3:
+    case kSimTcp4: return IsValidTcpServer(text);
+    default: return true;
+  }
+}
+
+std::string FirstCharacters(const std::string& text, size_t max) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (count == max) return text.substr(0, i);
+      ++count;
+    }
+  }
+  return text;
+}
+
+bool EditState::AnyChanged() const {
+  for (bool flag : flags) {
+    if (flag) return true;
+  }
+  return false;
+}
+
+bool EditState::AnyInvalid() const {
+  for (bool flag : invalid) {
+    if (flag) return true;
+  }
+  return false;
+}
+
+void EditText(EditState& state, int flag, const std::string& text) {
+  const std::string* read = TextFieldOf(state.current, flag);
+  std::string* edited = TextFieldOf(state.edited, flag);
+  if (read == nullptr || edited == nullptr) return;
+  const bool changed = text != *read;
+  state.flags[flag] = changed;
+  *edited = changed ? text : std::string();
+  state.invalid[flag] = changed && !TextIsValid(flag, text);
+}
+
+void EditDevMode(EditState& state, int index) {
+  // Before a read there is nothing to compare with.
+  if (state.current.DevMode.empty()) return;
+  const bool unchanged = index == state.current.DevModeIndex;
+  state.flags[kFlagDevMode] = !unchanged;
+  state.edited.DevModeIndex = unchanged ? -1 : index;
+}
+
+void EditTimeZone(EditState& state, const std::string& posix) {
+  const std::string& read = state.current.TzData;
+  // A zone the list does not hold cannot be shown: leaving it unselected changes nothing.
+  const bool unlisted = posix.empty() && TimeZoneRow(read) < 0;
+  const bool changed = posix != read && !unlisted;
+  state.flags[kFlagTzData] = changed;
+  state.edited.TzData = changed ? posix : std::string();
+  state.invalid[kFlagTzData] = changed && posix.empty();
+}
+
+void EditSmsPin(EditState& state, bool on, const std::string& text) {
+  EditPin(state, kFlagSmsPin, state.current.SmsPin, true, on, text);
+}
+
+void EditSimPin(EditState& state, int sim, bool on, const std::string& text) {
+  EditPin(state, SimFlag(sim, kSimPin), state.current.Sims[sim - 1].SimPin, false, on, text);
+}
+
+void EditPortMeter(EditState& state, int port, int meterIndex, bool valid) {
+  const int flag = PortFlag(port);
+  state.invalid[flag] = !valid;
+  const TSettingsPort& read = state.current.Ports[port - 1];
+  if (read.Profile == -1) return;  // nothing read yet
+  // Compared with the meter the read showed: a preset whose lines differ from
+  // the port's was shown as set by hand, and choosing it changes the port.
+  const bool unchanged = meterIndex == read.Device;
+  state.flags[flag] = !unchanged;
+  state.edited.Ports[port - 1].Profile = unchanged ? -1 : meterIndex;
+}
+
+void EditPortLists(EditState& state, int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
+                   int meterIndex) {
+  const TSettingsPort& read = state.current.Ports[port - 1];
+  const bool unchanged = speedIndex == SpeedToIndex(read.Speed) && bitsIndex == BitsToIndex(read.DataBits) &&
+                         stopIndex == StopToIndex(read.StopBits) && parityIndex == ParityToIndex(read.Parity) &&
+                         meterIndex == read.Device;
+  const int flag = PortFlag(port);
+  state.flags[flag] = !unchanged;
+  state.edited.Ports[port - 1].Profile = unchanged ? -1 : meterIndex;
+}
+
+FileApplication ApplicationOfFile(const NetworkFileValues& file, int simCount) {
+  FileApplication out;
+  for (size_t i = 0; i < kModeNames.size(); ++i) {
+    if (file.devMode == kModeNames[i]) {
+      out.devModeIndex = static_cast<int>(i);
+      break;
+    }
+  }
+  out.keepAlive = FirstCharacters(file.keepAlive, kTextMaxLength);
+  out.ctimeout = FirstCharacters(file.ctimeout, kTextMaxLength);
+  out.timeZoneRow = TimeZoneRow(file.tzData);
+  const std::string* ports[2] = {&file.tcpPort1, &file.tcpPort2};
+  for (int i = 0; i < 2; ++i) {
+    if (auto number = ParseWholeNumber(TrimBlanks(*ports[i]))) out.tcpPorts[i] = std::clamp(*number, 1, 65535);
+  }
+  out.smsPinOn = file.smsPinOn;
+  out.smsPin = FirstCharacters(file.smsPin, kPinMaxLength);
+  // The second SIM's box is closed on a one-SIM modem: nothing of the file goes there.
+  out.sims = simCount == 1 ? 1 : 2;
+  for (int sim = 0; sim < 2; ++sim) {
+    const SimFileValues& in = file.sims[sim];
+    SimFileValues& v = out.simValues[sim];
+    for (auto [to, from] : {std::pair{&v.apn, &in.apn}, {&v.login, &in.login}, {&v.password, &in.password},
+                            {&v.tnet, &in.tnet}, {&v.sntp, &in.sntp}, {&v.tcp[0], &in.tcp[0]},
+                            {&v.tcp[1], &in.tcp[1]}, {&v.tcp[2], &in.tcp[2]}, {&v.tcp[3], &in.tcp[3]}}) {
+      *to = FirstCharacters(*from, kTextMaxLength);
+    }
+    v.pinOn = in.pinOn;
+    v.pin = FirstCharacters(in.pin, kPinMaxLength);
+  }
+  return out;
+}
+
+void ApplyFile(EditState& state, const FileApplication& file) {
+  if (file.devModeIndex) EditDevMode(state, *file.devModeIndex);
+  EditText(state, kFlagKeepAlive, file.keepAlive);
+  EditText(state, kFlagCTimeout, file.ctimeout);
+  EditTimeZone(state, file.timeZoneRow >= 0 ? TimeZones()[file.timeZoneRow].posix : "");
+  for (int port : {1, 2}) {
+    if (file.tcpPorts[port - 1]) EditText(state, TcpPortFlag(port), std::to_string(*file.tcpPorts[port - 1]));
+  }
+  EditSmsPin(state, file.smsPinOn, file.smsPin);
+  for (int sim = 1; sim <= file.sims; ++sim) {
+    const SimFileValues& v = file.simValues[sim - 1];
+    const std::string* texts[] = {&v.apn, &v.login, &v.password, &v.tnet, &v.sntp,
+                                  &v.tcp[0], &v.tcp[1], &v.tcp[2], &v.tcp[3]};
+    for (int item = kSimApn; item <= kSimTcp4; ++item) {
+      EditText(state, SimFlag(sim, static_cast<SimItem>(item)), *texts[item]);
+    }
+    EditSimPin(state, sim, v.pinOn, v.pin);
+  }
+}
+
+namespace {
+
+const std::map<std::string, SimItem>& SimKeyNames() {
+  static const std::map<std::string, SimItem> names = {
+      {"Apn", kSimApn},   {"Login", kSimLogin}, {"Password", kSimPassword}, {"Tnet", kSimTnet},
+      {"Sntp", kSimSntp}, {"Tcp1", kSimTcp1},   {"Tcp2", kSimTcp2},         {"Tcp3", kSimTcp3},
+      {"Tcp4", kSimTcp4}, {"Pin", kSimPin}};
+  return names;
+}
+
+std::string NameOfFlag(int flag) {
+  switch (flag) {
+    case kFlagDevMode: return "DevMode";
+    case kFlagKeepAlive: return "KeepAlive";
+    case kFlagCTimeout: return "CTimeout";
+    case kFlagTzData: return "TzData";
+    case kFlagSmsPin: return "SmsPin";
+    case kFlagPort1: return "Port1";
+    case kFlagPort2: return "Port2";
+    case kFlagTcpPort1: return "TcpPort1";
+    case kFlagTcpPort2: return "TcpPort2";
+    default: break;
+  }
+  const int sim = SimOfFlag(flag);
+  for (const auto& [name, item] : SimKeyNames()) {
+    if (SimFlag(sim, item) == flag) return "Sim" + std::to_string(sim) + name;
+  }
+  return "?";
+}
+
+class TextEditor {
+ public:
+  explicit TextEditor(const TSettingsG27X& current) {
+    state_.current = current;
+    state_.edited.DevModeIndex = -1;
+  }
+
+  EditState& State() { return state_; }
+  std::array<PortSelection, 2>& Ports() { return ports_; }
+
+  void Apply(const std::string& key, const std::string& value) {
+    if (key == "DevMode") return ApplyMode(value);
+    if (key == "KeepAlive") return EditText(state_, kFlagKeepAlive, value);
+    if (key == "CTimeout") return EditText(state_, kFlagCTimeout, value);
+    if (key == "TcpPort1") return EditText(state_, kFlagTcpPort1, value);
+    if (key == "TcpPort2") return EditText(state_, kFlagTcpPort2, value);
+    if (key == "TzData") {
+      if (TimeZoneRow(value) < 0) return Fail("недопустимое значение TzData=" + value);
+      return EditTimeZone(state_, value);
+    }
+    if (key == "SmsPin") return EditSmsPin(state_, value != "0", value == "0" ? "" : value);
+    if (key == "Profile1" || key == "Profile2") return ApplyProfile(key.back() - '0', value);
+    if (key == "Port1" || key == "Port2") return ApplyManualPort(key.back() - '0', value);
+    if (key.size() > 4 && key.compare(0, 3, "Sim") == 0 && (key[3] == '1' || key[3] == '2')) {
+      const int sim = key[3] - '0';
+      const auto item = SimKeyNames().find(key.substr(4));
+      if (item != SimKeyNames().end()) {
+        if (sim > state_.current.SimCount) return Fail(key + ": в модеме нет второй SIM-карты");
+        if (item->second == kSimPin) return EditSimPin(state_, sim, value != "0", value == "0" ? "" : value);
+        return EditText(state_, SimFlag(sim, item->second), value);
+      }
+    }
+    Fail("неизвестный параметр " + key);
+  }
+
+  void Fail(const std::string& message) {
+    if (error_.empty()) error_ = message;
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  void ApplyMode(const std::string& value) {
+    for (size_t i = 0; i < kModeKeywords.size(); ++i) {
+      if (value == kModeKeywords[i] || value == kModeNames[i] || value == std::to_string(i)) {
+        return EditDevMode(state_, static_cast<int>(i));
+      }
+    }
+    Fail("недопустимое значение DevMode=" + value);
+  }
+
+  void SelectPreset(int port, int preset) {
+    const TStructSetDevice& entry = PresetTable[preset];
+    PortSelection& s = ports_[port - 1];
+    s.speedText = entry.speedCode >= 0 ? std::to_string(entry.speed) : std::string();
+    s.bitsIndex = entry.dataBitsCode;
+    s.parityIndex = entry.parityCode;
+    s.stopIndex = entry.stopBitsCode;
+    s.meterIndex = preset;
+    s.manual = preset == ManualPresetIndex();
+  }
+
+  void ApplyProfile(int port, const std::string& value) {
+    const auto preset = ParseWholeNumber(value);
+    if (!preset || *preset < 1 || *preset >= ManualPresetIndex()) {
+      return Fail("недопустимый номер прибора учета Profile" + std::to_string(port) + "=" + value);
+    }
+    SelectPreset(port, *preset);
+    EditPortMeter(state_, port, *preset, true);
+  }
+
+  void ApplyManualPort(int port, const std::string& value) {
+    static const std::regex layout("^([0-9]{1,6}),([78]),([NOEnoe]),([12])$");
+    std::smatch parts;
+    if (!std::regex_match(value, parts, layout) || SpeedToIndex(std::stoi(parts[1].str())) < 0 ||
+        SpeedToIndex(std::stoi(parts[1].str())) > 9) {
+      return Fail("недопустимые настройки порта Port" + std::to_string(port) + "=" + value);
+    }
+    SelectPreset(port, ManualPresetIndex());
+    PortSelection& s = ports_[port - 1];
+    s.speedText = parts[1].str();
+    s.bitsIndex = BitsToIndex(std::stoi(parts[2].str()));
+    s.parityIndex = ParityToIndex(parts[3].str());
+    s.stopIndex = StopToIndex(std::stoi(parts[4].str()));
+    EditPortMeter(state_, port, s.meterIndex, true);
+    EditPortLists(state_, port, SpeedToIndex(std::stoi(s.speedText)), s.bitsIndex, s.stopIndex, s.parityIndex,
+                  s.meterIndex);
+  }
+
+  EditState state_;
+  std::array<PortSelection, 2> ports_{};
+  std::string error_;
+};
+
+}  // namespace
+
+EditResult ApplyTextSettings(const TSettingsG27X& current, const std::optional<NetworkFileValues>& file,
+                             const TextSettings& values) {
+  TextEditor editor(current);
+  if (file) ApplyFile(editor.State(), ApplicationOfFile(*file, current.SimCount));
+  for (const auto& [key, value] : values) editor.Apply(key, value);
+  for (int flag = 0; flag < kChangeFlagCount; ++flag) {
+    if (editor.State().invalid[flag]) editor.Fail("недопустимое значение " + NameOfFlag(flag));
+  }
+  EditResult result;
+  result.state = editor.State();
+  result.error = editor.Error();
+  result.input.edited = result.state.edited;
+  result.input.flags = result.state.flags;
+  result.input.ports = editor.Ports();
+  return result;
+}
+
+}  // namespace tolva::g27x

@@ -1,0 +1,102 @@
+#pragma once
+// What an edit changes and whether it is valid, shared by the panel (its
+// change handlers) and the command line (key=value pairs and settings files
+// applied to a fresh read). Every handler compares the new value with the
+// last read, keeps the changed value for the write and sets the item's
+// change and invalid flags.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "devices/g27x/commands_g27x.h"
+#include "devices/g27x/settings_file_g27x.h"
+#include "devices/g27x/settings_g27x.h"
+
+namespace tolva::g27x {
+
+// The longest texts the panel's fields hold.
+inline constexpr size_t kTextMaxLength = 128;
+inline constexpr size_t kPinMaxLength = 4;
+
+// Field rules (checked only for changed values).
+bool IsValidKeepAlive(const std::string& text);   // whole number 10 .. 600
+bool IsValidCTimeout(const std::string& text);    // whole number 1 .. 4320
+bool IsValidTcpPortNumber(const std::string& text);  // whole number 1 .. 65535
+bool IsValidTcpServer(const std::string& text);   // "" or RS232|RS485 @ host : 1-5 digits
+bool IsAsciiText(const std::string& text);        // no byte of 128 or above
+bool IsValidPin(const std::string& text);         // exactly 4 characters, not "0000"
+// A value that would end the command line early (CR, LF, other controls) is never sent.
+bool HasControlCharacter(const std::string& text);
+// The rule of a text item (keep-alive, reboot time, TCP ports, per-SIM texts).
+bool TextIsValid(int flag, const std::string& text);
+
+// The first max characters (UTF-8 code points) of text, as a field of that length holds it.
+std::string FirstCharacters(const std::string& text, size_t max);
+
+// The panel's CurrentSettings, EditedSettings and flags.
+struct EditState {
+  TSettingsG27X current;
+  TSettingsG27X edited;
+  ChangeFlags flags{};
+  InvalidFlags invalid{};
+
+  bool AnyChanged() const;
+  bool AnyInvalid() const;
+  // At least one item changed and none invalid.
+  bool CanWrite() const { return AnyChanged() && !AnyInvalid(); }
+};
+
+// A text item (keep-alive, reboot time, TCP port n, a SIM's text) now reads text.
+void EditText(EditState& state, int flag, const std::string& text);
+// The mode list's index (-1 without a selection); tracked only once a mode was read.
+void EditDevMode(EditState& state, int index);
+// The time zone's POSIX text, "" without a selection.
+void EditTimeZone(EditState& state, const std::string& posix);
+// A PIN switch and its text: the SMS command PIN, or SIM n's PIN.
+void EditSmsPin(EditState& state, bool on, const std::string& text);
+void EditSimPin(EditState& state, int sim, bool on, const std::string& text);
+// Port n's meter list chose item meterIndex; valid: the port has a meter, a
+// COM port and all four line parameters.
+void EditPortMeter(EditState& state, int port, int meterIndex, bool valid);
+// Port n's lists (list indices) after a change of a line parameter.
+void EditPortLists(EditState& state, int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
+                   int meterIndex);
+
+// What a loaded settings file changes: each value as its control takes it.
+struct FileApplication {
+  std::optional<int> devModeIndex;  // the first mode item with the file's text; none: list left as it is
+  std::string keepAlive;
+  std::string ctimeout;
+  int timeZoneRow = -1;             // -1: no selection
+  std::optional<int> tcpPorts[2];   // none: not a number, the spin edit keeps its value
+  bool smsPinOn = false;
+  std::string smsPin;
+  int sims = 2;                     // the SIMs whose values are taken
+  std::array<SimFileValues, 2> simValues;
+};
+// simCount: the SIMs the modem has; a one-SIM modem takes nothing for SIM 2.
+FileApplication ApplicationOfFile(const NetworkFileValues& file, int simCount);
+// The file's values through the handlers, in the file's key order.
+void ApplyFile(EditState& state, const FileApplication& file);
+
+// Settings given as key=value text for the command line. Keys: DevMode
+// (0-3, TNET, TCPCLIENT, TCPSERVER, MODEM or the list's text), KeepAlive,
+// CTimeout, TzData (POSIX text of a listed zone), TcpPort1, TcpPort2, SmsPin
+// ("0" switches it off, four characters switch it on), and per SIM n:
+// SimNApn, SimNLogin, SimNPassword, SimNTnet, SimNSntp, SimNTcp1 .. SimNTcp4,
+// SimNPin; ports: ProfileN (a preset index) or PortN ("9600,8,N,1", by hand).
+using TextSettings = std::map<std::string, std::string>;
+
+struct EditResult {
+  WriteInput input;
+  EditState state;
+  std::string error;  // empty when every value was taken and valid
+};
+
+// Applies the file (if any), then the pairs, to a fresh read; only what
+// differs is flagged; what the panel would refuse is an error.
+EditResult ApplyTextSettings(const TSettingsG27X& current, const std::optional<NetworkFileValues>& file,
+                             const TextSettings& values);
+
+}  // namespace tolva::g27x

@@ -1,0 +1,31 @@
+#pragma once
+// The panel steps the G27X operations run on the user-interface thread
+// (through Sync). The panel implements them; the command line and the tests
+// supply their own.
+
+#include "devices/g27x/settings_g27x.h"
+
+namespace tolva::g27x {
+
+class G27XPanelSteps {
+ public:
+  virtual ~G27XPanelSteps() = default;
+  virtual void ClearPortControls() = 0;
+  virtual void BeginOperation() = 0;
+  virtual void EndOperation() = 0;
+  virtual void DisableWrite() = 0;
+  // After a failed write: writing stays possible (the changes are still marked as such).
+  virtual void EnableWrite() = 0;
+  // The record read so far becomes the panel's CurrentSettings.
+  virtual void SetCurrentSettings(const TSettingsG27X& settings) = 0;
+  virtual void LockPortLists(int port) = 0;
+  virtual void UnlockPortLists(int port) = 0;
+  virtual void ShowPortSettings(int port) = 0;
+  // The end of a read: CurrentSettings, all change flags cleared, FillPanel.
+  virtual void TakeReadResult(const TSettingsG27X& settings) = 0;
+  virtual void DisablePortBox() = 0;
+  virtual void DisableNetworkBox() = 0;
+  virtual void ClearChangeMarks() = 0;
+};
+
+}  // namespace tolva::g27x

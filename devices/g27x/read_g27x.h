@@ -1,0 +1,58 @@
+#pragma once
+// TReadConfG27XThread: reads the whole configuration of a G27X into a
+// TSettingsG27X, fills the panel, then keeps the modem in its configuration
+// mode by sending "AT" every second until asked to end.
+
+#include "core/ops/worker.h"
+#include "devices/g27x/panel_steps_g27x.h"
+#include "devices/g27x/settings_g27x.h"
+
+namespace tolva::g27x {
+
+struct ReadOptions {
+  // Index of the meter lists' last item ("Расширенные настройки"); -1: the preset table's.
+  int lastMeterIndex = -1;
+  // Keep the link open after the read (the panel); the command line ends at once.
+  bool keepLink = true;
+};
+
+class TReadConfG27XThread : public Worker {
+ public:
+  TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, ReadOptions options = {});
+
+  // The record of the last successful read (for the command line, after the end).
+  const TSettingsG27X& Result() const { return record_; }
+
+ protected:
+  TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, std::string errorPrefix);
+
+  void Execute() override;
+  ModelCheck CheckModel(int detectedModel) override;
+  void BeginSteps() override;
+  void EndSteps() override;
+  // Secrets never reach a status line (also the error of a failed command).
+  std::string CommandForStatus(const std::string& command) const override;
+
+  G27XPanelSteps& panel_;
+
+ private:
+  void Query(const std::string& command, const std::string& expression, std::string& value);
+  void ReadVersion();
+  void ReadSims();
+  // False when the SIM's PIN query failed (the modem has no second SIM).
+  bool ReadSim(int sim);
+  void ReadPort(int port);
+  void KeepLinkOpen();
+
+  ReadOptions options_;
+  TSettingsG27X record_;
+};
+
+// The meter shown for a port: preset k when its line parameters equal the
+// port's, otherwise the last item ("Расширенные настройки").
+int MeterForPort(const TSettingsPort& port, int lastMeterIndex);
+
+// The masked password rule: what the field shows of a password answer.
+std::string ShownPassword(const std::string& answer, const VersionNumbers& firmware);
+
+}  // namespace tolva::g27x

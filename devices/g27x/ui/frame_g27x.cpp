@@ -1,0 +1,240 @@
+// TFrameG27X: construction, the operations it starts and the steps they run.
+
+#include "devices/g27x/ui/frame_g27x.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+
+#include "core/link/answer_text.h"
+#include "core/ops/shell.h"
+#include "core/settings/key_filter.h"
+#include "devices/g27x/read_g27x.h"
+#include "devices/g27x/write_g27x.h"
+#include "gui/banner_wait_dialog.h"
+#include "gui/change_marks.h"
+#include "gui/widget_text.h"
+
+namespace tolva {
+
+using namespace g27x;
+
+namespace {
+using ui::Q;
+using ui::U;
+}  // namespace
+
+TFrameG27X::TFrameG27X(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
+  BuildControls();
+  ConnectHandlers();
+  ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
+    box.exec();
+  };
+  ResetSettings();
+}
+
+TFrameG27X::~TFrameG27X() = default;
+
+bool TFrameG27X::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+    Image1Click();
+    return true;
+  }
+  // eSim1ApnKeyPress: the access points, the keep-alive and the reboot time.
+  const bool filtered =
+      watched == sim1.edits[kSimApn] || watched == sim2.edits[kSimApn] || watched == eKeepAlive || watched == eCtimeout;
+  if (filtered && event->type() == QEvent::KeyPress) {
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    for (char32_t ch : typed.toUcs4()) {
+      if (!IsAllowedKey(ch, false)) return true;  // the key is swallowed
+    }
+  }
+  return DevicePanel::eventFilter(watched, event);
+}
+
+void TFrameG27X::Image1Click() { PopupMenu1->popup(QCursor::pos()); }
+
+void TFrameG27X::ResetPanel() {
+  ClearChangeMarks();
+  ResetSettings();
+  ClearPortControls();
+  pMain->setEnabled(true);
+}
+
+void TFrameG27X::ResetSettings() {
+  Edits = EditState{};
+  eSerialNum->clear();
+  eVersion->clear();
+  sDevMode->setCurrentIndex(-1);
+  sDevModeChange();
+  SetText(eKeepAlive, "");
+  SetText(eCtimeout, "");
+  sTzdata->setCurrentIndex(-1);
+  sTzdataChange();
+  SetSpin(eTcpPort1, 1);
+  SetSpin(eTcpPort2, 1);
+  // Nothing was read: the spin edits' starting value is no change of the user's.
+  for (int port : {1, 2}) {
+    ChangeFlags[TcpPortFlag(port)] = false;
+    EditedSettings.Ports[port - 1].TcpPort.clear();
+  }
+  SetChecked(flSmsPin, false);
+  SetText(eSmsPin, "");
+  for (int n : {1, 2}) {
+    G27XSimControls& sim = Sim(n);
+    for (int item = kSimApn; item <= kSimTcp4; ++item) SetText(sim.edits[item], "");
+    SetChecked(sim.pinSwitch, false);
+    SetText(sim.edits[kSimPin], "");
+  }
+  for (int port : {1, 2}) Port(port).caption->setEnabled(true);
+  ClearChangeMarks();
+  UpdateWriteButton();
+}
+
+void TFrameG27X::FillPanel() {
+  const TSettingsG27X s = CurrentSettings;
+  if (!s.DevMode.empty()) {
+    for (size_t i = 0; i < kModeKeywords.size(); ++i) {
+      if (s.DevMode == kModeKeywords[i]) sDevMode->setCurrentIndex(static_cast<int>(i));
+    }
+    sDevModeChange();
+  }
+  eSerialNum->setText(Q(s.Imei));
+  eVersion->setText(Q(s.Version + " (" + s.VersionNote + "), HW: " + s.Hw));
+  SetText(eKeepAlive, s.KeepAlive);
+  SetText(eCtimeout, s.CTimeout);
+  for (int port : {1, 2}) {
+    const auto number = ParseWholeNumber(s.Ports[port - 1].TcpPort);
+    QSpinBox* spin = port == 1 ? eTcpPort1 : eTcpPort2;
+    if (number) {
+      SetSpin(spin, *number);
+    } else {
+      RunHandler(spin);
+    }
+  }
+  sTzdata->setCurrentIndex(TimeZoneRow(s.TzData));
+  sTzdataChange();
+  SetChecked(flSmsPin, s.SmsPin == "ENABLED");
+  flSmsPinChange();
+  for (int n = 1; n <= 2; ++n) {
+    G27XSimControls& sim = Sim(n);
+    if (n == 2) {
+      sim.box->setEnabled(s.SimCount == 2);
+      if (s.SimCount != 2) break;  // the fields keep what they hold
+    }
+    const TSettingsSim& card = s.Sims[n - 1];
+    for (int item = kSimApn; item <= kSimTcp4; ++item) {
+      SetText(sim.edits[item], *TextFieldOf(s, SimFlag(n, static_cast<SimItem>(item))));
+    }
+    SetChecked(sim.pinSwitch, card.SimPin == "ENABLED");
+    flSim1PinChange(sim.pinSwitch);
+  }
+  pSetAllPorts->setEnabled(true);
+  pNetworkSet->setEnabled(true);
+  sim1.box->setEnabled(true);
+}
+
+void TFrameG27X::EnableControls() {
+  for (const G27XPortControls* c : {&port1, &port2}) {
+    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(true);
+  }
+  bReadSet->setEnabled(true);
+}
+
+void TFrameG27X::DisableControls() {
+  for (const G27XPortControls* c : {&port1, &port2}) {
+    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(false);
+  }
+  bReadSet->setEnabled(false);
+}
+
+bool TFrameG27X::StopWorker(bool force, std::function<void()> continuation) {
+  if (readSlot_.Running()) return readSlot_.StopWorker(force, std::move(continuation));
+  // A write is never cut short: the continuation runs once it has ended.
+  return writeSlot_.WhenEnded(std::move(continuation));
+}
+
+bool TFrameG27X::HasWorker() const { return readSlot_.Running() || writeSlot_.Running(); }
+
+void TFrameG27X::BeginOperation() { LockForOperation(pMain); }
+void TFrameG27X::EndOperation() { UnlockAfterOperation(pMain); }
+void TFrameG27X::DisableWrite() { bWriteSet->setEnabled(false); }
+void TFrameG27X::EnableWrite() { bWriteSet->setEnabled(CanWrite()); }
+void TFrameG27X::DisablePortBox() { pSetAllPorts->setEnabled(false); }
+
+void TFrameG27X::DisableNetworkBox() {
+  pNetworkSet->setEnabled(false);
+  sim1.box->setEnabled(false);
+  sim2.box->setEnabled(false);
+}
+
+void TFrameG27X::SetCurrentSettings(const TSettingsG27X& settings) { CurrentSettings = settings; }
+
+void TFrameG27X::TakeReadResult(const TSettingsG27X& settings) {
+  CurrentSettings = settings;
+  ChangeFlags.fill(false);
+  FillPanel();
+}
+
+bool TFrameG27X::CanWrite() const { return Edits.CanWrite(); }
+
+void TFrameG27X::UpdateWriteButton() { bWriteSet->setEnabled(CanWrite()); }
+
+void TFrameG27X::bReadSetClick() {
+  host_.ShowEndlessProgress();
+  ResetSettings();
+  ClearChangeMarks();
+  BeginOperation();
+  if (StopWorker(false, Repeat([this] { bReadSetClick(); }))) return;
+  ReadOptions options;
+  options.lastMeterIndex = port1.device->count() - 1;
+  auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
+  readSlot_.Attach(read);
+  read->Start();
+  // Shown without blocking: the worker closes it when the banner came or the wait failed.
+  host_.WaitDialog().ShowFor(&readSlot_);
+}
+
+void TFrameG27X::bReadSetAsyncClick() {
+  ResetSettings();
+  ClearChangeMarks();
+  BeginOperation();
+  if (StopWorker(true, Repeat([this] { bReadSetAsyncClick(); }))) return;
+  ReadOptions options;
+  options.lastMeterIndex = port1.device->count() - 1;
+  auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
+  read->SkipHandshake = true;
+  readSlot_.Attach(read);
+  read->Start();
+}
+
+WriteInput TFrameG27X::TakeWriteInput() const {
+  WriteInput input;
+  input.edited = EditedSettings;
+  input.flags = ChangeFlags;
+  for (int port : {1, 2}) {
+    const G27XPortControls& c = Port(port);
+    PortSelection& out = input.ports[port - 1];
+    out.speedText = c.speed->currentIndex() >= 0 ? ui::S(c.speed->currentText()) : std::string();
+    out.bitsIndex = c.bits->currentIndex();
+    out.parityIndex = c.parity->currentIndex();
+    out.stopIndex = c.stop->currentIndex();
+    out.meterIndex = c.device->currentIndex();
+    out.manual = c.device->currentIndex() == c.device->count() - 1;
+  }
+  return input;
+}
+
+void TFrameG27X::bWriteSetClick() {
+  host_.ShowEndlessProgress();
+  bWriteSet->setEnabled(false);
+  BeginOperation();
+  if (StopWorker(false, Repeat([this] { bWriteSetClick(); }))) return;
+  auto* write = new TWriteConfG27XThread(host_.GetShell(), *this, TakeWriteInput());
+  writeSlot_.Attach(write);
+  write->Start();
+}
+
+void TFrameG27X::miPrevNetworkSetClick() { FillPanel(); }
+
+}  // namespace tolva

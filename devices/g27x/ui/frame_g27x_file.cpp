@@ -1,0 +1,111 @@
+// TFrameG27X: the network settings in a settings file. Which values a file
+// changes is the family's rule (shared with tolva-cli); here they go into
+// the controls, whose handlers mark them as a user's typing would.
+
+#include "devices/g27x/ui/frame_g27x.h"
+#include "gui/widget_text.h"
+
+namespace tolva {
+
+using namespace g27x;
+
+namespace {
+using ui::S;
+using ui::U;
+std::string SelectedText(const QComboBox* list) {
+  return list->currentIndex() >= 0 ? S(list->currentText()) : std::string();
+}
+// The control's own enabled setting, whatever its box says.
+bool OwnEnabled(const QWidget* control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
+}  // namespace
+
+NetworkFileValues TFrameG27X::NetworkValues() const {
+  NetworkFileValues v;
+  v.devMode = SelectedText(sDevMode);
+  v.keepAlive = S(eKeepAlive->text());
+  v.ctimeout = S(eCtimeout->text());
+  const int zone = sTzdata->currentIndex();
+  v.tzData = zone >= 0 && zone < static_cast<int>(TimeZones().size()) ? TimeZones()[zone].posix : "";
+  v.tcpPort1 = std::to_string(eTcpPort1->value());
+  v.tcpPort2 = std::to_string(eTcpPort2->value());
+  v.smsPinOn = flSmsPin->isChecked();
+  v.smsPin = S(eSmsPin->text());
+  for (int n : {1, 2}) {
+    const G27XSimControls& sim = n == 1 ? sim1 : sim2;
+    SimFileValues& card = v.sims[n - 1];
+    card.apn = S(sim.edits[kSimApn]->text());
+    card.login = S(sim.edits[kSimLogin]->text());
+    card.password = S(sim.edits[kSimPassword]->text());
+    card.tnet = S(sim.edits[kSimTnet]->text());
+    card.sntp = S(sim.edits[kSimSntp]->text());
+    for (int i = 0; i < 4; ++i) card.tcp[i] = S(sim.edits[kSimTcp1 + i]->text());
+    card.pinOn = sim.pinSwitch->isChecked();
+    card.pin = S(sim.edits[kSimPin]->text());
+  }
+  return v;
+}
+
+void TFrameG27X::miSaveNetworkSetClick() {
+  const QString path = host_.AskSaveSettingsFile();
+  if (path.isEmpty()) return;
+  const std::string error = SaveNetworkSettings(S(path), NetworkValues());
+  if (!error.empty()) {
+    ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(error));
+    return;
+  }
+  ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно сохранены!"));
+}
+
+void TFrameG27X::LoadNetworkValues(const FileApplication& file) {
+  if (file.devModeIndex && OwnEnabled(sDevMode)) {
+    sDevMode->setCurrentIndex(*file.devModeIndex);
+    sDevModeChange();
+  }
+  if (OwnEnabled(eKeepAlive)) SetText(eKeepAlive, file.keepAlive);
+  if (OwnEnabled(eCtimeout)) SetText(eCtimeout, file.ctimeout);
+  if (OwnEnabled(sTzdata)) {
+    sTzdata->setCurrentIndex(file.timeZoneRow);
+    sTzdataChange();
+  }
+  for (int port : {1, 2}) {
+    QSpinBox* spin = port == 1 ? eTcpPort1 : eTcpPort2;
+    if (file.tcpPorts[port - 1] && OwnEnabled(spin)) SetSpin(spin, *file.tcpPorts[port - 1]);
+  }
+  if (OwnEnabled(flSmsPin)) {
+    SetChecked(flSmsPin, file.smsPinOn);
+    SetText(eSmsPin, file.smsPin);
+  }
+  for (int n = 1; n <= file.sims; ++n) {
+    G27XSimControls& sim = Sim(n);
+    const SimFileValues& v = file.simValues[n - 1];
+    const std::string* texts[] = {&v.apn, &v.login, &v.password, &v.tnet, &v.sntp,
+                                  &v.tcp[0], &v.tcp[1], &v.tcp[2], &v.tcp[3]};
+    for (int item = kSimApn; item <= kSimTcp4; ++item) {
+      if (OwnEnabled(sim.edits[item])) SetText(sim.edits[item], *texts[item]);
+    }
+    if (OwnEnabled(sim.pinSwitch)) {
+      SetChecked(sim.pinSwitch, v.pinOn);
+      SetText(sim.edits[kSimPin], v.pin);
+    }
+  }
+}
+
+void TFrameG27X::miLoadNetworkSetClick() {
+  const QString path = host_.AskOpenSettingsFile();
+  if (path.isEmpty()) return;
+  const LoadResult loaded = LoadNetworkSettings(S(path));
+  switch (loaded.status) {
+    case LoadStatus::Failed:
+      ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(loaded.error));
+      return;
+    case LoadStatus::NoSection:
+      ShowMessageBox(QMessageBox::Warning, U("Внимание"), U("В файле конфигурации не обнаружены настройки"));
+      return;
+    case LoadStatus::Loaded:
+      LoadNetworkValues(ApplicationOfFile(loaded.values, CurrentSettings.SimCount));
+      ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно загружены!"));
+      return;
+  }
+}
+
+}  // namespace tolva

@@ -1,0 +1,285 @@
+// The controls of TFrameG27X and where they sit: the device-wide settings
+// and the meter ports on the left, one column per SIM card beside them.
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QVBoxLayout>
+
+#include "core/settings/presets.h"
+#include "devices/g27x/ui/frame_g27x.h"
+#include "gui/widget_text.h"
+
+namespace tolva {
+
+using namespace g27x;
+
+namespace {
+
+using ui::Named;
+using ui::U;
+
+QLabel* Caption(const std::string& name, const char* text, QWidget* parent) {
+  return Named(new QLabel(U(text), parent), name.c_str());
+}
+
+QLineEdit* Edit(const std::string& name, int maxLength, QWidget* parent) {
+  auto* edit = Named(new QLineEdit(parent), name.c_str());
+  edit->setMaxLength(maxLength);
+  return edit;
+}
+
+QComboBox* List(const std::string& name, std::initializer_list<const char*> items, QWidget* parent) {
+  auto* list = Named(new QComboBox(parent), name.c_str());
+  for (const char* item : items) list->addItem(U(item));
+  list->setCurrentIndex(-1);
+  return list;
+}
+
+QLabel* BoxTitle(const char* name, const char* text, QWidget* parent) {
+  QLabel* title = Caption(name, text, parent);
+  QFont font = title->font();
+  font.setPixelSize(16);
+  font.setItalic(true);
+  font.setUnderline(true);
+  title->setFont(font);
+  return title;
+}
+
+QFrame* Box(const std::string& name, QWidget* parent) {
+  auto* box = Named(new QFrame(parent), name.c_str());
+  box->setFrameShape(QFrame::StyledPanel);
+  return box;
+}
+
+QSpinBox* Spin(const char* name, QWidget* parent) {
+  auto* spin = Named(new QSpinBox(parent), name);
+  spin->setRange(1, 65535);
+  spin->setValue(1);
+  return spin;
+}
+
+// PIN edits show every character as "*".
+class StarPasswordStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+// The 20 x 20 picture that opens the settings-file menu.
+QPixmap MenuPicture() {
+  QPixmap picture(20, 20);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(QPen(QColor(60, 60, 60), 2));
+  for (int y : {5, 10, 15}) painter.drawLine(3, y, 17, y);
+  return picture;
+}
+
+constexpr const char* kTcpHint =
+    "IP-адрес TCP-сервера или DNS-имя для режима «Клиент» (строка [RS232 или RS485]@Хост:Порт, макс. 128 символов)";
+
+}  // namespace
+
+void TFrameG27X::BuildControls() {
+  setObjectName("TFrameG27X");
+  ui::SetPanelFont(this);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  pMain = Named(new QGroupBox(this), "pMain");
+  outer->addWidget(pMain);
+  auto* columns = new QHBoxLayout(pMain);
+  auto* left = new QVBoxLayout;
+  left->addWidget(BuildNetworkBox());
+  left->addWidget(BuildPortColumn());
+  left->addStretch(1);
+  columns->addLayout(left);
+  columns->addWidget(BuildSimBox(sim1, 1), 0, Qt::AlignTop);
+  columns->addWidget(BuildSimBox(sim2, 2), 0, Qt::AlignTop);
+
+  PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+  miSaveNetworkSet = PopupMenu1->addAction(U("Сохранить настройки в файл"));
+  miSaveNetworkSet->setObjectName("miSaveNetworkSet");
+  miLoadNetworkSet = PopupMenu1->addAction(U("Загрузить настройки из файла"));
+  miLoadNetworkSet->setObjectName("miLoadNetworkSet");
+  miPrevNetworkSet = PopupMenu1->addAction(U("Восстановить считанные настройки"));
+  miPrevNetworkSet->setObjectName("miPrevNetworkSet");
+}
+
+QWidget* TFrameG27X::BuildNetworkBox() {
+  pNetworkSet = Box("pNetworkSet", pMain);
+  auto* grid = new QGridLayout(pNetworkSet);
+  QWidget* p = pNetworkSet;
+  Image1 = Named(new QLabel(p), "Image1");
+  Image1->setPixmap(MenuPicture());
+  Image1->setFixedSize(20, 20);
+  Image1->setCursor(Qt::PointingHandCursor);
+  Image1->installEventFilter(this);
+  lPanelMain = BoxTitle("lPanelMain", "Основные настройки", p);
+  grid->addWidget(Image1, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(lPanelMain, 0, 0, 1, 3, Qt::AlignHCenter);
+
+  int row = 1;
+  auto addRow = [&](QLabel* label, QWidget* field, QWidget* extra = nullptr) {
+    grid->addWidget(label, row, 0);
+    if (extra) {
+      grid->addWidget(field, row, 1);
+      grid->addWidget(extra, row, 2);
+    } else {
+      grid->addWidget(field, row, 1, 1, 2);
+    }
+    ++row;
+  };
+  sDevMode = List("sDevMode", {"ТОЛВА-Net", "Клиент", "Сервер", "Модем"}, p);
+  addRow(lDevMode = Caption("lDevMode", "Режим работы", p), sDevMode);
+  flSmsPin = Named(new QCheckBox(U("Вкл./Выкл."), p), "flSmsPin");
+  eSmsPin = Edit("eSmsPin", static_cast<int>(kPinMaxLength), p);
+  addRow(lSmsPin = Caption("lSmsPin", "Пин код для Sms-команд (4 симв)", p), flSmsPin, eSmsPin);
+  addRow(lKeepAlive = Caption("lKeepAlive", "Поддержка соединения, сек.", p),
+         eKeepAlive = Edit("eKeepAlive", static_cast<int>(kTextMaxLength), p));
+  eKeepAlive->setToolTip(U("Период отправки специальных данных для поддержания TCP-соединения, секунды (целое число "
+                           "10 - 600). По умолчанию: 30."));
+  addRow(lCtimeout = Caption("lCtimeout", "Время до перезагрузки, мин.", p),
+         eCtimeout = Edit("eCtimeout", static_cast<int>(kTextMaxLength), p));
+  eCtimeout->setToolTip(U("Время ожидания соединения перед перезагрузкой модема, минуты (целое число 1 - 4320). "
+                          "По умолчанию: 15."));
+  sTzdata = Named(new QComboBox(p), "sTzdata");
+  for (const TimeZone& zone : TimeZones()) sTzdata->addItem(QString::fromStdString(TimeZoneItem(zone)));
+  sTzdata->setCurrentIndex(-1);
+  addRow(lTzdata = Caption("lTzdata", "Часовой пояс", p), sTzdata);
+  addRow(lTcpPort1 = Caption("lTcpPort1", "TCP порт RS232", p), eTcpPort1 = Spin("eTcpPort1", p));
+  addRow(lTcpPort2 = Caption("lTcpPort2", "TCP порт RS485", p), eTcpPort2 = Spin("eTcpPort2", p));
+  eSmsPin->setEchoMode(QLineEdit::Password);
+  auto* stars = new StarPasswordStyle;
+  stars->setParent(this);
+  eSmsPin->setStyle(stars);
+  return pNetworkSet;
+}
+
+QFrame* TFrameG27X::BuildSimBox(G27XSimControls& sim, int n) {
+  const std::string s = "Sim" + std::to_string(n);
+  sim.box = Box("p" + s, pMain);
+  auto* grid = new QGridLayout(sim.box);
+  sim.title = BoxTitle(n == 1 ? "lPanelSim1" : "lPanelSim2", n == 1 ? "Основная SIM" : "Дополнительная SIM", sim.box);
+  grid->addWidget(sim.title, 0, 0, 1, 2, Qt::AlignHCenter);
+  struct Row {
+    SimItem item;
+    const char* stem;
+    const char* caption;
+  };
+  const Row rows[] = {{kSimApn, "Apn", "APN (имя точки доступа)"},
+                      {kSimLogin, "Login", "Логин для доступа к GPRS"},
+                      {kSimPassword, "Password", "Пароль для доступа к GPRS"},
+                      {kSimTnet, "Tnet", "Адрес сервера TNET"},
+                      {kSimSntp, "Sntp", "Адрес сервера SNTP"},
+                      {kSimTcp1, "Tcp1", "Адрес сервера TCP1"},
+                      {kSimTcp2, "Tcp2", "Адрес сервера TCP2"},
+                      {kSimTcp3, "Tcp3", "Адрес сервера TCP3"},
+                      {kSimTcp4, "Tcp4", "Адрес сервера TCP4"}};
+  int row = 1;
+  for (const Row& r : rows) {
+    QLabel* label = Caption("l" + s + r.stem, r.caption, sim.box);
+    QLineEdit* edit = Edit("e" + s + r.stem, static_cast<int>(kTextMaxLength), sim.box);
+    edit->setMinimumWidth(170);
+    if (r.item >= kSimTcp1 && r.item <= kSimTcp4) edit->setToolTip(U(kTcpHint));
+    sim.labels[r.item] = label;
+    sim.edits[r.item] = edit;
+    grid->addWidget(label, row, 0, 1, 2);
+    grid->addWidget(edit, row + 1, 0, 1, 2);
+    row += 2;
+  }
+  // Not shown in clear unless being edited.
+  sim.edits[kSimPassword]->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+  sim.labels[kSimPin] = Caption("l" + s + "Pin", "Пин код для Sim-карты (4 симв)", sim.box);
+  sim.pinSwitch = Named(new QCheckBox(U("Вкл./Выкл."), sim.box), ("fl" + s + "Pin").c_str());
+  sim.edits[kSimPin] = Edit("e" + s + "Pin", static_cast<int>(kPinMaxLength), sim.box);
+  sim.edits[kSimPin]->setEchoMode(QLineEdit::Password);
+  auto* stars = new StarPasswordStyle;
+  stars->setParent(sim.box);
+  sim.edits[kSimPin]->setStyle(stars);
+  grid->addWidget(sim.labels[kSimPin], row, 0, 1, 2);
+  grid->addWidget(sim.pinSwitch, row + 1, 0);
+  grid->addWidget(sim.edits[kSimPin], row + 1, 1);
+  grid->setRowStretch(row + 2, 1);
+  return sim.box;
+}
+
+QFrame* TFrameG27X::BuildPort(G27XPortControls& port, int n) {
+  const bool first = n == 1;
+  const std::string s = std::to_string(n);
+  port.box = Box("pSetPort" + s, pSetAllPorts);
+  auto* layout = new QVBoxLayout(port.box);
+  port.caption = Caption("lSetPort" + s, first ? "Настройки 1-го порта:" : "Настройки 2-го порта:", port.box);
+  port.device = Named(new QComboBox(port.box), ("sDevice" + s).c_str());
+  port.device->addItem(U(first ? kMeterPrompt : "Нажмите для выбора прибора учета:"));
+  port.device->setCurrentIndex(0);
+  QFont italic = port.device->font();
+  italic.setItalic(true);
+  port.device->setFont(italic);
+  layout->addWidget(port.caption);
+  layout->addWidget(port.device);
+
+  port.otherBox = Box("pOtherSetPort" + s, port.box);
+  auto* grid = new QGridLayout(port.otherBox);
+  auto addList = [&](int row, QLabel*& label, const char* labelStem, const char* text, const char* listStem,
+                     std::initializer_list<const char*> items) {
+    label = Caption(labelStem + s, text, port.otherBox);
+    grid->addWidget(label, row, 0);
+    QComboBox* list = List(listStem + s, items, port.otherBox);
+    grid->addWidget(list, row, 1);
+    list->setEnabled(false);
+    return list;
+  };
+  port.speed = addList(0, port.lSpeed, "lSpeed", "Скорость передачи", "sSpeed",
+                       {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+  port.bits = addList(1, port.lBit, "lBit", "Биты данных", "sBit", {"7", "8"});
+  port.stop = addList(2, port.lStopBit, "lStopBit", "Стоп биты", "sStopBit", {"1", "2"});
+  port.parity = addList(3, port.lParity, "lParity", "Чётность", "sParity", {"None", "Odd", "Even"});
+  layout->addWidget(port.otherBox);
+  if (!first) port.device->setEnabled(false);
+  return port.box;
+}
+
+QWidget* TFrameG27X::BuildPortColumn() {
+  auto* column = new QWidget(pMain);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pSetAllPorts = Box("pSetAllPorts", column);
+  auto* ports = new QVBoxLayout(pSetAllPorts);
+  lPanelPorts = BoxTitle("lPanelPorts", "Настройки интерфейса", pSetAllPorts);
+  ports->addWidget(lPanelPorts, 0, Qt::AlignHCenter);
+  auto* pair = new QHBoxLayout;
+  pair->addWidget(BuildPort(port1, 1));
+  pair->addWidget(BuildPort(port2, 2));
+  ports->addLayout(pair);
+  layout->addWidget(pSetAllPorts);
+
+  auto* identity = new QGridLayout;
+  lSerialNum = Caption("lSerialNum", "Считаный S/N:", column);
+  eSerialNum = Named(new QLineEdit(column), "eSerialNum");
+  lVersion = Caption("lVersion", "Версия прошивки:", column);
+  eVersion = Named(new QLineEdit(column), "eVersion");
+  for (QLineEdit* shown : {eSerialNum, eVersion}) shown->setReadOnly(true);
+  identity->addWidget(lSerialNum, 0, 0);
+  identity->addWidget(eSerialNum, 0, 1);
+  identity->addWidget(lVersion, 1, 0);
+  identity->addWidget(eVersion, 1, 1);
+  layout->addLayout(identity);
+
+  auto* buttons = new QHBoxLayout;
+  bReadSet = Named(new QPushButton(U("Определение настроек"), column), "bReadSet");
+  bWriteSet = Named(new QPushButton(U("Запись настроек"), column), "bWriteSet");
+  bReadSet->setEnabled(false);
+  bWriteSet->setEnabled(false);
+  buttons->addWidget(bReadSet);
+  buttons->addWidget(bWriteSet);
+  layout->addLayout(buttons);
+  return column;
+}
+
+}  // namespace tolva

@@ -1,0 +1,149 @@
+#include "sim/g27x/g27x_device.h"
+
+#include <regex>
+
+namespace tolva::sim {
+
+namespace {
+
+// -1, 0 or 1 as version compares with threshold, number by number.
+int CompareVersions(const std::string& version, const std::string& threshold) {
+  std::regex number("[0-9]+");
+  auto a = std::sregex_iterator(version.begin(), version.end(), number);
+  auto b = std::sregex_iterator(threshold.begin(), threshold.end(), number);
+  for (; a != std::sregex_iterator() && b != std::sregex_iterator(); ++a, ++b) {
+    const long long x = std::stoll(a->str());
+    const long long y = std::stoll(b->str());
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+const char* const kSimKeys[] = {"PIN", "APN", "LOGIN", "PASSW", "TNET", "SNTP", "TCP1", "TCP2", "TCP3", "TCP4"};
+
+}  // namespace
+
+G27XBehaviour::G27XBehaviour(Passkey key, std::unique_ptr<DeviceLine> line, int simCount,
+                             const std::string& version)
+    : SimDevice(key, std::move(line)),
+      simCount_(simCount == 1 ? 1 : 2),
+      masksPasswords_(CompareVersions(version, G27XFirmware::kMasking) >= 0) {
+  SetBanner(kBanner);
+  SetValue("VERSION", version + " HW: 3 (G27X " + std::to_string(simCount_) + "SIM)");
+  FillDefaults();
+}
+
+void G27XBehaviour::FillDefaults() {
+  SetValue("MDMID", "866104051234567");
+  SetValue("DEVMODE", "TCPCLIENT");
+  SetValue("KEEPALIVE", "30");
+  SetValue("CTIMEOUT", "15");
+  SetValue("TZDATA", "MSK-3");
+  SetValue("SMSPIN", "DISABLED");
+  SetValue("SIM1PIN", "DISABLED");
+  SetValue("SIM1APN", "internet.mts.ru");
+  SetValue("SIM1LOGIN", "mts");
+  SetValue("SIM1PASSW", "mts");
+  SetValue("SIM1TNET", "tnet.tolva.ru");
+  SetValue("SIM1SNTP", "pool.ntp.org");
+  SetValue("SIM1TCP1", "RS232@10.0.0.1:5000");
+  SetValue("SIM1TCP2", "RS485@10.0.0.2:5001");
+  SetValue("SIM1TCP3", "");
+  SetValue("SIM1TCP4", "");
+  if (simCount_ == 2) {
+    SetValue("SIM2PIN", "ENABLED");
+    SetValue("SIM2APN", "internet.beeline.ru");
+    SetValue("SIM2LOGIN", "beeline");
+    SetValue("SIM2PASSW", "");
+    SetValue("SIM2TNET", "tnet.tolva.ru");
+    SetValue("SIM2SNTP", "pool.ntp.org");
+    SetValue("SIM2TCP1", "RS232@10.0.1.1:6000");
+    SetValue("SIM2TCP2", "");
+    SetValue("SIM2TCP3", "");
+    SetValue("SIM2TCP4", "");
+  }
+  SetValue("PROFILE1", "1");  // "По умолчанию", 9600 8N1
+  SetValue("PORT1", "9600,8,N,1,200,5000");
+  SetValue("TCPPORT1", "6502");
+  SetValue("PROFILE2", "8");  // "СПТ-941", 2400 8N1
+  SetValue("PORT2", "2400,8,N,1,200,5000");
+  SetValue("TCPPORT2", "6503");
+}
+
+bool G27XBehaviour::Understands(const std::string& key) const {
+  static const std::regex plain("^(MDMID|VERSION|DEVMODE|KEEPALIVE|CTIMEOUT|TZDATA|SMSPIN|PROFILE[12]|PORT[12]|"
+                                "TCPPORT[12])$");
+  if (std::regex_match(key, plain)) return true;
+  for (int sim = 1; sim <= simCount_; ++sim) {
+    for (const char* name : kSimKeys) {
+      if (key == "SIM" + std::to_string(sim) + name) return true;
+    }
+  }
+  return false;
+}
+
+void G27XBehaviour::Restart() {
+  inConfig_ = true;
+  heard_ = false;
+  PowerOn();
+}
+
+void G27XBehaviour::OnTick() {
+  if (inConfig_ && heard_ && NowMs() - lastHeardMs_.load() > configWindowMs_.load()) inConfig_ = false;
+}
+
+void G27XBehaviour::OnCommand(const std::string& command) {
+  if (!inConfig_) return;  // out of its configuration mode the modem does not listen
+  heard_ = true;
+  lastHeardMs_ = NowMs();
+  if (command == "AT") return ReplyOk();
+  static const std::regex query("^AT\\$([A-Z0-9]+)\\?$", std::regex::icase);
+  static const std::regex setting("^AT\\$([A-Z0-9]+)=(.*)$", std::regex::icase);
+  std::smatch parts;
+  if (std::regex_match(command, parts, query) && Understands(parts[1].str())) return Query(parts[1].str());
+  if (std::regex_match(command, parts, setting) && Understands(parts[1].str())) {
+    return Set(parts[1].str(), parts[2].str());
+  }
+  ReplyError();
+}
+
+void G27XBehaviour::Query(const std::string& key) {
+  static const std::regex password("^SIM[12]PASSW$");
+  if (std::regex_match(key, password)) {
+    const std::string value = Value(key);
+    if (masksPasswords_) return ReplyValue(key, std::string(value.size(), '*'));
+    return ReplyValue(key, value.empty() ? "DISABLED" : value);
+  }
+  ReplyValue(key, Value(key));
+}
+
+void G27XBehaviour::Set(const std::string& key, const std::string& value) {
+  static const std::regex portLayout("^[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+$");
+  static const std::regex number("^[0-9]+$");
+  static const std::regex pin("^(SMSPIN|SIM[12]PIN)$");
+  if (key == "MDMID" || key == "VERSION") return ReplyError();
+  if ((key == "PORT1" || key == "PORT2") && !std::regex_match(value, portLayout)) return ReplyError();
+  if ((key == "PROFILE1" || key == "PROFILE2" || key == "TCPPORT1" || key == "TCPPORT2" || key == "KEEPALIVE" ||
+       key == "CTIMEOUT") &&
+      !std::regex_match(value, number)) {
+    return ReplyError();
+  }
+  if (key == "DEVMODE" && value != "TNET" && value != "TCPCLIENT" && value != "TCPSERVER" && value != "MODEM") {
+    return ReplyError();
+  }
+  if (std::regex_match(key, pin)) {
+    if (value == "0") {
+      SetValue(key, "DISABLED");
+    } else if (value.size() == 4 && value != "0000") {
+      SetValue(key, "ENABLED");
+      SetValue(key + "CODE", value);
+    } else {
+      return ReplyError();
+    }
+    return ReplyOk();
+  }
+  SetValue(key, value);
+  ReplyOk();
+}
+
+}  // namespace tolva::sim
