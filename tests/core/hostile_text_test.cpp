@@ -36,7 +36,9 @@ TEST(TextPattern, MatchesOverlongTextWithoutRunningOutOfStack) {
     std::vector<std::string> groups;
     const bool found = c.whole ? pattern.MatchWhole(c.text, groups) : pattern.Find(c.text, groups);
     EXPECT_EQ(found, c.found) << c.expression;
-    if (c.found) EXPECT_EQ(groups.at(0), c.group) << c.expression;
+    if (c.found) {
+      EXPECT_EQ(groups.at(0), c.group) << c.expression;
+    }
   }
 }
 
