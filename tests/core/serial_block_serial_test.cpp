@@ -387,7 +387,9 @@ TEST(BlockSerialOpen, NoPermissionSaysWhoOwnsThePort) {
   EXPECT_EQ(port.LastError(), EACCES);
   const std::string& text = port.LastErrorText();
   EXPECT_EQ(text.find("usermod -aG") != std::string::npos, group == "dialout") << text;
-  if (group != "dialout") EXPECT_NE(text.find("group '" + group + "' (mode 0000)"), std::string::npos) << text;
+  if (group != "dialout") {
+    EXPECT_NE(text.find("group '" + group + "' (mode 0000)"), std::string::npos) << text;
+  }
 }
 
 TEST(VirtualCable, CarriesTheProgramsLineFormatAndOpenState) {
