@@ -13,6 +13,9 @@ fi
 extra="$(mktemp -d)"
 trap 'rm -rf "$extra"' EXIT
 ln -s /usr/include/SimpleIni.h "$extra/SimpleIni.h"
+# RE2's headers are plain C++ (only its library is built per system); the
+# syntax check needs nothing more of it.
+ln -s /usr/include/re2 "$extra/re2"
 
 shopt -s nullglob
 files=(core/*/*.cpp devices/*/*.cpp)

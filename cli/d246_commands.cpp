@@ -6,6 +6,8 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "core/link/answer_text.h"
+#include "core/link/command_text.h"
 #include "devices/d246/abonent_form.h"
 #include "devices/d246/console_operations.h"
 #include "devices/d246/console_parse.h"
@@ -125,6 +127,11 @@ void RunAddEdit(ConsoleShell& console, const CommonOptions& options, const d246:
             [&](Shell& shell) { return new d246::TAddEditAbonentThread(shell, steps, config, abonent); });
 }
 
+// A value that goes behind a console command as it is typed.
+std::string RefuseControls(const std::string& value) {
+  return HasControlCharacter(value) ? std::string("a control character (CR, LF, ...) is not allowed") : std::string();
+}
+
 }  // namespace
 
 void AddD246Commands(CLI::App& app, ConsoleShell& console) {
@@ -152,7 +159,8 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
   upload.app->add_option("--name", *name, "driver name on the console (up to 8 characters)")
       ->required()
       ->check([](const std::string& value) {
-        return value.empty() || value.size() > 8 ? std::string("1 to 8 characters") : std::string();
+        if (value.empty() || value.size() > 8) return std::string("1 to 8 characters");
+        return RefuseControls(value);
       });
   upload.app->callback([&console, options = upload.options, file, name] {
     ConsoleD246Steps steps;
@@ -188,7 +196,14 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
 
   const auto remove = add("abonent-delete", "delete an abonent by its key");
   auto removeKey = std::make_shared<std::string>();
-  remove.app->add_option("--key", *removeKey, "abonent key")->required();
+  remove.app->add_option("--key", *removeKey, "abonent key (1..16777215)")
+      ->required()
+      ->check([](const std::string& value) {
+        const auto key = ParseWholeNumber(value);
+        return key && *key >= 1 && *key <= d246::kKeyMax && value.find_first_not_of("0123456789") == std::string::npos
+                   ? std::string()
+                   : std::string("a key from 1 to 16777215");
+      });
   remove.app->callback([&console, options = remove.options, removeKey] {
     ConsoleD246Steps steps;
     RunOrFail(console, *options,
@@ -197,7 +212,9 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
 
   const auto driverDelete = add("driver-delete", "delete a driver by its listed name");
   auto driverName = std::make_shared<std::string>();
-  driverDelete.app->add_option("--name", *driverName, "driver name as listed, e.g. m23x.bin")->required();
+  driverDelete.app->add_option("--name", *driverName, "driver name as listed, e.g. m23x.bin")
+      ->required()
+      ->check(RefuseControls);
   driverDelete.app->callback([&console, options = driverDelete.options, driverName] {
     ConsoleD246Steps steps;
     RunOrFail(console, *options,

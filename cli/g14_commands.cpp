@@ -6,6 +6,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 #include "devices/g14/g14_parsing.h"
@@ -58,14 +59,14 @@ G14PortChoice ParseFormat(const std::string& text) {
     parts.push_back(text.substr(start, colon - start));
   parts.push_back(text.substr(start));
   if (parts.size() != 4) throw invalid();
+  const auto speed = ParseWholeNumber(parts[0]);
+  const auto bits = ParseWholeNumber(parts[1]);
+  const auto stop = ParseWholeNumber(parts[2]);
+  if (!speed || !bits || !stop) throw invalid();
   G14PortChoice choice;
-  try {
-    choice.SpeedIndex = SpeedToIndex(std::stoi(parts[0]));
-    choice.DataBitsIndex = BitsToIndex(std::stoi(parts[1]));
-    choice.StopBitsIndex = StopToIndex(std::stoi(parts[2]));
-  } catch (const std::exception&) {
-    throw invalid();
-  }
+  choice.SpeedIndex = SpeedToIndex(*speed);
+  choice.DataBitsIndex = BitsToIndex(*bits);
+  choice.StopBitsIndex = StopToIndex(*stop);
   choice.ParityIndex = ParityToIndex(parts[3]);
   if (choice.SpeedIndex < 0 || choice.SpeedIndex > 9 || choice.DataBitsIndex < 0 || choice.StopBitsIndex < 0 ||
       choice.ParityIndex < 0)

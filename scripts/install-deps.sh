@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev         # the tests
   libcli11-dev nlohmann-json3-dev   # tolva-cli: options and JSON output
   libsimpleini-dev                  # settings files (INI)
+  libre2-dev                        # matching device answers and typed values in linear time
   lrzsz                             # XMODEM peer for the driver-upload tests
   xvfb xauth fonts-liberation       # running the window without a display; a Times-metric font
   g++-mingw-w64-x86-64-posix        # compile check of the Windows serial back end

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <regex>
 #include <thread>
 
 #include "core/link/answer_text.h"
+#include "core/link/command_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/port_codes.h"
 
@@ -39,6 +39,8 @@ constexpr BannerEntry kBanners[] = {
     {"TOLVA-D246 READY", banner::kD246},
 };
 
+bool IsLatinLetterOrSpace(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' '; }
+
 }  // namespace
 
 int BannerCodeOf(const std::string& text) {
@@ -47,9 +49,9 @@ int BannerCodeOf(const std::string& text) {
   }
   // Some other device of the maker: READY preceded only by characters that
   // are neither Latin letters nor spaces.
-  static const std::regex otherReady("^[^a-zA-Z ]*READY.*");
-  return std::regex_search(text, otherReady, std::regex_constants::match_continuous) ? banner::kOtherReady
-                                                                                      : banner::kNone;
+  size_t at = 0;
+  while (at < text.size() && !IsLatinLetterOrSpace(text[at])) ++at;
+  return text.compare(at, 5, "READY") == 0 ? banner::kOtherReady : banner::kNone;
 }
 
 SerialLink::SerialLink() {
@@ -125,12 +127,30 @@ bool SerialLink::ConfigurePortByIndex(int speedIndex, int bitsIndex, int stopInd
 bool SerialLink::ExchangeCommand(const std::string& command, int lineIndex, std::string& answer,
                                  int timeoutMs) {
   std::lock_guard lock(portLock_);
+  answerLines_.clear();
+  // A control character would end the command early and put whatever follows
+  // it on the wire as a command of its own: nothing of it is sent.
+  if (const auto at = FirstControlCharacter(command)) {
+    lastError_ = {EINVAL, "The command holds a control character (code " +
+                              std::to_string(static_cast<unsigned char>(command[*at])) + ") and was not sent"};
+    answer.clear();
+    return false;
+  }
   serialPort_.SetAtTimeout(timeoutMs);
   serialPort_.Purge();
-  answerLines_.clear();
   bool atResult = false;
   answer = serialPort_.ATCommand(command, atResult);
   KeepPortError();
+  // No answer of the devices served comes near this; one that does is not
+  // taken apart at all.
+  for (const std::string& line : SplitLines(answer)) {
+    if (line.size() > kMaxAnswerLineBytes) {
+      lastError_ = {EMSGSIZE, "An answer line of the device is longer than " + std::to_string(kMaxAnswerLineBytes) +
+                                  " bytes"};
+      answer.clear();
+      return false;
+    }
+  }
   // The Enfora 1318's start-up text counts as success whatever came with it.
   if (answer.find(kEnforaReady) != std::string::npos) {
     answer = kEnforaReady;

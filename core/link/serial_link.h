@@ -16,6 +16,9 @@ namespace tolva {
 
 class SerialLink {
  public:
+  // The longest answer line taken; a longer one fails the exchange.
+  static constexpr size_t kMaxAnswerLineBytes = 4096;
+
   SerialLink();
   ~SerialLink();
 
@@ -35,6 +38,9 @@ class SerialLink {
   // False when the port refuses the format (it keeps the last one); the reason is in LastPortError.
   bool ConfigurePort(int speed, int dataBits, int stopBits, char parity);
   bool ConfigurePortByIndex(int speedIndex, int bitsIndex, int stopIndex, int parityIndex);
+  // False, with nothing sent, for a command holding a control character
+  // (EINVAL); false, with an empty answer, when an answer line is longer than
+  // kMaxAnswerLineBytes (EMSGSIZE).
   bool ExchangeCommand(const std::string& command, int lineIndex, std::string& answer, int timeoutMs);
   int DetectModel();
   int ExchangeFrame(uint8_t* send, int sendLength, uint8_t* receive, int receiveMax, int timeoutMs);

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "core/link/answer_text.h"
+#include "core/link/command_text.h"
+#include "core/link/text_pattern.h"
 #include "core/ops/thread_start.h"
 #include "core/ops/time_seam.h"
 
@@ -161,12 +163,14 @@ void Worker::AdvanceProgress() {
 
 bool Worker::PickGroup(const std::string& expression, const std::string& answer, std::string& value) {
   if (answer.empty()) return false;
-  const std::regex matcher(expression, std::regex::ECMAScript | std::regex::icase);
-  std::smatch match;
-  if (!std::regex_search(answer, match, matcher) || match.size() < 2) return false;
-  value = TrimBlanks(match[1].str());
+  const TextPattern matcher(expression);
+  std::vector<std::string> groups;
+  if (!matcher.Find(answer, groups) || groups.empty()) return false;
+  value = TrimBlanks(groups[0]);
   return true;
 }
+
+std::string Worker::CommandForStatus(const std::string& command) const { return CommandForDisplay(command); }
 
 bool Worker::SendAndWait(const std::string& command, int lineIndex, std::string& answer, int pauseMs,
                          bool progressStep, int timeoutMs, bool showCommand, bool mandatory) {
@@ -179,6 +183,11 @@ bool Worker::SendAndWait(const std::string& command, int lineIndex, std::string&
     failureDetail_.clear();
   } else {
     NotePortFailure();
+  }
+  // The link refused to send it: whatever came next would build on a command
+  // that never went out, so the operation ends here even for an optional one.
+  if (!ok && HasControlCharacter(command)) {
+    throw WorkerError(CommandForStatus(LastCommand) + " (управляющий символ в значении, команда не отправлена)");
   }
   if (mandatory && !ok) throw WorkerError(CommandForStatus(LastCommand));
   if (progressStep) AdvanceProgress();

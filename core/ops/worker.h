@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -99,6 +98,8 @@ class Worker {
   void ShowProgress(int maximum, int position);
   void Sync(const std::function<void()>& step);
   void AdvanceProgress();
+  // Group 1 of the first match of expression (case ignored) in answer, trimmed
+  // of blanks. The engine runs in linear time without recursion.
   bool PickGroup(const std::string& expression, const std::string& answer, std::string& value);
   bool SendAndWait(const std::string& command, int lineIndex, std::string& answer, int pauseMs = 100,
                    bool progressStep = true, int timeoutMs = 5000, bool showCommand = false,
@@ -120,8 +121,9 @@ class Worker {
   // Sleeps ms, or less if a terminate request arrives. True when terminated.
   bool SleepUnlessTerminated(int ms);
 
-  // The status line to show for a command; families mask secrets in it.
-  virtual std::string CommandForStatus(const std::string& command) const { return command; }
+  // The status line to show for a command: secrets masked, control characters
+  // written out. A family with secrets of its own masks them and then calls this.
+  virtual std::string CommandForStatus(const std::string& command) const;
 
   Shell& shell;
   SerialLink& link;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "core/serial/deadline.h"
+#include "core/serial/port_access.h"
 #include "core/serial/port_holder.h"
 #include "core/serial/serial_port.h"
 
@@ -24,15 +26,15 @@ namespace {
 PortError ErrnoError(int code, const std::string& what) { return {code, what + ": " + std::strerror(code)}; }
 
 // Without read-write access to the device node nothing can be done; tell the
-// user which group grants it.
+// user whose it is and how access is had.
 PortError AccessDeniedError(const std::string& path) {
-  std::string group = "dialout";
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
-    if (const struct group* owner = getgrgid(info.st_gid)) group = owner->gr_name;
-  }
-  return {EACCES, "No permission to open " + path + ": add your user to the '" + group +
-                      "' group (sudo usermod -aG " + group + " $USER) and log in again"};
+  if (stat(path.c_str(), &info) != 0) return ErrnoError(EACCES, "Cannot open " + path);
+  const struct passwd* user = getpwuid(info.st_uid);
+  const struct group* group = getgrgid(info.st_gid);
+  const std::string owner = user ? user->pw_name : std::to_string(info.st_uid);
+  const std::string groupName = group ? group->gr_name : std::to_string(info.st_gid);
+  return {EACCES, NoAccessText(path, owner, groupName, info.st_mode)};
 }
 
 // Another program has the port; name it where the system tells.

@@ -1,10 +1,11 @@
 #include "devices/d246/abonent_form.h"
 
 #include <algorithm>
-#include <regex>
 #include <vector>
 
 #include "core/link/answer_text.h"
+#include "core/link/command_text.h"
+#include "core/link/text_pattern.h"
 #include "devices/d246/console_parse.h"
 
 namespace tolva::d246 {
@@ -41,6 +42,12 @@ const std::string* FindParam(const std::vector<std::pair<std::string, std::strin
   return nullptr;
 }
 
+size_t CharacterCount(const std::string& utf8) {
+  size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
 }  // namespace
 
 bool IsM23xDriver(const std::string& driver) { return LowerAscii(driver) == "m23x"; }
@@ -52,21 +59,22 @@ std::string BuildPortString(const AbonentForm& form) {
 }
 
 bool ApplyPortString(const std::string& port, AbonentForm& form) {
-  static const std::regex pattern(R"(^(\d{3,6}),(7|8),(N|E|O),(1|2),(\d{2,3}),(\d{3,4})$)");
-  std::smatch match;
-  if (port.empty() || !std::regex_match(port, match, pattern)) {
+  static const TextPattern pattern(R"((\d{3,6}),(7|8),(N|E|O),(1|2),(\d{2,3}),(\d{3,4}))",
+                                   TextPattern::Case::Sensitive);
+  std::vector<std::string> groups;
+  if (port.empty() || !pattern.MatchWhole(port, groups)) {
     form.speedIndex = form.dataBitsIndex = form.stopBitsIndex = form.parityIndex = -1;
     form.interval = kIntervalMin;
     form.timeOut = kTimeOutMin;
     return false;
   }
-  form.speedIndex = IndexOf(kSpeedItems, match[1]);
-  form.dataBitsIndex = IndexOf(kDataBitsItems, match[2]);
-  form.stopBitsIndex = IndexOf(kStopBitsItems, match[4]);
-  const std::string parity = match[3];
+  form.speedIndex = IndexOf(kSpeedItems, groups[0]);
+  form.dataBitsIndex = IndexOf(kDataBitsItems, groups[1]);
+  form.stopBitsIndex = IndexOf(kStopBitsItems, groups[3]);
+  const std::string& parity = groups[2];
   form.parityIndex = parity == "N" ? 0 : parity == "O" ? 1 : 2;
-  form.interval = std::clamp(DecimalOr(match[5], kIntervalMin), kIntervalMin, kIntervalMax);
-  form.timeOut = std::clamp(DecimalOr(match[6], kTimeOutMin), kTimeOutMin, kTimeOutMax);
+  form.interval = std::clamp(DecimalOr(groups[4], kIntervalMin), kIntervalMin, kIntervalMax);
+  form.timeOut = std::clamp(DecimalOr(groups[5], kTimeOutMin), kTimeOutMin, kTimeOutMax);
   return true;
 }
 
@@ -107,9 +115,37 @@ void LoadAbonent(const TAbonent& abonent, AbonentForm& form) {
   ApplyParamsString(abonent.Params, abonent.Driver, form);
 }
 
+std::string FieldProblem(const AbonentForm& form) {
+  struct Field {
+    const char* caption;
+    const std::string* text;
+    size_t maxLength;  // characters, as the editor's field takes them; 0: no limit of its own
+  };
+  const Field fields[] = {{"Название", &form.name, kNameMaxLength},
+                          {"Драйвер", &form.driver, 0},
+                          {"№ прибора", &form.devId, kDevIdMaxLength},
+                          {"Пароль администратора", &form.password, kPasswordMaxLength},
+                          {"Сетевой адрес", &form.networkAddress, kAddressMaxLength}};
+  for (const Field& field : fields) {
+    // Leading and trailing ones are trimmed off the name, driver and number; any
+    // other would cut the command that carries the value short and start another.
+    const std::string& text = *field.text;
+    const bool trimmed = field.text != &form.password && field.text != &form.networkAddress;
+    if (HasControlCharacter(trimmed ? TrimBlanks(text) : text)) {
+      return std::string("Недопустимый символ в поле «") + field.caption + "»";
+    }
+    if (field.maxLength != 0 && CharacterCount(text) > field.maxLength) {
+      return std::string("Поле «") + field.caption + "» длиннее " + std::to_string(field.maxLength) + " символов";
+    }
+  }
+  return {};
+}
+
 std::string ConfirmAbonent(const AbonentForm& form, TAbonent& result) {
   TAbonent abonent;
   if (form.key == 0) return "Не введён ключ";
+  if (form.key < 0 || form.key > kKeyMax) return "Ключ вне диапазона 1..16777215";
+  if (std::string problem = FieldProblem(form); !problem.empty()) return problem;
   abonent.Key = std::to_string(form.key);
   abonent.Name = TrimBlanks(form.name);
   abonent.DevId = TrimBlanks(form.devId);

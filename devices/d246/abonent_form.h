@@ -21,6 +21,8 @@ inline constexpr int kKeyMax = 16777215;
 inline constexpr int kIntervalMin = 10, kIntervalMax = 200, kIntervalDefault = 10;
 inline constexpr int kTimeOutMin = 200, kTimeOutMax = 5000, kTimeOutDefault = 1000;
 inline constexpr int kViewValueMax = 600;
+// The editor's text fields take at most this many characters.
+inline constexpr size_t kNameMaxLength = 16, kDevIdMaxLength = 16, kPasswordMaxLength = 16, kAddressMaxLength = 15;
 // Display time set when an edited abonent's parameters have no "t=".
 inline constexpr int kViewValueWhenAbsent = 10;
 
@@ -57,8 +59,12 @@ void ApplyParamsString(const std::string& params, const std::string& driver, Abo
 // the parameter string is empty).
 void LoadAbonent(const TAbonent& abonent, AbonentForm& form);
 
-// The editor's checks in their order. Empty on success (result then holds the
-// abonent); otherwise the warning to show.
+// The fields' lengths, and no control character in any value sent to the
+// console: "" when the form keeps to them, else the warning.
+std::string FieldProblem(const AbonentForm& form);
+
+// The editor's checks in their order (FieldProblem right after the key's).
+// Empty on success (result then holds the abonent); otherwise the warning to show.
 std::string ConfirmAbonent(const AbonentForm& form, TAbonent& result);
 
 }  // namespace tolva::d246

@@ -1,5 +1,6 @@
 #include "devices/d246/console_operations.h"
 
+#include "core/link/command_text.h"
 #include "devices/d246/console_parse.h"
 #include "devices/d246/cp1251.h"
 
@@ -56,6 +57,11 @@ TAddEditAbonentThread::TAddEditAbonentThread(Shell& shell, ConsolePanelSteps& pa
 
 void TAddEditAbonentThread::Body() {
   SetProgress(11, 0);
+  // Checked before anything goes out, so that no half of the abonent is sent.
+  for (const std::string* value : {&abonent_.Key, &abonent_.Name, &abonent_.Driver, &abonent_.DevId, &abonent_.Port,
+                                   &abonent_.Params}) {
+    if (HasControlCharacter(*value)) throw WorkerError("управляющий символ в значениях абонента, ничего не отправлено");
+  }
   ConsoleOpen();
   ShowStatus("Добавление абонента...");
   Command("AT$ABONENT=" + abonent_.Key, 1);

@@ -1,5 +1,6 @@
 #include "devices/d246/console_worker.h"
 
+#include "core/link/command_text.h"
 #include "core/link/model_codes.h"
 #include "devices/d246/console_parse.h"
 
@@ -121,6 +122,11 @@ void TReadConfD246Thread::ReadAbonentList() {
   Command("AT$ABLIST", -1, answer);
   const auto keys = ParseAbonentKeys(answer);
   CheckCapacity(keys.size());
+  // A quoted key may span lines; sent back behind "AT$ABONENT=" it would carry
+  // its line ends onto the wire.
+  for (const std::string& key : keys) {
+    if (HasControlCharacter(key)) throw WorkerError("AT$ABLIST (управляющий символ в ключе абонента)");
+  }
   config.AbonentCount = static_cast<int>(keys.size());
   if (keys.empty()) return;
   RaiseProgressMax(3 * static_cast<int>(keys.size()));

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/link/command_text.h"
 
 namespace tolva::d246 {
 namespace {
@@ -79,6 +80,10 @@ void TWriteDriverThread::StopIfClosing() const {
 int TWriteDriverThread::WaitForInvitation() {
   std::string command = "AT$UPLOAD=" + driverName_ + "\r";
   LastCommand = "AT$UPLOAD=" + driverName_;
+  // Sent raw, so the link's check of text commands does not see it.
+  if (HasControlCharacter(driverName_)) {
+    throw WorkerError(CommandForStatus(LastCommand) + " (управляющий символ в имени драйвера, команда не отправлена)");
+  }
   uint8_t byte = 0;
   // The first byte after the command counts whatever it is.
   if (link.ExchangeFrame(reinterpret_cast<uint8_t*>(command.data()), static_cast<int>(command.size()), &byte, 1,

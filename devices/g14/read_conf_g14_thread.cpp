@@ -17,7 +17,7 @@ TReadConfG14Thread::TReadConfG14Thread(Shell& shell, G14PanelSteps& panel, std::
     : Worker(shell, Variant::Plain, std::move(errorPrefix)), panel(panel) {}
 
 std::string TReadConfG14Thread::CommandForStatus(const std::string& command) const {
-  return MaskPassword(command);
+  return Worker::CommandForStatus(MaskPassword(command));
 }
 
 bool TReadConfG14Thread::SendAndWait(const std::string& command, int lineIndex, bool mandatory, int timeoutMs,

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/link/command_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 
@@ -78,16 +79,7 @@ std::vector<WriteCommand> BuildWriteCommands(const WriteInput& in, int bannerCod
   return out;
 }
 
-std::string MaskSecrets(const std::string& text) {
-  static const std::array<const char*, 3> secrets{"AT$PASSW=", "AT$SIMPIN=", "AT$SMSPIN="};
-  for (const char* prefix : secrets) {
-    size_t at = text.find(prefix);
-    if (at == std::string::npos) continue;
-    // The length of the secret is not shown either.
-    return text.substr(0, at + std::string(prefix).size()) + "****";
-  }
-  return text;
-}
+std::string MaskSecrets(const std::string& text) { return MaskCommandSecrets(text); }
 
 bool IsValidKeepAlive(const std::string& text) {
   auto value = ParseWholeNumber(text);
@@ -99,6 +91,12 @@ bool IsValidNonZeroNumber(const std::string& text) {
   return value && *value <= 65535 && *value != 0;
 }
 
-bool IsValidPin(const std::string& text) { return CodePointCount(text) == 4 && text != "0000"; }
+bool IsValidPin(const std::string& text) {
+  return CodePointCount(text) == 4 && text != "0000" && !HasControlCharacter(text);
+}
+
+bool IsSendableValue(const std::string& text) { return !HasControlCharacter(text); }
+
+bool IsValidRequiredValue(const std::string& text) { return !text.empty() && IsSendableValue(text); }
 
 }  // namespace tolva::g27

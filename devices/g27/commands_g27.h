@@ -54,5 +54,8 @@ std::string MaskSecrets(const std::string& text);
 bool IsValidKeepAlive(const std::string& text);  // whole number, not above 65535
 bool IsValidNonZeroNumber(const std::string& text);  // as above, and not 0
 bool IsValidPin(const std::string& text);        // exactly 4 characters, not "0000"
+// Every value goes inside a command: none may hold a control character.
+bool IsSendableValue(const std::string& text);
+bool IsValidRequiredValue(const std::string& text);  // sendable and not empty (APN, server)
 
 }  // namespace tolva::g27

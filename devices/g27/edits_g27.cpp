@@ -1,9 +1,11 @@
 #include "devices/g27/edits_g27.h"
 
 #include <array>
-#include <regex>
 
+#include "core/link/command_text.h"
 #include "core/link/model_codes.h"
+#include "core/link/text_pattern.h"
+#include "core/settings/key_filter.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 #include "devices/g27/features_g27.h"
@@ -14,29 +16,53 @@ namespace {
 
 const std::array<const char*, 4> kModeNames{"tolvaNet", "клиент", "сервер", "модем"};
 
+// What the panel's key filter lets into a field.
+enum class Keys { Any, LettersDigits, Digits };
+
 struct TextKey {
   const char* key;
   std::string TSettingsG27::*field;
   ChangeFlag flag;
   bool (*rule)(const std::string&);
   bool ModelFeatures::*feature;  // nullptr: every model
+  int maxLength;                 // characters, as the panel's field takes them
+  Keys keys;
 };
 
 bool NotEmpty(const std::string& text) { return !text.empty(); }
 bool Anything(const std::string&) { return true; }
 
 const TextKey kTextKeys[] = {
-    {"Apn", &TSettingsG27::Apn, kFlagApn, NotEmpty, nullptr},
-    {"Server", &TSettingsG27::Server, kFlagServer, NotEmpty, nullptr},
-    {"KeepAlive", &TSettingsG27::KeepAlive, kFlagKeepAlive, IsValidKeepAlive, nullptr},
-    {"Login", &TSettingsG27::Login, kFlagLogin, Anything, nullptr},
-    {"Password", &TSettingsG27::Password, kFlagPassword, Anything, nullptr},
-    {"CTimeout", &TSettingsG27::CTimeout, kFlagCTimeout, IsValidNonZeroNumber, &ModelFeatures::timeout},
-    {"TcpPort", &TSettingsG27::TcpPort, kFlagTcpPort, IsValidNonZeroNumber, &ModelFeatures::tcpPort},
-    {"WPwrUp", &TSettingsG27::WPwrUp, kFlagWPwrUp, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
-    {"InitTime", &TSettingsG27::InitTime, kFlagInitTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
-    {"PwrDnTime", &TSettingsG27::PwrDnTime, kFlagPwrDnTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
+    {"Apn", &TSettingsG27::Apn, kFlagApn, NotEmpty, nullptr, 128, Keys::LettersDigits},
+    {"Server", &TSettingsG27::Server, kFlagServer, NotEmpty, nullptr, 32, Keys::Any},
+    {"KeepAlive", &TSettingsG27::KeepAlive, kFlagKeepAlive, IsValidKeepAlive, nullptr, 5, Keys::Digits},
+    {"Login", &TSettingsG27::Login, kFlagLogin, Anything, nullptr, 32, Keys::Any},
+    {"Password", &TSettingsG27::Password, kFlagPassword, Anything, nullptr, 32, Keys::Any},
+    {"CTimeout", &TSettingsG27::CTimeout, kFlagCTimeout, IsValidNonZeroNumber, &ModelFeatures::timeout, 5, Keys::Any},
+    {"TcpPort", &TSettingsG27::TcpPort, kFlagTcpPort, IsValidNonZeroNumber, &ModelFeatures::tcpPort, 5, Keys::Any},
+    {"WPwrUp", &TSettingsG27::WPwrUp, kFlagWPwrUp, IsValidNonZeroNumber, &ModelFeatures::powerTimes, 5, Keys::Any},
+    {"InitTime", &TSettingsG27::InitTime, kFlagInitTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes, 5,
+     Keys::Any},
+    {"PwrDnTime", &TSettingsG27::PwrDnTime, kFlagPwrDnTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes, 5,
+     Keys::Any},
 };
+
+// Characters of UTF-8 text (continuation bytes not counted).
+size_t CharacterCount(const std::string& text) {
+  size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+// Whether every character passes the field's key filter. Bytes of 128 and
+// above belong to characters the filter never lets in.
+bool PassesKeys(const std::string& text, Keys keys) {
+  if (keys == Keys::Any) return true;
+  for (unsigned char c : text) {
+    if (IsControlCharacter(static_cast<char>(c)) || !IsAllowedKey(c, keys == Keys::Digits)) return false;
+  }
+  return true;
+}
 
 class Editor {
  public:
@@ -56,9 +82,21 @@ class Editor {
   }
 
   void Apply(const std::string& key, const std::string& value) {
+    // Every value goes into a command: a control character would cut it short
+    // and start another.
+    if (HasControlCharacter(value)) {
+      return Fail("недопустимый управляющий символ в значении " + key + "=" + VisibleControls(value));
+    }
     for (const TextKey& text : kTextKeys) {
       if (key != text.key) continue;
       if (!Supported(text.feature, key)) return;
+      if (CharacterCount(value) > static_cast<size_t>(text.maxLength)) {
+        return Fail("значение " + key + " длиннее " + std::to_string(text.maxLength) + " символов");
+      }
+      if (!PassesKeys(value, text.keys)) {
+        return Fail("недопустимый символ в значении " + key + "=" + value +
+                    (text.keys == Keys::Digits ? " (только цифры)" : " (латинские буквы, цифры, '-' и '.')"));
+      }
       if (!text.rule(value)) return Fail("недопустимое значение " + key + "=" + value);
       return SetIfChanged(text.field, text.flag, value);
     }
@@ -156,17 +194,19 @@ class Editor {
   }
 
   void ApplyManualPort(int port, const std::string& value) {
-    static const std::regex layout("^([0-9]+),([78]),([NOEnoe]),([12])$");
-    std::smatch parts;
-    if (!std::regex_match(value, parts, layout) || SpeedToIndex(std::stoi(parts[1])) < 0) {
+    // The speed must be one of the list's; a number too long for an int is none of them.
+    static const TextPattern layout("([0-9]+),([78]),([NOE]),([12])");
+    std::vector<std::string> parts;
+    const auto speed = layout.MatchWhole(value, parts) ? ParseWholeNumber(parts[0]) : std::nullopt;
+    if (!speed || SpeedToIndex(*speed) < 0) {
       return Fail("недопустимые настройки порта Port" + std::to_string(port) + "=" + value);
     }
     PortSelectionFromPreset(port, ManualPresetIndex());
     PortSelection& s = Selection(port);
-    s.speedText = parts[1];
-    s.bitsIndex = BitsToIndex(std::stoi(parts[2]));
-    s.parityIndex = ParityToIndex(parts[3]);
-    s.stopIndex = StopToIndex(std::stoi(parts[4]));
+    s.speedText = parts[0];
+    s.bitsIndex = BitsToIndex(parts[1] == "7" ? 7 : 8);
+    s.parityIndex = ParityToIndex(parts[2]);
+    s.stopIndex = StopToIndex(parts[3] == "1" ? 1 : 2);
     result_.input.flags[port == 1 ? kFlagPort1 : kFlagPort2] = true;
   }
 

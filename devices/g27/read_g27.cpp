@@ -1,6 +1,7 @@
 #include "devices/g27/read_g27.h"
 
 #include "core/link/model_codes.h"
+#include "core/link/text_pattern.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 #include "devices/g27/commands_g27.h"
@@ -49,7 +50,7 @@ void TReadConfG27newThread::EndSteps() {
 }
 
 std::string TReadConfG27newThread::CommandForStatus(const std::string& command) const {
-  return MaskSecrets(command);
+  return Worker::CommandForStatus(MaskSecrets(command));
 }
 
 Worker::ModelCheck TReadConfG27newThread::CheckModel(int detected) {
@@ -137,16 +138,15 @@ void TReadConfG27newThread::ReadPort(int port) {
 
   answer.clear();
   SendAndWait("AT$PORT" + n + "?", 1, answer);
-  std::smatch groups;
-  std::regex layout("PORT" + n + ": ?([0-9]+),([0-9]+),(N|E|O),([0-9]+),([0-9]+),([0-9]+)",
-                    std::regex::icase);
-  if (!answer.empty() && std::regex_search(answer, groups, layout)) {
-    speed = NumberOr(groups[1], -1);
-    dataBits = NumberOr(groups[2], -1);
-    parity = groups[3];
-    stopBits = NumberOr(groups[4], -1);
-    interval = NumberOr(groups[5], -1);
-    timeout = NumberOr(groups[6], -1);
+  std::vector<std::string> groups;
+  const TextPattern layout("PORT" + n + ": ?([0-9]+),([0-9]+),(N|E|O),([0-9]+),([0-9]+),([0-9]+)");
+  if (!answer.empty() && layout.Find(answer, groups)) {
+    speed = NumberOr(groups[0], -1);
+    dataBits = NumberOr(groups[1], -1);
+    parity = groups[2];
+    stopBits = NumberOr(groups[3], -1);
+    interval = NumberOr(groups[4], -1);
+    timeout = NumberOr(groups[5], -1);
   }
 
   device = MeterForPort(k, speed, dataBits, stopBits, parity, options_.lastMeterIndex);

@@ -1,5 +1,7 @@
 #include "devices/g27/settings_file_g27.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,12 @@ std::string SaveNetworkSettings(const std::string& path, const NetworkFileValues
 
 LoadResult LoadNetworkSettings(const std::string& path) {
   LoadResult result;
+  // A folder reads as an empty file; saying it holds no settings would mislead.
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), error)) {
+    result.error = path + ": это каталог, а не файл настроек";
+    return result;
+  }
   const IniSectionRead read = LoadIniSection(path, kSettingsSection);
   result.error = read.error;
   if (read.status != IniLoadStatus::Loaded) {

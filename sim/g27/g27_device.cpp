@@ -1,7 +1,10 @@
 #include "sim/g27/g27_device.h"
 
-#include <regex>
+#include <algorithm>
 #include <set>
+#include <vector>
+
+#include "core/link/text_pattern.h"
 
 namespace tolva::sim {
 
@@ -9,12 +12,26 @@ namespace {
 
 // -1, 0 or 1 as version compares with threshold, number by number.
 int CompareVersions(const std::string& version, const std::string& threshold) {
-  std::regex number("[0-9]+");
-  auto a = std::sregex_iterator(version.begin(), version.end(), number);
-  auto b = std::sregex_iterator(threshold.begin(), threshold.end(), number);
-  for (; a != std::sregex_iterator() && b != std::sregex_iterator(); ++a, ++b) {
-    long long x = std::stoll(a->str());
-    long long y = std::stoll(b->str());
+  auto numbers = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::string current;
+    for (char c : text + ".") {
+      if (c >= '0' && c <= '9') {
+        current += c;
+      } else if (!current.empty()) {
+        out.push_back(current);
+        current.clear();
+      }
+    }
+    return out;
+  };
+  const auto a = numbers(version);
+  const auto b = numbers(threshold);
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    // Without leading zeros the longer number is the larger one.
+    const std::string x = a[i].substr(std::min(a[i].find_first_not_of('0'), a[i].size()));
+    const std::string y = b[i].substr(std::min(b[i].find_first_not_of('0'), b[i].size()));
+    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;
@@ -109,18 +126,19 @@ void G27Behaviour::OnCommand(const std::string& command) {
   heard_ = true;
   lastHeardMs_ = NowMs();
   if (command == "AT") return ReplyOk();
-  static const std::regex query("^AT\\$([A-Z0-9]+)\\?$", std::regex::icase);
-  static const std::regex setting("^AT\\$([A-Z0-9]+)=(.*)$", std::regex::icase);
-  static const std::regex action("^AT\\$([A-Z0-9]+)$", std::regex::icase);
-  std::smatch parts;
-  if (std::regex_match(command, parts, query) && Understands(parts[1])) return Query(parts[1]);
-  if (std::regex_match(command, parts, setting) && Understands(parts[1])) return Set(parts[1], parts[2]);
-  if (std::regex_match(command, parts, action) && Understands(parts[1])) {
-    if (parts[1] == "SAVE") {
+  // The program's commands are outside input here: matched in linear time.
+  static const TextPattern query(R"(AT\$([A-Z0-9]+)\?)");
+  static const TextPattern setting(R"(AT\$([A-Z0-9]+)=(.*))");
+  static const TextPattern action(R"(AT\$([A-Z0-9]+))");
+  std::vector<std::string> parts;
+  if (query.MatchWhole(command, parts) && Understands(parts[0])) return Query(parts[0]);
+  if (setting.MatchWhole(command, parts) && Understands(parts[0])) return Set(parts[0], parts[1]);
+  if (action.MatchWhole(command, parts) && Understands(parts[0])) {
+    if (parts[0] == "SAVE") {
       saved_ = true;
       return ReplyOk();
     }
-    if (parts[1] == "PPPCLR") {
+    if (parts[0] == "PPPCLR") {
       SetValue("LOGIN", "");
       SetValue("PASSW", "");
       return ReplyOk();
@@ -137,14 +155,15 @@ void G27Behaviour::Query(const std::string& name) {
 }
 
 void G27Behaviour::Set(const std::string& name, const std::string& value) {
-  static const std::regex portLayout("^[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+$");
-  static const std::regex number("^-?[0-9]+$");
+  static const TextPattern portLayout("[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+", TextPattern::Case::Sensitive);
+  static const TextPattern number("-?[0-9]+");
+  std::vector<std::string> unused;
   if (name == "MDMID" || name == "VERSION" || name == "SAVE" || name == "PPPCLR") return ReplyError();
-  if ((name == "PORT1" || name == "PORT2") && !std::regex_match(value, portLayout)) return ReplyError();
+  if ((name == "PORT1" || name == "PORT2") && !portLayout.MatchWhole(value, unused)) return ReplyError();
   if (name == "SMSPIN" || name == "SIMPIN") {
     if (value == "0") {
       SetValue(name, "DISABLED");
-    } else if (value.size() == 4 && std::regex_match(value, number)) {
+    } else if (value.size() == 4 && number.MatchWhole(value, unused)) {
       SetValue(name, "ENABLED");
       SetValue(name + "CODE", value);
     } else {

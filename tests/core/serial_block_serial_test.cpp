@@ -1,6 +1,7 @@
 // The serial port object against a simulated device, over a pseudo-terminal
 // (the termios back end) and over the in-process virtual cable.
 #include <gtest/gtest.h>
+#include <grp.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -369,16 +370,26 @@ TEST(BlockSerialTimeOut, ASilentWaitLastsAtLeastItsTimeOut) {
   }
 }
 
-TEST(BlockSerialOpen, NoPermissionNamesTheGroupThatGrantsIt) {
+// Joining the device's group is advised only where that group is dialout (a
+// pseudo-terminal's is tty); otherwise the text says whose the device is.
+TEST(BlockSerialOpen, NoPermissionSaysWhoOwnsThePort) {
   if (geteuid() == 0) GTEST_SKIP() << "root opens any device";
   std::string path, error;
   auto line = sim::MakePtyLine(path, error);
   ASSERT_TRUE(line) << error;
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  const struct group* owner = getgrgid(info.st_gid);
+  const std::string group = owner ? owner->gr_name : std::to_string(info.st_gid);
   BlockSerial port;
   port.Connect(path);
   EXPECT_EQ(port.LastError(), EACCES);
-  EXPECT_NE(port.LastErrorText().find("usermod -aG"), std::string::npos) << port.LastErrorText();
+  const std::string& text = port.LastErrorText();
+  EXPECT_EQ(text.find("usermod -aG") != std::string::npos, group == "dialout") << text;
+  if (group != "dialout") {
+    EXPECT_NE(text.find("group '" + group + "' (mode 0000)"), std::string::npos) << text;
+  }
 }
 
 TEST(VirtualCable, CarriesTheProgramsLineFormatAndOpenState) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
@@ -70,6 +71,40 @@ TEST_P(SerialLinkTest, SettingCommandGivesOkAtLineOne) {
   EXPECT_TRUE(shell.Link().ExchangeCommand("AT$APN=internet", 1, answer, 1000));
   EXPECT_EQ(answer, "OK");
   EXPECT_EQ(device->Value("APN"), "internet");
+}
+
+// A CR or LF inside a value would end the command there and make the rest a
+// command of its own; NUL and DEL are no text a device takes either.
+TEST_P(SerialLinkTest, ACommandHoldingAControlCharacterIsNotSent) {
+  const std::string commands[] = {"AT$APN=x\rAT&F", "AT$APN=x\nAT&F", std::string("AT$APN=x\0y", 11),
+                                  "AT$APN=x\x7F", "AT$APN=\tx", "AT$APN=x\x1B"};
+  for (const std::string& command : commands) {
+    std::string answer = "before";
+    EXPECT_FALSE(shell.Link().ExchangeCommand(command, 1, answer, 1000)) << command;
+    EXPECT_EQ(shell.Link().LastPortError().code, EINVAL) << command;
+    EXPECT_EQ(answer, "") << command;
+  }
+  // Nothing reached the device; the link works on as before.
+  std::string answer;
+  EXPECT_TRUE(shell.Link().ExchangeCommand("AT$APN=x", 1, answer, 1000));
+  EXPECT_EQ(device->Commands(), std::vector<std::string>{"AT$APN=x"});
+}
+
+// An answer line past the bound fails its command and is not handed on; one
+// just within it is taken.
+TEST_P(SerialLinkTest, AnAnswerLineLongerThanTheBoundFailsTheExchange) {
+  const size_t bound = SerialLink::kMaxAnswerLineBytes;
+  const struct {
+    size_t valueLength;
+    bool ok;
+  } cases[] = {{bound - 6, true}, {bound, false}, {14000, false}};
+  for (const auto& c : cases) {
+    device->SetValue("NAME", std::string(c.valueLength, '7'));
+    std::string answer;
+    EXPECT_EQ(shell.Link().ExchangeCommand("AT$NAME?", 1, answer, 2000), c.ok) << c.valueLength;
+    EXPECT_EQ(answer.size(), c.ok ? c.valueLength + 6 : 0u) << c.valueLength;
+    EXPECT_EQ(shell.Link().LastPortError().code, c.ok ? 0 : EMSGSIZE) << c.valueLength;
+  }
 }
 
 TEST_P(SerialLinkTest, ErrorAnswerFailsAndKeepsTheCollectedText) {

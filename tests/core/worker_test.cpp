@@ -382,6 +382,23 @@ TEST_F(WorkerTest, PauseFollowsTheTimeSeam) {
   EXPECT_EQ(ScaledPauseMs(1000), 1000);
 }
 
+// Even an optional command that the link refused ends the operation: what
+// would follow builds on a setting that never went out. The status line shows
+// the command with its control character written out and its secret masked.
+TEST_F(WorkerTest, ACommandTheLinkRefusesEndsTheOperationWithItsCommandShown) {
+  device->PowerOnAfter(100);
+  Start([&](ScriptedWorker& w) {
+    std::string answer;
+    w.Send("AT$ABPARAMS=p=654321h;a=f\rAT&F", answer, /*mandatory=*/false);
+    w.Send("AT$ABSAVE", answer);
+  });
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(view.LastStatus(), std::string(kPrefix) +
+                                   "AT$ABPARAMS=p=****;a=f\\rAT&F (управляющий символ в значении, команда не отправлена)");
+  EXPECT_TRUE(device->Commands().empty()) << device->Commands().front();
+}
+
 TEST(PickGroup, TakesGroupOneCaseInsensitivelyAndTrimsControlCharacters) {
   struct Case {
     std::string expression;
@@ -395,6 +412,8 @@ TEST(PickGroup, TakesGroupOneCaseInsensitivelyAndTrimsControlCharacters) {
       {"version:\\s*(\\d{1,3})", "VERSION: 1234", true, "123"},
       {"^imei:(\\d+)", "NAME: x", false, "before"},
       {"^imei:(\\d+)", "", false, "before"},
+      // A megabyte of answer once overflowed the stack of a recursive matcher.
+      {"MDMID: ?(.+)", "MDMID: " + std::string(1 << 20, '7'), true, std::string(1 << 20, '7')},
   };
   EventLoop loop;
   testing::RecordingView view;

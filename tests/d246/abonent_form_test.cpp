@@ -36,6 +36,28 @@ TEST(AbonentForm, ChecksInTheirOrder) {
        "Некорректный пароль"},
       {"M23X in capitals, 7 characters", [](AbonentForm& f) { f.driver = "M23X"; f.password = "1234567"; },
        "Некорректный пароль"},
+      // Each value goes behind a console command: a CR or LF inside it would
+      // start another (a CR in a name once deleted an abonent).
+      {"CR inside the name", [](AbonentForm& f) { f.name = "x\rAT$ABDEL=2"; }, "Недопустимый символ в поле «Название»"},
+      {"LF inside the device number", [](AbonentForm& f) { f.devId = "1\nAT&F"; },
+       "Недопустимый символ в поле «№ прибора»"},
+      {"CR inside the driver", [](AbonentForm& f) { f.driver = "m23x\rAT&F"; }, "Недопустимый символ в поле «Драйвер»"},
+      {"DEL in the password", [](AbonentForm& f) { f.password = "12345\x7F"; },
+       "Недопустимый символ в поле «Пароль администратора»"},
+      {"NUL in the address", [](AbonentForm& f) { f.networkAddress = std::string("5\0", 2); },
+       "Недопустимый символ в поле «Сетевой адрес»"},
+      {"trailing CR of the address", [](AbonentForm& f) { f.networkAddress = "5\r"; },
+       "Недопустимый символ в поле «Сетевой адрес»"},
+      {"17-character name", [](AbonentForm& f) { f.name = std::string(17, 'n'); }, "Поле «Название» длиннее 16 символов"},
+      {"100-character name", [](AbonentForm& f) { f.name = std::string(100, 'n'); },
+       "Поле «Название» длиннее 16 символов"},
+      {"17-character device number", [](AbonentForm& f) { f.devId = std::string(17, '1'); },
+       "Поле «№ прибора» длиннее 16 символов"},
+      {"17-character password", [](AbonentForm& f) { f.password = std::string(17, 'p'); },
+       "Поле «Пароль администратора» длиннее 16 символов"},
+      {"16-character address", [](AbonentForm& f) { f.networkAddress = std::string(16, '5'); },
+       "Поле «Сетевой адрес» длиннее 15 символов"},
+      {"key past the spin edit", [](AbonentForm& f) { f.key = kKeyMax + 1; }, "Ключ вне диапазона 1..16777215"},
   };
   for (const auto& c : cases) {
     AbonentForm form = ValidForm();

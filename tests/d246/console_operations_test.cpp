@@ -151,6 +151,38 @@ TEST_F(ConsoleOperations, AFailedAddReopensTheEditorInsteadOfEndingTheOperation)
   EXPECT_EQ(device->Abonents().at("15").name, "School 7");
 }
 
+// The administrator password is the "p=" part of the parameter string.
+TEST_F(ConsoleOperations, AFailedParameterStringShowsThePasswordMasked) {
+  const TAbonent added{"42", "Школа", "m23x", "9", "9600,8,N,1,10,1000", "p=654321h;a=f"};
+  device->SetFaults(ErrorOn("AT$ABPARAMS=*"));
+  EXPECT_FALSE(Run(new TAddEditAbonentThread(shell, panel, Previous(), added)));
+  EXPECT_EQ(view.LastStatus(), "При добавлении абонента произошла ошибка, команда: AT$ABPARAMS=p=****;a=f");
+  for (const auto& line : view.statuses) EXPECT_EQ(line.find("654321"), std::string::npos) << line;
+}
+
+// Checked before the port is opened: no half of the abonent reaches the console.
+TEST_F(ConsoleOperations, AnAbonentWithAControlCharacterIsNotSentAtAll) {
+  const TAbonent added{"42", "x\rAT$ABDEL=2", "m23x", "9", "9600,8,N,1,10,1000", "a=f"};
+  FillConsole();
+  EXPECT_FALSE(Run(new TAddEditAbonentThread(shell, panel, Previous(), added)));
+  EXPECT_EQ(Commands(), Strings{});
+  EXPECT_EQ(device->Abonents().count("15"), 1u);
+  EXPECT_NE(view.LastStatus().find("управляющий символ"), std::string::npos) << view.LastStatus();
+}
+
+// A quoted key may run over a line end; sent back behind "AT$ABONENT=" its CR LF
+// would put the rest on the wire as a command.
+TEST_F(ConsoleOperations, AListedKeySpanningLinesEndsTheReadBeforeItIsSentBack) {
+  device->SetAbonent("\"1\r\nAT&F\"", {"x", "m23x", "1", "9600,8,N,1,10,1000", "a=f"});
+  EXPECT_FALSE(Run(new TReadConfD246Thread(shell, panel)));
+  EXPECT_EQ(view.LastStatus(), "При чтении настроек произошла ошибка, команда: AT$ABLIST (управляющий символ в ключе абонента)");
+  for (const std::string& command : Commands()) {
+    EXPECT_FALSE(command.starts_with("AT$ABONENT=")) << command;
+    EXPECT_NE(command, "AT&F");
+  }
+  EXPECT_EQ(panel.stores, 0);
+}
+
 TEST_F(ConsoleOperations, A1025thEntryFailsAndThePanelKeepsItsConfiguration) {
   std::vector<sim::ConsoleDriver> drivers;
   for (int i = 0; i < kListCapacity; ++i) drivers.push_back({"d" + std::to_string(i), "1"});

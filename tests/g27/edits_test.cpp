@@ -46,6 +46,23 @@ TEST(G27TextSettings, FlagsOnlyWhatDiffersAndRefusesWhatTheModemCannotTake) {
       {"BadPort", banner::kG27, {{"Port2", "14400,8,N,1"}}, "Port2", {}},
       {"H48HasNoModemMode", banner::kH48, {{"DevMode", "модем"}}, "DevMode", {}},
       {"H48Times", banner::kH48, {{"WPwrUp", "100"}, {"ActPort", "RS485"}}, "", {kFlagWPwrUp, kFlagActPort}},
+      // Values a person or a file could give that the panel never lets through.
+      {"CrStartsAnotherCommand", banner::kG27, {{"Apn", "x\rAT&F"}}, "управляющий символ в значении Apn=x\\rAT&F", {}},
+      {"LfInTheServer", banner::kG27, {{"Server", "a\nAT&F"}}, "управляющий символ", {}},
+      {"NulInThePassword", banner::kG27, {{"Password", std::string("a\0b", 3)}}, "управляющий символ", {}},
+      {"DelInTheLogin", banner::kG27, {{"Login", "a\x7F"}}, "управляющий символ", {}},
+      {"CrInAPin", banner::kG27, {{"SmsPin", "12\r4"}}, "управляющий символ", {}},
+      {"ApnAtItsLimit", banner::kG27, {{"Apn", std::string(128, 'a')}}, "", {kFlagApn}},
+      {"ApnPastItsLimit", banner::kG27, {{"Apn", std::string(200, 'a')}}, "длиннее 128", {}},
+      {"ApnOutsideTheKeyFilter", banner::kG27, {{"Apn", "интернет"}}, "недопустимый символ", {}},
+      {"ApnWithABlank", banner::kG27, {{"Apn", "inter net"}}, "недопустимый символ", {}},
+      {"KeepAliveOutsideTheKeyFilter", banner::kG27, {{"KeepAlive", "+30"}}, "недопустимый символ", {}},
+      {"ServerPastItsLimit", banner::kG27, {{"Server", std::string(33, 's')}}, "длиннее 32", {}},
+      {"CyrillicPasswordWithinItsLimit", banner::kG27, {{"Password", std::string(16, 'x') + "пароль"}}, "",
+       {kFlagPassword}},
+      {"PortSpeedPastAnInt", banner::kG27, {{"Port1", "2147483648,8,N,1"}}, "Port1", {}},
+      {"PortSpeedOfThirtyThousandDigits", banner::kG27, {{"Port1", std::string(30000, '9') + ",8,N,1"}}, "Port1", {}},
+      {"LowerCaseParity", banner::kG27, {{"Port1", "9600,7,o,2"}}, "", {kFlagPort1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

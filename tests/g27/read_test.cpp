@@ -183,6 +183,30 @@ TEST_F(G27Link, MandatoryCommandAnsweringErrorEndsTheReadWithTheCommand) {
   EXPECT_TRUE(panel.Did("EndOperation"));
 }
 
+// Answers long enough to overflow the worker's stack in a recursive matcher
+// end the read with a status line, not the program.
+TEST_F(G27Link, AnOverlongAnswerEndsTheReadWithItsCommand) {
+  const struct {
+    const char* name;
+    std::string value;
+    const char* command;
+  } cases[] = {
+      {"MDMID", std::string(14000, '3'), "AT$MDMID?"},
+      {"PORT1", std::string(20000, '9') + ",8,N,1,200,5000", "AT$PORT1?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto& modem = MakeDevice(G27Model::G27, "5.3.4724.30000");
+    modem.SetValue(c.name, c.value);
+    ReadToEnd(G27Model::G27);
+    EXPECT_FALSE(panel.filled);
+    EXPECT_EQ(view.LastStatus(), std::string("При чтении настроек произошла ошибка, команда: ") + c.command);
+    EXPECT_NE(shell_.StatusDetail().find("longer than 4096 bytes"), std::string::npos) << shell_.StatusDetail();
+    EXPECT_FALSE(cable_->PcOpen());
+    device->Stop();
+  }
+}
+
 TEST_F(G27Link, VersionWithALetterStopsTheRead) {
   MakeDevice(G27Model::G27, "5.3.x.1");
   ReadToEnd(G27Model::G27);

@@ -75,6 +75,21 @@ TEST_F(G27Write, FailedSecretCommandIsNamedWithoutItsValueAndNothingIsSaved) {
   EXPECT_TRUE(panel.Did("EndOperation"));
 }
 
+// A value that reached the write with a CR in it (nothing the panel or the
+// command line lets through): the link sends neither it nor what would follow.
+TEST_F(G27Write, AValueWithACarriageReturnIsNotSentAndNothingIsSaved) {
+  WriteInput input = ReadForWrite(G27Model::G27, "5.3.4724.30000");
+  input.flags[kFlagApn] = true;
+  input.edited.Apn = "x\rAT&F";
+  RunWrite(input);
+  EXPECT_EQ(view.LastStatus(),
+            "При записи настроек произошла ошибка, команда:AT$APN=x\\rAT&F (управляющий символ в значении, команда "
+            "не отправлена)");
+  EXPECT_TRUE(device->Commands().empty()) << device->Commands().front();
+  EXPECT_FALSE(device->Saved());
+  EXPECT_FALSE(cable_->PcOpen());
+}
+
 TEST_F(G27Write, ModemWithoutThePortItsUserChoseRefusesAndTheWriteStops) {
   WriteInput input = ReadForWrite(G27Model::G27Nano, "1.6.0.0");
   input.flags[kFlagPort2] = true;  // a Nano has one port only

@@ -116,7 +116,7 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   g27::TSettingsG27 CurrentSettings;
   g27::TSettingsG27 EditedSettings;
   g27::ChangeFlags ChangeFlags{};
-  std::array<bool, 11> InvalidFlags{};
+  std::array<bool, 12> InvalidFlags{};
   int FirmwareState = 0;
   bool ShowMeter1 = true;
   bool ShowMeter2 = true;

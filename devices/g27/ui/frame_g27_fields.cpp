@@ -15,7 +15,6 @@ namespace {
 using ui::U;
 using ui::S;
 int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
-bool NotEmpty(const std::string& text) { return !text.empty(); }
 
 constexpr int kModemMode = 3;
 }  // namespace
@@ -219,16 +218,16 @@ void TFrameG27::ClearChangeMarks() {
 
 void TFrameG27::ConnectHandlers() {
   textFields_ = {
-      {eApnG27, lApnG27, &TSettingsG27::Apn, kFlagApn, 0, NotEmpty},
-      {eServer1G27, lServer1G27, &TSettingsG27::Server, kFlagServer, 1, NotEmpty},
+      {eApnG27, lApnG27, &TSettingsG27::Apn, kFlagApn, 0, IsValidRequiredValue},
+      {eServer1G27, lServer1G27, &TSettingsG27::Server, kFlagServer, 1, IsValidRequiredValue},
       {eKeepaliveG27, lKeepaliveG27, &TSettingsG27::KeepAlive, kFlagKeepAlive, 2, IsValidKeepAlive},
       {eCTimeountG27, lCTimeoutG27, &TSettingsG27::CTimeout, kFlagCTimeout, 3, IsValidNonZeroNumber},
       {eTCPportG27, lTCPportG27, &TSettingsG27::TcpPort, kFlagTcpPort, 4, IsValidNonZeroNumber},
       {eWpwrupG27, lWpwrupG27, &TSettingsG27::WPwrUp, kFlagWPwrUp, 6, IsValidNonZeroNumber},
       {eInittimeG27, lInittimeG27, &TSettingsG27::InitTime, kFlagInitTime, 7, IsValidNonZeroNumber},
       {ePwrdntimeG27, lPwrdntimeG27, &TSettingsG27::PwrDnTime, kFlagPwrDnTime, 8, IsValidNonZeroNumber},
-      {eLoginG27, lLoginG27, &TSettingsG27::Login, kFlagLogin, -1, {}},
-      {ePasswordG27, lPasswordG27, &TSettingsG27::Password, kFlagPassword, -1, {}},
+      {eLoginG27, lLoginG27, &TSettingsG27::Login, kFlagLogin, 5, IsSendableValue},
+      {ePasswordG27, lPasswordG27, &TSettingsG27::Password, kFlagPassword, 11, IsSendableValue},
   };
   simPin_ = {cbOnOffSimpinG27, eSimpinG27, lSimpinG27, kFlagSimPin, 10, &TSettingsG27::SimPin,
              &TSettingsG27::SimPinOut, false};
