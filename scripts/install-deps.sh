@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev libgl-dev            # the window (Qt 6 Widgets)
+  qt6-svg-dev                       # wiring diagrams written as SVG (tolva-cli wiring)
   libgtest-dev libgmock-dev         # the tests
   libcli11-dev nlohmann-json3-dev   # tolva-cli: options and JSON output
   libsimpleini-dev                  # settings files (INI)
