@@ -9,9 +9,12 @@ declare -A allowed=(
   [core/settings]="core/settings"
   [core/link]="core/link core/serial core/settings"
   [core/ops]="core/ops core/link core/serial core/settings"
+  [core/reference]="core/reference core/settings"
   [gui]="gui core"
   [app]="app gui devices core"
-  [cli]="cli devices core"
+  # tolva-cli draws wiring diagrams through the reference windows' painting
+  # layer; it includes only that layer's Qt-free entry header.
+  [cli]="cli devices core gui/reference/diagram_file.h"
   [sim]="sim devices core"
 )
 
@@ -22,7 +25,7 @@ check() {  # file, allowed prefixes
   while IFS= read -r include; do
     local ok=0 prefix
     for prefix in "$@"; do
-      [[ "$include" == "$prefix"/* ]] && ok=1
+      [[ "$include" == "$prefix" || "$include" == "$prefix"/* ]] && ok=1
     done
     if [ "$ok" -eq 0 ]; then
       echo "check-layers: $file includes \"$include\"" >&2

@@ -75,6 +75,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
 
   BuildMenus();
   BuildPanels();
+  fHelpSpeed_ = new ui::TfHelpSpeed(this);
+  fHelpSet_ = new ui::TfHelpSet(this);
+  fHelpCable_ = new ui::TfHelpCable(this);
 
   ProgressBar_ = new QProgressBar(central_);
   ProgressBar_->setObjectName("ProgressBar");
@@ -179,14 +182,24 @@ void TForm1::BuildMenus() {
   miHelp_->menuAction()->setObjectName("miHelp");
   QAction* speed = miHelp_->addAction(U("Скорости обмена приборов учета"));
   speed->setObjectName("miHelpItemSpeed");
+  connect(speed, &QAction::triggered, this, [this] { miHelpItemSpeedClick(); });
   QAction* guide = miHelp_->addAction(U("Порядок настройки устройств"));
   guide->setObjectName("miHelpItem");
-  guide->setVisible(false);
+  connect(guide, &QAction::triggered, this, [this] { miHelpItemClick(); });
   QAction* cables = miHelp_->addAction(U("Расшивки кабелей"));
   cables->setObjectName("miHelpItemCables");
-  cables->setVisible(false);
+  connect(cables, &QAction::triggered, this, [this] { miHelpItemCablesClick(); });
   bar->setCornerWidget(helpBar_, Qt::TopRightCorner);
 }
+
+void TForm1::miHelpItemSpeedClick() {
+  fHelpSpeed_->FillFromPresets();
+  fHelpSpeed_->ShowCentredOn(this);
+}
+
+void TForm1::miHelpItemClick() { fHelpSet_->ShowGuide(); }
+
+void TForm1::miHelpItemCablesClick() { fHelpCable_->ShowCentredOn(this); }
 
 void TForm1::BuildPanels() {
   auto* column = static_cast<QVBoxLayout*>(central_->layout());

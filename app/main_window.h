@@ -21,6 +21,9 @@
 #include "gui/panel_host.h"
 #include "core/ops/shell.h"
 #include "gui/qt_ui_bridge.h"
+#include "gui/reference/form_help_cable.h"
+#include "gui/reference/form_help_set.h"
+#include "gui/reference/form_help_speed.h"
 #include "gui/write_set_wait.h"
 
 namespace tolva {
@@ -67,6 +70,13 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   // The port menu anew; justTyped stays listed even before it is chosen.
   void RebuildPortMenu(const QString& justTyped);
   void ChooseModel(QAction* item);
+  // Help menu: the exchange-speed table, the set-up guide, the wiring catalogue.
+  void miHelpItemSpeedClick();
+  void miHelpItemClick();
+  void miHelpItemCablesClick();
+  ui::TfHelpSpeed* HelpSpeed() const { return fHelpSpeed_; }
+  ui::TfHelpSet* HelpSet() const { return fHelpSet_; }
+  ui::TfHelpCable* HelpCable() const { return fHelpCable_; }
 
   // The ports the menu lists; tests replace the system's list.
   std::function<std::vector<std::string>()> listPorts;
@@ -122,6 +132,10 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   QtUiBridge bridge_;
   std::unique_ptr<Shell> shell_;
   TfWriteSetWait* waitDialog_ = nullptr;
+  // The reference windows, made at start-up and kept for the whole run.
+  ui::TfHelpSpeed* fHelpSpeed_ = nullptr;
+  ui::TfHelpSet* fHelpSet_ = nullptr;
+  ui::TfHelpCable* fHelpCable_ = nullptr;
 
   QMenu* miComPort_ = nullptr;
   QMenu* miDevice_ = nullptr;

@@ -25,5 +25,8 @@ void AddG27XCommands(CLI::App& app, ConsoleShell& console);
 void AddG14Commands(CLI::App& app, ConsoleShell& console);
 void AddD246Commands(CLI::App& app, ConsoleShell& console);
 void AddT75Commands(CLI::App& app, ConsoleShell& console);
+// The reference: the exchange-speed table, and wiring diagrams (built with the GUI only).
+void AddPresetsCommand(CLI::App& app);
+void AddWiringCommand(CLI::App& app);
 
 }  // namespace tolva::cli

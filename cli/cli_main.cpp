@@ -26,6 +26,10 @@ int Run(int argc, char** argv) {
   tolva::cli::AddG14Commands(app, console);
   tolva::cli::AddD246Commands(app, console);
   tolva::cli::AddT75Commands(app, console);
+  tolva::cli::AddPresetsCommand(app);
+#ifdef TOLVA_CLI_WIRING
+  tolva::cli::AddWiringCommand(app);
+#endif
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev libgl-dev            # the window (Qt 6 Widgets)
   qt6-translations-l10n             # Qt's standard buttons and dialogs in Russian
+  qt6-svg-dev                       # wiring diagrams written as SVG (tolva-cli wiring)
   libgtest-dev libgmock-dev         # the tests
   libcli11-dev nlohmann-json3-dev   # tolva-cli: options and JSON output
   libsimpleini-dev                  # settings files (INI)

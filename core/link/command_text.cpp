@@ -9,7 +9,10 @@ namespace {
 constexpr const char* kMask = "****";
 
 // Commands whose whole value is a secret.
-constexpr std::array<const char*, 3> kSecretValues{"AT$PASSW=", "AT$SIMPIN=", "AT$SMSPIN="};
+// The G27 family and the console; the G27X per SIM; the T75 network key.
+constexpr std::array<const char*, 8> kSecretValues{"AT$PASSW=",      "AT$SIMPIN=",      "AT$SMSPIN=",
+                                                   "AT$SIM1PASSW=", "AT$SIM2PASSW=",  "AT$SIM1PIN=",
+                                                   "AT$SIM2PIN=",   "AT$NETKEY="};
 // A parameter string whose "p=" part (any case) is the administrator password.
 constexpr const char* kAbonentParams = "AT$ABPARAMS=";
 

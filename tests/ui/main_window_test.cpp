@@ -88,8 +88,9 @@ TEST_F(MainWindowTest, StartsWithTheEnforaOnTheG14PanelAndNoPort) {
   EXPECT_EQ(Action(*window, "miComPort")->text(), QString::fromUtf8("Сом-порт: не выбран"));
   EXPECT_EQ(Action(*window, "miDevice")->text(), QString::fromUtf8("Устройство: Enfora1318"));
   EXPECT_FALSE(Action(*window, "miG27X")->isVisible());
-  EXPECT_FALSE(Action(*window, "miHelpItem")->isVisible());
-  EXPECT_FALSE(Action(*window, "miHelpItemCables")->isVisible());
+  // The set-up guide and the wiring catalogue are offered in the help menu.
+  EXPECT_TRUE(Action(*window, "miHelpItem")->isVisible());
+  EXPECT_TRUE(Action(*window, "miHelpItemCables")->isVisible());
   EXPECT_TRUE(Action(*window, "miHelpItemSpeed")->isVisible());
   EXPECT_FALSE(window->PanelG14()->isHidden());
   for (DevicePanel* panel : {window->PanelS54(), window->PanelG27(), window->PanelG27X(), window->PanelAssv030(),

@@ -1,0 +1,131 @@
+// Wiring diagrams written to files, by the library and by tolva-cli.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/reference/wiring_catalogue.h"
+#include "gui/reference/diagram_file.h"
+#include "gui/reference/diagram_painter.h"
+
+namespace tolva::ui {
+namespace {
+
+constexpr int kTitleHeight = 30;
+
+const wiring::WiringChoice kG27Spt{"G27", "RS232 порт1", "СПТ-942", "RS232"};
+
+TEST(DiagramFile, PngIsTheWindowsDrawingUnderATitle) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("g27.PNG").toStdString();
+  std::string error;
+  ASSERT_TRUE(WriteWiringDiagramFile(kG27Spt, path, error)) << error;
+  QImage image(QString::fromStdString(path));
+  ASSERT_FALSE(image.isNull());
+  wiring::WiringDiagram diagram;
+  wiring::BuildWiringDiagram(kG27Spt, kDiagramWidth, diagram);
+  EXPECT_EQ(image.size(), QSize(kDiagramWidth, kTitleHeight + diagram.Height()));
+  // The first wire (green) on its stub out of the G27's TX pin.
+  const wiring::TElement& stub = diagram.Wires[0]->Segments[0];
+  EXPECT_EQ(image.pixelColor((stub.X1 + stub.X2) / 2, kTitleHeight + stub.Y1), QColor(0, 128, 0));
+}
+
+TEST(DiagramFile, SvgAndRefusals) {
+  QTemporaryDir dir;
+  std::string error;
+  const QString svg = dir.filePath("g27.svg");
+  ASSERT_TRUE(WriteWiringDiagramFile(kG27Spt, svg.toStdString(), error)) << error;
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("<svg"));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("G27 (RS232 порт1) — СПТ-942 (RS232)").toUtf8()));
+
+  EXPECT_FALSE(WriteWiringDiagramFile(kG27Spt, dir.filePath("g27.jpg").toStdString(), error));
+  EXPECT_NE(error.find(".svg"), std::string::npos);
+  EXPECT_FALSE(WriteWiringDiagramFile(kG27Spt, dir.filePath("missing/g27.png").toStdString(), error));
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing/g27.png")));
+}
+
+// tolva-cli beside the tests: <build>/tests/test_reference_ui and <build>/cli/tolva-cli.
+QString CliPath() { return QDir(QCoreApplication::applicationDirPath()).filePath("../cli/tolva-cli"); }
+
+struct CliRun {
+  int code = -1;
+  QByteArray out, err;
+};
+
+// Run as a script on a machine without a display would run it.
+CliRun RunCli(const QStringList& args) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  process.setProcessEnvironment(env);
+  process.start(CliPath(), args);
+  CliRun run;
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return run;
+  run.code = process.exitCode();
+  run.out = process.readAllStandardOutput();
+  run.err = process.readAllStandardError();
+  return run;
+}
+
+TEST(CliReference, WiringWritesAFileWithoutADisplay) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("pc.png");
+  // The PC has one interface and the ВКТ-7 only RS232: both may be left out.
+  const CliRun run = RunCli({"wiring", "--device", QString::fromUtf8("ПК"), "--meter", QString::fromUtf8("ВКТ-7"),
+                             "--out", out});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+  EXPECT_FALSE(QImage(out).isNull());
+
+  struct Refusal {
+    QStringList args;
+    const char* says;
+  };
+  const Refusal refusals[] = {
+      {{"--device", "G27", "--meter", QString::fromUtf8("ТЭМ-104")}, "--device-port"},
+      {{"--device", "G27", "--device-port", QString::fromUtf8("RS232 порт1"), "--meter", QString::fromUtf8("ТЭМ-104")},
+       "--meter-port"},
+      {{"--device", "G27", "--device-port", "RS485", "--meter", QString::fromUtf8("ТеРОСС")}, "RS485 порт2"},
+      {{"--device", "G14", "--device-port", "RS232 (DB9)", "--meter", QString::fromUtf8("СПТ-942"), "--meter-port",
+        "RS485"},
+       "RS232"},
+      {{"--device", "G99", "--meter", QString::fromUtf8("ТеРОСС")}, "CV9"},
+  };
+  for (const Refusal& r : refusals) {
+    const CliRun refused = RunCli(QStringList{"wiring"} + r.args + QStringList{"--out", dir.filePath("x.png")});
+    EXPECT_EQ(refused.code, 1) << r.args.join(' ').toStdString();
+    EXPECT_TRUE(refused.err.contains(r.says)) << refused.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+}
+
+TEST(CliReference, PresetsAsJson) {
+  const CliRun run = RunCli({"presets", "--json"});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
+  ASSERT_EQ(rows.size(), 53);
+  const QJsonObject first = rows.first().toObject();
+  EXPECT_EQ(first["Name"].toString(), QString::fromUtf8("КМ-5 (РМ-5)"));
+  EXPECT_EQ(first["Speed"].toInt(), 9600);
+  EXPECT_EQ(first["Parity"].toString(), "None");
+
+  const CliRun table = RunCli({"presets"});
+  ASSERT_EQ(table.code, 0);
+  const QList<QByteArray> lines = table.out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 54);  // titles and one line per meter
+  EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Прибор учета").toUtf8()));
+  EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("КМ-5 (РМ-5)").toUtf8()));
+}
+
+}  // namespace
+}  // namespace tolva::ui
