@@ -1,5 +1,7 @@
 #include "devices/d246/write_driver.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -17,9 +19,13 @@ constexpr int kEotSends = 4;
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw WorkerError("не удалось открыть файл " + path);
+  if (!in) {
+    const int code = errno;
+    throw WorkerError("Не удалось открыть файл драйвера " + path + ": " + std::strerror(code) + " (код " +
+                      std::to_string(code) + ")");
+  }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw WorkerError("не удалось прочитать файл " + path);
+  if (in.bad()) throw WorkerError("Не удалось прочитать файл драйвера " + path + ": " + std::strerror(errno));
   return bytes;
 }
 
@@ -32,8 +38,14 @@ TWriteDriverThread::TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, s
       numbering_(numbering) {}
 
 void TWriteDriverThread::Body() {
-  // The file is read before the port is touched.
-  file_ = ReadWholeFile(filePath_);
+  // The file is read before the port is touched. Its failure is the file's,
+  // not a command's: it is shown without the operation's prefix.
+  try {
+    file_ = ReadWholeFile(filePath_);
+  } catch (const WorkerError& error) {
+    ShowStatus(error.what());
+    return;
+  }
   const int blocks = xmodem::BlockCountOf(file_.size());
   const int barMax = blocks + 4;
   ShowProgress(barMax, 0);

@@ -1,5 +1,7 @@
 #include "devices/d246/write_driver.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -162,7 +164,8 @@ TEST_F(DriverUpload, ClosingTheProgramEndsAWaitingUploadAtOnce) {
 
 TEST_F(DriverUpload, AnUnreadableFileFailsBeforeThePortIsUsed) {
   EXPECT_FALSE(Run(new TWriteDriverThread(shell, panel, "M23X", folder.Path() + "/missing.bin")));
-  EXPECT_TRUE(view.LastStatus().starts_with("При записи настроек произошла ошибка, команда: ")) << view.LastStatus();
+  EXPECT_EQ(view.LastStatus(), "Не удалось открыть файл драйвера " + folder.Path() + "/missing.bin: " +
+                                   std::strerror(ENOENT) + " (код " + std::to_string(ENOENT) + ")");
   EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(std::count(view.statuses.begin(), view.statuses.end(), "Ожидание соединения с com портом..."), 0);
 }
