@@ -13,6 +13,7 @@ declare -A allowed=(
   [app]="app gui devices core"
   [cli]="cli devices core"
   [sim]="sim devices core"
+  [fuzz]="devices core"
 )
 
 failures=0
