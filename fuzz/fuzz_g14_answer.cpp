@@ -3,24 +3,39 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ops/worker.h"
 #include "devices/g14/g14_parsing.h"
+
+namespace {
+
+// A malformed answer fails the operation with an error the worker catches and
+// shows (the read's raised errors); anything else escaping is a finding.
+template <class Step>
+void Guard(Step step) {
+  try {
+    step();
+  } catch (const tolva::WorkerError&) {
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string answer(reinterpret_cast<const char*>(data), size);
-  tolva::IsFormatAnswer(true, answer);
-  tolva::IsG14Serial(answer);
-  tolva::SerialRefused(answer, tolva::Model::G14);
-  tolva::CutField(answer, ",\"", 3);
-  tolva::ApnFromCgdcont(answer);
-  tolva::ServerFromFriend(answer);
-  tolva::PppAuthFromCgppp(answer);
-  tolva::MaskPppAuth(tolva::PppAuthFromCgppp(answer));
-  tolva::TcpPortFromPadsrc(answer);
-  tolva::OperatorFromCops(answer);
-  tolva::IpFromNetip(answer);
+  Guard([&] { tolva::IsFormatAnswer(true, answer); });
+  Guard([&] { tolva::IsG14Serial(answer); });
+  Guard([&] { tolva::SerialRefused(answer, tolva::Model::G14); });
+  Guard([&] { tolva::CutField(answer, ",\"", 3); });
+  Guard([&] { tolva::ApnFromCgdcont(answer); });
+  Guard([&] { tolva::ServerFromFriend(answer); });
+  Guard([&] { tolva::PppAuthFromCgppp(answer); });
+  Guard([&] { tolva::MaskPppAuth(tolva::PppAuthFromCgppp(answer)); });
+  Guard([&] { tolva::TcpPortFromPadsrc(answer); });
+  Guard([&] { tolva::OperatorFromCops(answer); });
+  Guard([&] { tolva::IpFromNetip(answer); });
   int level = 0;
   int errorRate = 0;
-  tolva::SignalFromCsq(answer, level, errorRate);
-  tolva::MaskPassword(answer);
+  Guard([&] { tolva::SignalFromCsq(answer, level, errorRate); });
+  Guard([&] { tolva::MaskPassword(answer); });
   return 0;
 }

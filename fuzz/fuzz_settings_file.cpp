@@ -16,8 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::pair<std::string, std::string>> entries = {
       {"Apn", "internet.tolva"}, {"Password", "p=ss;#x"}, {"SMS", "1"}};
   const std::string written = tolva::WriteIniSectionText(text, section, entries);
-  // The reader stops at a zero byte; past one, the file's text is not the reader's.
-  if (written.find('\0') != std::string::npos) return 0;
   const tolva::IniSectionRead back = tolva::ReadIniSectionText(written, section);
   if (back.status != tolva::IniLoadStatus::Loaded) std::abort();
   for (const auto& [key, value] : entries) {

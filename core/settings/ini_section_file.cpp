@@ -1,11 +1,5 @@
 #include "core/settings/ini_section_file.h"
 
-// Values stay the UTF-8 bytes they are; CSimpleIniA needs no wide-character converter.
-#define SI_NO_CONVERSION
-// Debian's header keeps the member definitions behind this switch; this file instantiates them.
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,7 +33,8 @@ std::string Describe(const std::string& what, const std::string& path, const std
 
 std::string ErrnoText(int code) { return std::generic_category().message(code); }
 
-// ---- The text of the file, line by line, as the reader (SimpleIni) sees it.
+// ---- The text of the file, line by line. Reading and writing share this one
+// view of it, so what a save writes is what a load finds.
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -65,6 +60,7 @@ struct IniLine {
   std::string end;   // "\n", "\r\n" or "" (the last line of a file without a final line ending)
   enum class Kind { Other, Section, Key } kind = Kind::Other;
   std::string name;  // the section's or key's name, trimmed
+  std::string value;  // a key's value, trimmed
 };
 
 void Classify(IniLine& line, bool first) {
@@ -75,15 +71,16 @@ void Classify(IniLine& line, bool first) {
   if (at == text.size() || text[at] == ';' || text[at] == '#') return;
   if (text[at] == '[') {
     const size_t close = text.find(']', at);
-    if (close == std::string::npos) return;  // not a section: the reader skips it
+    if (close == std::string::npos) return;  // not a section: skipped
     line.kind = IniLine::Kind::Section;
     line.name = Trimmed(text.substr(at + 1, close - at - 1));
     return;
   }
   const size_t equals = text.find('=', at);
-  if (equals == std::string::npos || equals == at) return;  // the reader skips it too
+  if (equals == std::string::npos || equals == at) return;  // neither key nor section: skipped
   line.kind = IniLine::Kind::Key;
   line.name = Trimmed(text.substr(at, equals - at));
+  line.value = Trimmed(text.substr(equals + 1));
 }
 
 std::vector<IniLine> SplitLines(const std::string& text) {
@@ -107,12 +104,6 @@ std::vector<IniLine> SplitLines(const std::string& text) {
 }
 
 // ---- Reading.
-
-void ConfigureIni(CSimpleIniA& ini) {
-  ini.SetUnicode(true);
-  ini.SetMultiKey(false);
-  ini.SetMultiLine(false);
-}
 
 // The file's bytes; nullopt with error set when it cannot be read.
 std::optional<std::string> ReadWhole(const fs::path& file, const std::string& path, std::string& error) {
@@ -270,27 +261,42 @@ std::string ReplaceFile(const fs::path& target, const std::string& text, const s
 }  // namespace
 
 std::string IniSectionRead::Text(const std::string& key) const {
-  const auto found = values.find(key);
-  return found == values.end() ? std::string() : found->second;
+  for (const auto& [name, value] : values) {
+    if (SameName(name, key)) return value;
+  }
+  return {};
+}
+
+bool IniSectionRead::Has(const std::string& key) const {
+  for (const auto& entry : values) {
+    if (SameName(entry.first, key)) return true;
+  }
+  return false;
 }
 
 bool BoxValueChecked(const std::string& value) { return !value.empty() && value[0] != '0'; }
 
 IniSectionRead ReadIniSectionText(const std::string& text, const std::string& section) {
+  // Every copy of the section counts; a key given twice reads as its last value.
   IniSectionRead result;
-  CSimpleIniA ini;
-  ConfigureIni(ini);
-  if (ini.LoadData(text) < 0) {
-    result.error = "не INI";
-    return result;
+  result.status = IniLoadStatus::NoSection;
+  bool inSection = false;
+  for (const IniLine& line : SplitLines(text)) {
+    if (line.kind == IniLine::Kind::Section) {
+      inSection = SameName(line.name, section);
+      if (inSection) result.status = IniLoadStatus::Loaded;
+    } else if (inSection && line.kind == IniLine::Kind::Key) {
+      // One entry per name in any case: a later line replaces the value.
+      auto same = result.values.begin();
+      while (same != result.values.end() && !SameName(same->first, line.name)) ++same;
+      if (same == result.values.end()) {
+        result.values[line.name] = line.value;
+      } else {
+        same->second = line.value;
+      }
+    }
   }
-  const CSimpleIniA::TKeyVal* keys = ini.GetSection(section.c_str());
-  if (keys == nullptr) {
-    result.status = IniLoadStatus::NoSection;
-    return result;
-  }
-  for (const auto& [key, value] : *keys) result.values[key.pItem] = value;
-  result.status = IniLoadStatus::Loaded;
+  if (result.status == IniLoadStatus::NoSection) result.values.clear();
   return result;
 }
 
@@ -298,9 +304,7 @@ IniSectionRead LoadIniSection(const std::string& path, const std::string& sectio
   IniSectionRead result;
   const std::optional<std::string> text = ReadWhole(PathOf(path), path, result.error);
   if (!text) return result;
-  result = ReadIniSectionText(*text, section);
-  if (result.status == IniLoadStatus::Failed) result.error = Describe("Не удалось разобрать файл", path, result.error);
-  return result;
+  return ReadIniSectionText(*text, section);
 }
 
 std::string WriteIniSectionText(const std::string& text, const std::string& section,

@@ -19,13 +19,16 @@ struct IniSectionRead {
   std::map<std::string, std::string> values;  // only the keys the section holds
   std::string error;                          // the error's text when Failed
 
-  // The key's value, or "" when the section lacks it.
+  // The key's value (its name in any ASCII case), or "" when the section lacks it.
   std::string Text(const std::string& key) const;
-  bool Has(const std::string& key) const { return values.count(key) != 0; }
+  bool Has(const std::string& key) const;
 };
 
 IniSectionRead LoadIniSection(const std::string& path, const std::string& section);
-// The same for a file's text already read (never Failed).
+// The same for a file's text already read (never Failed). Lines end at LF,
+// CR LF or CR; ";" and "#" begin comment lines; names and values are trimmed
+// and names match without regard to ASCII case; every copy of the section
+// counts, and a key given twice reads as its last value.
 IniSectionRead ReadIniSectionText(const std::string& text, const std::string& section);
 
 // Writes the entries, in their order, into the section; "" on success,

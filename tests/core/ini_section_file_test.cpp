@@ -97,6 +97,15 @@ TEST(IniSectionTextRoundTrip, WhatIsWrittenIsWhatTheReaderFinds) {
   EXPECT_EQ(read.Text("Apn"), "new.apn");
   EXPECT_EQ(read.Text("Password"), "s3cret");
   EXPECT_EQ(ReadIniSectionText(text, "B").Text("Apn"), "z");
+
+  // Names in any case, values trimmed, every copy of the section, the last value of a key.
+  const IniSectionRead hand = ReadIniSectionText("[ network SETTING g27 ]\nAPN =  a b \n[X]\nK=1\n"
+                                                 "[Network setting G27]\napn=c\nLogin=\n", kSection);
+  ASSERT_EQ(hand.status, IniLoadStatus::Loaded);
+  EXPECT_EQ(hand.Text("Apn"), "c");
+  EXPECT_TRUE(hand.Has("login"));
+  EXPECT_FALSE(hand.Has("K"));
+  EXPECT_EQ(ReadIniSectionText("[Network setting G27X]\nApn=x\n", kSection).status, IniLoadStatus::NoSection);
 }
 
 // File-level: what a save keeps of the file and what it refuses.
