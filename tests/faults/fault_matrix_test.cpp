@@ -277,7 +277,13 @@ TEST_P(FaultMatrix, EndsInTimeWithAStatusLineThePortClosedAndNoSuccess) {
     // Heard once the operation sends something (or it has ended without).
     tolva::testing::SwitchOnUntil(*device_, loop_, [&] { return done || device_->BytesReceived() > 0; }, 300);
   }
-  ASSERT_TRUE(loop_.RunUntil([&] { return done; }, kBoundMs)) << "still running after " << kBoundMs << " ms";
+  const bool endedInTime = loop_.RunUntil([&] { return done; }, kBoundMs);
+  if (!endedInTime) {
+    // Ends it anyway, so that nothing outlives the test.
+    worker->Terminate();
+    loop_.RunUntil([&] { return done; }, 60000);
+  }
+  ASSERT_TRUE(endedInTime) << "still running after " << kBoundMs << " ms";
   ASSERT_TRUE(loop_.RunUntil([&] { return !shell_.HasWorkers(); }, 10000, /*pollMs=*/10)) << "the worker lingers";
   const long long elapsed = watch.ElapsedMs();
 
