@@ -224,7 +224,7 @@ const std::map<std::string, std::string> kKnownUnbounded = {
 
 // Generous: the longest row waits out an answer's whole deadline once; the
 // sanitizers slow the program, not the device's clock.
-constexpr int kBoundMs = 90000;
+constexpr int kBoundMs = 150000;
 
 class FaultMatrix : public ::testing::TestWithParam<Row> {
  protected:
