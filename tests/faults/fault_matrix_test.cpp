@@ -34,6 +34,8 @@
 namespace tolva {
 namespace {
 
+using namespace std::string_literals;
+
 // ---- The window and the panels, reduced to what the checks look at.
 
 class RecordingView : public ShellView {
@@ -175,14 +177,14 @@ sim::Faults With(const std::function<void(sim::Faults&)>& set) {
   return faults;
 }
 
-const std::string kZeroGarbage("\0\xff\x01garbage\0\r\n\0OK\0\r\n\x7f", 22);
+const std::string kZeroGarbage = "\0\xff\x01garbage\0\r\n\0OK\0\r\n\x7f"s;
 
 const Fault kFaults[] = {
     {"HangUpMidAnswer", With([](sim::Faults& f) { f.hangUpAfterBytes = 16; })},
     // Each byte well inside the time-out for one byte, the whole answer well past the answer's.
     {"SlowDrip", With([](sim::Faults& f) { f.answerDripMs = 1500; })},
     {"GarbageWithZeroBytes", With([](sim::Faults& f) {
-       f.garbageBefore = std::string("\0\0\xfe", 3);
+       f.garbageBefore = "\0\0\xfe"s;
        f.answerInstead = kZeroGarbage;
      })},
     {"EndlessTextFast", With([](sim::Faults& f) {
