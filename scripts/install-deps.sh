@@ -15,6 +15,7 @@ packages=(
   lrzsz                             # XMODEM peer for the driver-upload tests
   xvfb xauth fonts-liberation       # running the window without a display; a Times-metric font
   g++-mingw-w64-x86-64-posix        # compile check of the Windows serial back end
+  clang libclang-rt-14-dev          # the fuzz targets (libFuzzer, sanitizer run-times)
 )
 
 missing=()

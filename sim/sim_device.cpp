@@ -99,7 +99,30 @@ void SimDevice::Send(const std::string& bytes) {
 }
 
 void SimDevice::Send(const uint8_t* data, int length) {
-  const int dripMs = GetFaults().dripMs;
+  const Faults faults = GetFaults();
+  if (faults.silent) return;  // also for devices with their own protocol, and for what they send on their own
+  int dripMs = faults.dripMs;
+  if (!ExchangeFaultsOn()) {
+    WriteOut(data, length, dripMs);
+    return;
+  }
+  if (faults.answerDripMs > 0) dripMs = faults.answerDripMs;
+  if (faults.hangUpAfterBytes >= 0) {
+    const long long left = faults.hangUpAfterBytes - sentWhileArmed_;
+    if (left < length) {
+      // The plug is pulled in the middle of what was being sent.
+      if (left > 0) WriteOut(data, static_cast<int>(left), dripMs);
+      sentWhileArmed_ += std::max<long long>(left, 0);
+      if (!hungUp_.exchange(true)) line_->HangUp();
+      return;
+    }
+  }
+  sentWhileArmed_ += length;
+  WriteOut(data, length, dripMs);
+}
+
+void SimDevice::WriteOut(const uint8_t* data, int length, int dripMs) {
+  if (hungUp_) return;
   if (dripMs <= 0) {
     line_->Write(data, length);
     return;
@@ -211,6 +234,7 @@ bool SimDevice::MatchesRule(const std::set<std::string>& rules, const std::strin
 
 void SimDevice::Run() {
   uint8_t buffer[256];
+  bool endless = false;  // sending text without end
   while (running_) {
     int waitMs = kTickMs;
     long long powerOnAt = powerOnAtMs_;
@@ -225,7 +249,11 @@ void SimDevice::Run() {
           banner = banner_;
           faults = faults_;
         }
-        if (!faults.silent && !banner.empty()) Send(faults.garbageBefore + "\r\n" + banner + "\r\n");
+        if (!faults.silent && !banner.empty()) {
+          sendingBanner_ = true;
+          Send(faults.garbageBefore + "\r\n" + banner + "\r\n");
+          sendingBanner_ = false;
+        }
         {
           std::lock_guard lock(mutex_);  // a waiter is either waiting or sees the change
         }
@@ -234,9 +262,29 @@ void SimDevice::Run() {
         waitMs = static_cast<int>(std::min<long long>(kTickMs, powerOnAt - now));
       }
     }
+    if (endless) waitMs = std::min(waitMs, std::max(GetFaults().endlessEveryMs, 1));
     const int n = line_->Read(buffer, sizeof(buffer), waitMs);
     if (n < 0) break;  // the line is gone: nothing more to hear
-    if (n > 0 && Hears()) OnBytes(buffer, n);
+    const Faults faults = GetFaults();  // as they stand when the bytes have arrived
+    if (n > 0) {
+      bytesReceived_ += n;
+      // What the program sends once the device is on begins the exchange.
+      if (powerOnAtMs_ < 0) armed_ = true;
+    }
+    if (n > 0 && Hears()) {
+      if (!ExchangeFaultsOn()) {
+        OnBytes(buffer, n);
+      } else if (faults.silentAfterBanner) {
+        // heard, never answered
+      } else if (!faults.answerInstead.empty()) {
+        Send(faults.answerInstead);
+      } else if (faults.endlessEveryMs >= 0) {
+        endless = true;
+      } else {
+        OnBytes(buffer, n);
+      }
+    }
+    if (endless && faults.endlessEveryMs >= 0 && !faults.endlessPiece.empty()) Send(faults.endlessPiece);
     OnTick();
   }
 }

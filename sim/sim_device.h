@@ -59,6 +59,16 @@ struct Faults {
   std::set<std::string> silentOn;    // commands (same matching) left unanswered
   std::string garbageBefore;   // sent before every answer (may hold zero bytes)
   std::map<std::string, std::string> answerWith;  // commands (exact text) answered with exactly these bytes
+
+  // Faults of the exchange: they begin with the first bytes the device receives
+  // while it is on (no switching on pending, so after its banner) and hold for
+  // any protocol, text or binary.
+  bool silentAfterBanner = false;  // hear everything, answer nothing
+  int hangUpAfterBytes = -1;       // >= 0: pull the plug after sending this many bytes
+  int answerDripMs = 0;            // send every byte with this pause before it
+  std::string answerInstead;       // answer whatever arrives with exactly these bytes
+  int endlessEveryMs = -1;         // >= 0: after the first bytes heard, endlessPiece every so many ms, without end
+  std::string endlessPiece = "0123456789";
 };
 
 template <class Behaviour>
@@ -94,6 +104,8 @@ class SimDevice {
 
   // Pulls the plug now.
   void HangUp();
+  // Bytes the device has received, heard or not (for binary devices, which record no commands).
+  long long BytesReceived() const { return bytesReceived_; }
 
   // Faults, values and the record of received commands (all thread-safe).
   void SetFaults(const Faults& faults);
@@ -159,6 +171,14 @@ class SimDevice {
   std::string banner_;
   std::string lineBuffer_;
   std::atomic<long long> powerOnAtMs_{-1};  // steady-clock ms at which to announce
+  // The exchange faults: whether they have begun, and what they have sent.
+  bool ExchangeFaultsOn() const { return armed_ && !sendingBanner_; }
+  void WriteOut(const uint8_t* data, int length, int dripMs);
+  std::atomic<bool> sendingBanner_{false};
+  std::atomic<bool> armed_{false};
+  std::atomic<bool> hungUp_{false};
+  std::atomic<long long> sentWhileArmed_{0};
+  std::atomic<long long> bytesReceived_{0};
 };
 
 // A device ready to use: Behaviour (a SimDevice) constructed with the rest of

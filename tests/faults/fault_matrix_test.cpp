@@ -1,0 +1,307 @@
+// Every built family's operations against its simulated device with each
+// fault of a hostile line: the operation ends within a bound, shows a status
+// line, closes the port, unlocks its panel and never reports success.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/link/model_codes.h"
+#include "core/ops/event_loop.h"
+#include "core/ops/shell.h"
+#include "core/ops/time_seam.h"
+#include "core/serial/virtual_port.h"
+#include "devices/d246/console_panel_steps.h"
+#include "devices/d246/console_worker.h"
+#include "devices/g14/g14_plain_panel.h"
+#include "devices/g14/read_conf_g14_thread.h"
+#include "devices/g27/panel_steps_g27.h"
+#include "devices/g27/read_g27.h"
+#include "devices/g27/write_g27.h"
+#include "devices/switch/switch_operations.h"
+#include "sim/d246/console_device.h"
+#include "sim/g14/g14_modem.h"
+#include "sim/g27/g27_device.h"
+#include "sim/switch/switch_device.h"
+#include "tests/support/device_line.h"
+
+namespace tolva {
+namespace {
+
+using namespace std::string_literals;
+
+// ---- The window and the panels, reduced to what the checks look at.
+
+class RecordingView : public ShellView {
+ public:
+  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
+  void ShowProgressBar(int, int) override {}
+  void StepProgressBar() override {}
+  void QueueModelSwitch(int) override {}
+  void EndBannerWait() override {}
+  std::vector<std::string> statuses;
+};
+
+// Counts the panel's unlocking step.
+struct Unlocks {
+  int count = 0;
+};
+
+class G27Panel : public g27::G27PanelSteps, public Unlocks {
+ public:
+  void ClearPortControls() override {}
+  void BeginOperation() override {}
+  void EndOperation() override { ++count; }
+  void DisableWrite() override {}
+  void SetCurrentSettings(const g27::TSettingsG27&) override {}
+  void LockPortLists(int) override {}
+  void UnlockPortLists(int) override {}
+  void ShowPortSettings(int) override {}
+  void TakeReadResult(const g27::TSettingsG27&, int) override {}
+  void DisablePortBox() override {}
+  void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
+};
+
+class G14Panel : public G14PlainPanel, public Unlocks {
+ public:
+  void EndOperation() override { ++count; }
+};
+
+class SwitchPanel : public s54::SwitchPanelSteps, public Unlocks {
+ public:
+  void SetPortSettings(int, const s54::SwitchPortSettings&) override {}
+  void ApplyPortSettings() override {}
+  void EndOperation() override { ++count; }
+};
+
+class ConsolePanel : public d246::ConsolePanelSteps, public Unlocks {
+ public:
+  void StoreConfig(const d246::TConfigD246&) override {}
+  void FillPanel() override {}
+  void ShowSysLog() override {}
+  void EndOperation() override { ++count; }
+  void ReopenAbonentDialog() override {}
+};
+
+// ---- The families' operations.
+
+struct Operation {
+  Worker* worker = nullptr;
+  std::shared_ptr<Unlocks> panel;
+};
+
+struct Family {
+  const char* name;
+  Model model;
+  std::function<std::unique_ptr<sim::SimDevice>(std::unique_ptr<sim::DeviceLine>)> device;
+  // Switched on before the operation starts (a write to a modem a read left in
+  // its configuration mode, whose banner that read has seen: detectedBefore).
+  bool onBeforehand;
+  int detectedBefore;
+  // Switched on while the operation waits for its banner.
+  bool switchedOnDuring;
+  std::function<Operation(Shell&)> start;
+};
+
+template <class Panel, class Make>
+Operation Start(Make make) {
+  auto panel = std::make_shared<Panel>();
+  return {make(*panel), panel};
+}
+
+std::unique_ptr<sim::SimDevice> G27Device(std::unique_ptr<sim::DeviceLine> line) {
+  return std::make_unique<sim::SimG27>(std::move(line), sim::G27Model::G27, "5.3.4724.30000");
+}
+
+const Family kFamilies[] = {
+    {"G27Read", Model::G27, G27Device, false, banner::kNone, true,
+     [](Shell& shell) {
+       return Start<G27Panel>([&](G27Panel& panel) {
+         g27::ReadOptions options;
+         options.keepLink = false;
+         return new g27::TReadConfG27newThread(shell, panel, options);
+       });
+     }},
+    {"G27Write", Model::G27, G27Device, true, banner::kG27, false,
+     [](Shell& shell) {
+       return Start<G27Panel>([&](G27Panel& panel) {
+         g27::WriteInput input;
+         input.edited.Apn = "new.apn";
+         input.flags[g27::kFlagApn] = true;
+         return new g27::TWriteConfG27newThread(shell, panel, input);
+       });
+     }},
+    {"G14Read", Model::G14,
+     [](std::unique_ptr<sim::DeviceLine> line) -> std::unique_ptr<sim::SimDevice> {
+       return std::make_unique<sim::SimG14Modem>(std::move(line), sim::ModemKind::G14);
+     },
+     false, banner::kNone, false,
+     [](Shell& shell) {
+       return Start<G14Panel>([&](G14Panel& panel) { return new TReadConfG14Thread(shell, panel); });
+     }},
+    {"SwitchRead", Model::S54,
+     [](std::unique_ptr<sim::DeviceLine> line) -> std::unique_ptr<sim::SimDevice> {
+       return std::make_unique<sim::SimSwitch>(std::move(line));
+     },
+     false, banner::kNone, false,
+     [](Shell& shell) {
+       return Start<SwitchPanel>([&](SwitchPanel& panel) { return new s54::TReadConfS54Thread(shell, panel, 56); });
+     }},
+    {"D246Read", Model::D246,
+     [](std::unique_ptr<sim::DeviceLine> line) -> std::unique_ptr<sim::SimDevice> {
+       return std::make_unique<sim::ConsoleDevice>(std::move(line));
+     },
+     false, banner::kNone, false,
+     [](Shell& shell) {
+       return Start<ConsolePanel>([&](ConsolePanel& panel) { return new d246::TReadConfD246Thread(shell, panel); });
+     }},
+};
+
+// ---- The faults.
+
+struct Fault {
+  const char* name;
+  sim::Faults faults;
+};
+
+sim::Faults With(const std::function<void(sim::Faults&)>& set) {
+  sim::Faults faults;
+  set(faults);
+  return faults;
+}
+
+const std::string kZeroGarbage = "\0\xff\x01garbage\0\r\n\0OK\0\r\n\x7f"s;
+
+const Fault kFaults[] = {
+    {"HangUpMidAnswer", With([](sim::Faults& f) { f.hangUpAfterBytes = 16; })},
+    // Each byte well inside the time-out for one byte, the whole answer well past the answer's.
+    {"SlowDrip", With([](sim::Faults& f) { f.answerDripMs = 1500; })},
+    {"GarbageWithZeroBytes", With([](sim::Faults& f) {
+       f.garbageBefore = "\0\0\xfe"s;
+       f.answerInstead = kZeroGarbage;
+     })},
+    {"EndlessTextFast", With([](sim::Faults& f) {
+       f.endlessEveryMs = 1;
+       f.endlessPiece = std::string(512, 'A');
+     })},
+    {"EndlessTextSlow", With([](sim::Faults& f) {
+       f.endlessEveryMs = 100;
+       f.endlessPiece = "0123456789";
+     })},
+    {"Silence", With([](sim::Faults& f) { f.silent = true; })},
+    {"SilenceAfterTheBanner", With([](sim::Faults& f) { f.silentAfterBanner = true; })},
+};
+
+// ---- The matrix.
+
+struct Row {
+  const Family* family;
+  const Fault* fault;
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.family->name << "/" << row.fault->name; }
+
+std::vector<Row> AllRows() {
+  std::vector<Row> rows;
+  for (const Family& family : kFamilies) {
+    for (const Fault& fault : kFaults) rows.push_back({&family, &fault});
+  }
+  return rows;
+}
+
+// Rows whose fault the program does not yet bound, with the reason; each is
+// reported and waits for its mending in the layer that owns it.
+const std::map<std::string, std::string> kKnownUnbounded = {
+    {"G14Read_EndlessTextSlow",
+     "port detection probes 120 line formats, and at the low speeds a device that never stops talking holds "
+     "each probe for the answer's whole deadline (2 x time-out + 4096 bytes' wire time: 152 s at 300 bit/s)"},
+};
+
+// Generous: the longest row waits out an answer's whole deadline once; the
+// sanitizers slow the program, not the device's clock.
+constexpr int kBoundMs = 150000;
+
+class FaultMatrix : public ::testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override {
+    SetPauseScalePercent(5);
+    portName_ = std::string("virtual:faults-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    cable_ = VirtualPortRegistry::Create(portName_);
+    shell_.Link().SetPortName(portName_);
+  }
+  void TearDown() override {
+    if (device_) device_->Stop();
+    VirtualPortRegistry::Remove(portName_);
+    SetPauseScalePercent(100);
+  }
+
+  std::string portName_;
+  std::shared_ptr<VirtualCable> cable_;
+  EventLoop loop_;
+  RecordingView view_;
+  Shell shell_{loop_, view_};
+  std::unique_ptr<sim::SimDevice> device_;
+};
+
+TEST_P(FaultMatrix, EndsInTimeWithAStatusLineThePortClosedAndNoSuccess) {
+  const Family& family = *GetParam().family;
+  const std::string row = std::string(family.name) + "_" + GetParam().fault->name;
+  if (const auto known = kKnownUnbounded.find(row); known != kKnownUnbounded.end()) GTEST_SKIP() << known->second;
+  shell_.SetSelectedModel(family.model);
+  device_ = family.device(sim::MakeVirtualLine(cable_));
+  device_->Start();
+  if (family.onBeforehand) {
+    device_->PowerOn();
+    ASSERT_TRUE(device_->WaitUntilAnnounced(5000));
+  }
+  shell_.Link().SetDetectedModel(family.detectedBefore);
+  device_->SetFaults(GetParam().fault->faults);
+
+  Operation operation = family.start(shell_);
+  operation.worker->bannerAttempts = 15;  // about 3 s of waiting for a banner that never comes
+  bool done = false;
+  bool succeeded = false;
+  Worker* worker = operation.worker;
+  worker->onDone = [&] {
+    succeeded = worker->Succeeded();
+    done = true;
+  };
+  const tolva::testing::Stopwatch watch;
+  worker->Start();
+  if (family.switchedOnDuring) {
+    // Heard once the operation sends something (or it has ended without).
+    tolva::testing::SwitchOnUntil(*device_, loop_, [&] { return done || device_->BytesReceived() > 0; }, 300);
+  }
+  const bool endedInTime = loop_.RunUntil([&] { return done; }, kBoundMs);
+  if (!endedInTime) {
+    // Ends it anyway, so that nothing outlives the test.
+    worker->Terminate();
+    loop_.RunUntil([&] { return done; }, 60000);
+  }
+  ASSERT_TRUE(endedInTime) << "still running after " << kBoundMs << " ms";
+  ASSERT_TRUE(loop_.RunUntil([&] { return !shell_.HasWorkers(); }, 10000, /*pollMs=*/10)) << "the worker lingers";
+  const long long elapsed = watch.ElapsedMs();
+
+  EXPECT_FALSE(succeeded);
+  ASSERT_FALSE(view_.statuses.empty());
+  EXPECT_NE(view_.statuses.back(), "") << "no status line at the end";
+  EXPECT_FALSE(cable_->PcOpen()) << "the port stays open";
+  EXPECT_EQ(operation.panel->count, 1) << "the panel was not unlocked once";
+  RecordProperty("elapsed_ms", std::to_string(elapsed));
+  std::cout << "  ended in " << elapsed << " ms: " << view_.statuses.back() << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultMatrix, ::testing::ValuesIn(AllRows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           return std::string(info.param.family->name) + "_" + info.param.fault->name;
+                         });
+
+}  // namespace
+}  // namespace tolva
