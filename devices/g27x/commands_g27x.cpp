@@ -1,6 +1,6 @@
 #include "devices/g27x/commands_g27x.h"
 
-#include <regex>
+#include "core/link/command_text.h"
 
 #include "core/settings/presets.h"
 
@@ -138,12 +138,7 @@ WritePlan BuildWriteCommands(const WriteInput& in) {
   return plan;
 }
 
-std::string MaskSecrets(const std::string& command) {
-  // AT$SMSPIN=, AT$SIM1PIN=, AT$SIM2PASSW= ...: the value and its length are hidden.
-  static const std::regex secret("^(AT\\$(SMSPIN|SIM[0-9]+PIN|SIM[0-9]+PASSW)=)[\\s\\S]*$", std::regex::icase);
-  std::smatch parts;
-  if (std::regex_match(command, parts, secret)) return parts[1].str() + "****";
-  return command;
-}
+// AT$SMSPIN=, AT$SIM1PIN=, AT$SIM2PASSW= ...: the shared rule hides the value and its length.
+std::string MaskSecrets(const std::string& command) { return MaskCommandSecrets(command); }
 
 }  // namespace tolva::g27x

@@ -1,7 +1,8 @@
 #include "devices/g27x/edits_g27x.h"
 
+#include "core/link/text_pattern.h"
+
 #include <algorithm>
-#include <regex>
 
 #include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
@@ -54,8 +55,9 @@ bool IsValidCTimeout(const std::string& text) { return WholeNumberIn(text, 1, 43
 bool IsValidTcpPortNumber(const std::string& text) { return WholeNumberIn(text, 1, 65535); }
 
 bool IsValidTcpServer(const std::string& text) {
-  static const std::regex layout("^(RS(232|485)@[^@:]+:[0-9]{1,5})?$");
-  return std::regex_match(text, layout);
+  static const TextPattern layout("(RS(232|485)@[^@:]+:[0-9]{1,5})?", TextPattern::Case::Sensitive);
+  std::vector<std::string> parts;
+  return layout.MatchWhole(text, parts);
 }
 
 bool IsAsciiText(const std::string& text) {
@@ -337,18 +339,18 @@ class TextEditor {
   }
 
   void ApplyManualPort(int port, const std::string& value) {
-    static const std::regex layout("^([0-9]{1,6}),([78]),([NOEnoe]),([12])$");
-    std::smatch parts;
-    if (!std::regex_match(value, parts, layout) || SpeedToIndex(std::stoi(parts[1].str())) < 0 ||
-        SpeedToIndex(std::stoi(parts[1].str())) > 9) {
+    static const TextPattern layout("([0-9]{1,6}),([78]),([NOEnoe]),([12])", TextPattern::Case::Sensitive);
+    std::vector<std::string> parts;
+    if (!layout.MatchWhole(value, parts) || SpeedToIndex(std::stoi(parts[0])) < 0 ||
+        SpeedToIndex(std::stoi(parts[0])) > 9) {
       return Fail("недопустимые настройки порта Port" + std::to_string(port) + "=" + value);
     }
     SelectPreset(port, ManualPresetIndex());
     PortSelection& s = ports_[port - 1];
-    s.speedText = parts[1].str();
-    s.bitsIndex = BitsToIndex(std::stoi(parts[2].str()));
-    s.parityIndex = ParityToIndex(parts[3].str());
-    s.stopIndex = StopToIndex(std::stoi(parts[4].str()));
+    s.speedText = parts[0];
+    s.bitsIndex = BitsToIndex(std::stoi(parts[1]));
+    s.parityIndex = ParityToIndex(parts[2]);
+    s.stopIndex = StopToIndex(std::stoi(parts[3]));
     EditPortMeter(state_, port, s.meterIndex, true);
     EditPortLists(state_, port, SpeedToIndex(std::stoi(s.speedText)), s.bitsIndex, s.stopIndex, s.parityIndex,
                   s.meterIndex);

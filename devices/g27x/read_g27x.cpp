@@ -1,6 +1,7 @@
 #include "devices/g27x/read_g27x.h"
 
-#include <regex>
+#include "core/link/text_pattern.h"
+
 
 #include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
@@ -61,7 +62,9 @@ void TReadConfG27XThread::EndSteps() {
   panel_.DisableWrite();
 }
 
-std::string TReadConfG27XThread::CommandForStatus(const std::string& command) const { return MaskSecrets(command); }
+std::string TReadConfG27XThread::CommandForStatus(const std::string& command) const {
+  return Worker::CommandForStatus(MaskSecrets(command));
+}
 
 Worker::ModelCheck TReadConfG27XThread::CheckModel(int detected) {
   // Only a banner heard now tells of another modem; the selected menu item plays no part.
@@ -78,17 +81,17 @@ void TReadConfG27XThread::Query(const std::string& command, const std::string& e
 void TReadConfG27XThread::ReadVersion() {
   std::string answer;
   SendAndWait("AT$VERSION?", 1, answer);
-  static const std::regex layout(kVersionLayout, std::regex::icase);
-  std::smatch parts;
-  if (answer.empty() || !std::regex_search(answer, parts, layout)) return;
-  record_.Version = TrimBlanks(parts[1].str());
-  record_.Hw = TrimBlanks(parts[2].str());
-  record_.VersionNote = TrimBlanks(parts[3].str());
-  static const std::regex numbers("(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)", std::regex::icase);
-  std::smatch groups;
-  if (!std::regex_search(record_.Version, groups, numbers)) return;
+  static const TextPattern layout(kVersionLayout);
+  std::vector<std::string> parts;
+  if (answer.empty() || !layout.Find(answer, parts)) return;
+  record_.Version = TrimBlanks(parts[0]);
+  record_.Hw = TrimBlanks(parts[1]);
+  record_.VersionNote = TrimBlanks(parts[2]);
+  static const TextPattern numbers("(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)");
+  std::vector<std::string> groups;
+  if (!numbers.Find(record_.Version, groups)) return;
   VersionNumbers version{};
-  for (int i = 0; i < 4; ++i) version[i] = NumberOr(groups[i + 1].str(), -1);
+  for (int i = 0; i < 4; ++i) version[i] = NumberOr(groups[i], -1);
   SetG27XVersion(version);
 }
 
@@ -139,15 +142,15 @@ void TReadConfG27XThread::ReadPort(int port) {
 
   answer.clear();
   SendAndWait(PortQuery(port), 1, answer);
-  const std::regex layout(PortExpression(port), std::regex::icase);
-  std::smatch parts;
-  if (!answer.empty() && std::regex_search(answer, parts, layout)) {
-    p.Speed = NumberOr(parts[1].str(), -1);
-    p.DataBits = NumberOr(parts[2].str(), -1);
-    p.Parity = parts[3].str();
-    p.StopBits = NumberOr(parts[4].str(), -1);
-    p.Interval = NumberOr(parts[5].str(), -1);
-    p.TimeOut = NumberOr(parts[6].str(), -1);
+  const TextPattern layout(PortExpression(port));
+  std::vector<std::string> parts;
+  if (!answer.empty() && layout.Find(answer, parts)) {
+    p.Speed = NumberOr(parts[0], -1);
+    p.DataBits = NumberOr(parts[1], -1);
+    p.Parity = parts[2];
+    p.StopBits = NumberOr(parts[3], -1);
+    p.Interval = NumberOr(parts[4], -1);
+    p.TimeOut = NumberOr(parts[5], -1);
   }
 
   p.Device = MeterForPort(p, options_.lastMeterIndex);

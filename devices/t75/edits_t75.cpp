@@ -1,9 +1,9 @@
 #include "devices/t75/edits_t75.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "core/link/answer_text.h"
+#include "core/link/text_pattern.h"
 #include "core/settings/key_filter.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
@@ -169,18 +169,19 @@ class Editor {
   }
 
   void ApplyManualPort(const std::string& value) {
-    static const std::regex layout("^([0-9]+),([78]),([NOEnoe]),([12])$");
-    std::smatch parts;
-    const int speed = std::regex_match(value, parts, layout) ? NumberOr(parts[1], -1) : -1;
+    static const TextPattern layout("([0-9]+),([78]),([NOEnoe]),([12])", TextPattern::Case::Sensitive);
+    std::vector<std::string> parts;
+    if (!layout.MatchWhole(value, parts)) parts.clear();
+    const int speed = parts.empty() ? -1 : NumberOr(parts[0], -1);
     // The panel's speed list ends at 115200.
     if (speed < 0 || SpeedToIndex(speed) < 0 || SpeedToIndex(speed) > 9) {
       return Fail("недопустимые настройки порта Port=" + value);
     }
     PortSelection& port = result_.input.port;
-    port.speedText = parts[1];
-    port.bitsIndex = BitsToIndex(NumberOr(parts[2], -1));
-    port.parityIndex = ParityToIndex(parts[3]);
-    port.stopIndex = StopToIndex(NumberOr(parts[4], -1));
+    port.speedText = parts[0];
+    port.bitsIndex = BitsToIndex(NumberOr(parts[1], -1));
+    port.parityIndex = ParityToIndex(parts[2]);
+    port.stopIndex = StopToIndex(NumberOr(parts[3], -1));
     port.meterIndex = last_;
     const TSettingsT75& c = edits_.CurrentSettings;
     edits_.PortChanged = !(port.speedText == std::to_string(c.Speed) && port.bitsIndex == BitsToIndex(c.DataBits) &&

@@ -10,7 +10,6 @@ namespace tolva::t75 {
 namespace {
 constexpr int kReadSteps = 7;
 constexpr int kKeepAliveEveryMs = 1000;
-constexpr const char* kNetKeySetting = "AT$NETKEY=";
 }  // namespace
 
 TReadConfT75Thread::TReadConfT75Thread(Shell& shell, T75PanelSteps& panel, ReadOptions options)
@@ -32,11 +31,6 @@ void TReadConfT75Thread::BeginSteps() {
 void TReadConfT75Thread::EndSteps() {
   panel_.EndOperation();
   panel_.DisableWrite();
-}
-
-std::string TReadConfT75Thread::CommandForStatus(const std::string& command) const {
-  if (command.rfind(kNetKeySetting, 0) == 0) return std::string(kNetKeySetting) + "****";
-  return command;
 }
 
 Worker::ModelCheck TReadConfT75Thread::CheckModel(int detected) {

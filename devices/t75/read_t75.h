@@ -31,7 +31,6 @@ class TReadConfT75Thread : public Worker {
   void BeginSteps() override;
   void EndSteps() override;
   // The network key never reaches a status line (also the error of a failed command).
-  std::string CommandForStatus(const std::string& command) const override;
 
   T75PanelSteps& panel_;
 

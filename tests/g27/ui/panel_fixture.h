@@ -65,12 +65,14 @@ struct Message {
   QString text;
 };
 
+// The mark as it shows while the control is enabled; disabled, it looks disabled.
 inline bool Marked(const QLabel* label) {
-  return label->font().bold() && label->palette().color(QPalette::WindowText) == kChangedLabelColour;
+  return label->font().bold() && label->palette().color(QPalette::Active, QPalette::WindowText) == kChangedLabelColour;
 }
+// The mark as it shows while the control is enabled; disabled, it looks disabled.
 inline bool PaintedInvalid(const QLineEdit* edit) {
-  return edit->palette().color(QPalette::Base) == kInvalidFieldColour &&
-         edit->palette().color(QPalette::Text) == QColor(Qt::white);
+  return edit->palette().color(QPalette::Active, QPalette::Base) == kInvalidFieldColour &&
+         edit->palette().color(QPalette::Active, QPalette::Text) == QColor(Qt::white);
 }
 inline QString U(const char* text) { return QString::fromUtf8(text); }
 

@@ -64,11 +64,13 @@ struct Message {
   QString text;
 };
 
+// The mark as it shows while the control is enabled; disabled, it looks disabled.
 inline bool Marked(const QLabel* label) {
-  return label->font().bold() && label->palette().color(QPalette::WindowText) == kChangedLabelColour;
+  return label->font().bold() && label->palette().color(QPalette::Active, QPalette::WindowText) == kChangedLabelColour;
 }
+// The mark as it shows while the control is enabled; disabled, it looks disabled.
 inline bool PaintedInvalid(const QWidget* field) {
-  return field->palette().color(QPalette::Base) == kInvalidFieldColour;
+  return field->palette().color(QPalette::Active, QPalette::Base) == kInvalidFieldColour;
 }
 inline QString U(const char* text) { return QString::fromUtf8(text); }
 
