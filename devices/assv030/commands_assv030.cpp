@@ -1,0 +1,92 @@
+#include "devices/assv030/commands_assv030.h"
+
+#include "core/link/answer_text.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
+
+namespace tolva::assv030 {
+
+MeterChoice ChooseMeter(const TSettingsASSV30& read, int lastMeterIndex) {
+  const std::optional<int> profile = ParseWholeNumber(read.Profile);
+  if (profile && *profile > 0 && *profile < kManualProfile && *profile <= lastMeterIndex &&
+      *profile < kPresetCapacity) {
+    const TStructSetDevice& preset = PresetTable[*profile];
+    const bool same = IndexToSpeed(preset.speedCode) == NumberOf("AT$PORT1?", read.Speed) &&
+                      IndexToBits(preset.dataBitsCode) == NumberOf("AT$PORT1?", read.DataBits) &&
+                      IndexToStop(preset.stopBitsCode) == NumberOf("AT$PORT1?", read.StopBits) &&
+                      !read.Parity.empty() &&
+                      IndexToParity(preset.parityCode) == LowerAscii(read.Parity.substr(0, 1));
+    if (same) return {*profile, true};
+  }
+  return {lastMeterIndex, false};
+}
+
+std::string PortSettingsString(const PortSelection& port) {
+  static const char* const bits[] = {"7,", "8,"};
+  static const char* const parity[] = {"N,", "O,", "E,"};
+  static const char* const stop[] = {"1,", "2,"};
+  std::string text = port.speedText.empty() ? std::string() : port.speedText + ",";
+  if (port.bitsIndex >= 0 && port.bitsIndex < 2) text += bits[port.bitsIndex];
+  if (port.parityIndex >= 0 && port.parityIndex < 3) text += parity[port.parityIndex];
+  if (port.stopIndex >= 0 && port.stopIndex < 2) text += stop[port.stopIndex];
+  const int preset = port.meterIndex >= 0 && port.meterIndex < kPresetCapacity ? port.meterIndex : 0;
+  const TStructSetDevice& entry = PresetTable[preset];
+  text += std::to_string(entry.interval > 0 ? entry.interval : 200) + "," +
+          std::to_string(entry.timeout > 0 ? entry.timeout : 5000);
+  return text;
+}
+
+std::string AbonentForDevice(const std::string& shown) {
+  std::string value;
+  for (char c : shown) {
+    if (c != '-' && c != '(' && c != ')' && c != ' ') value += c;
+  }
+  return value == "+7" ? std::string() : value;
+}
+
+std::string AbonServerForDevice(const std::string& shown) {
+  std::string value = shown;
+  for (char& c : value) {
+    if (c == ' ') c = '0';
+  }
+  return value == "000.000.000.000" ? std::string() : value;
+}
+
+std::vector<WriteCommand> BuildWriteCommands(const WriteInput& in) {
+  const ChangeFlags& f = in.flags;
+  const TSettingsASSV30& e = in.edited;
+  std::vector<WriteCommand> out;
+  if (f.ImeiChanged) out.push_back({1, "AT$MDMID=" + e.Imei});
+  if (f.ApnChanged) out.push_back({2, "AT$APN=" + e.Apn});
+  if (f.KeepAliveChanged) out.push_back({3, "AT$KEEPALIVE=" + e.KeepAlive});
+  if (f.ServerChanged) out.push_back({4, "AT$SERVER1=" + e.Server});
+  // The adapter forgets both only together: an emptied one clears the pair
+  // first, and the one kept is sent again after.
+  if ((f.LoginChanged || f.PasswordChanged) && (e.Login.empty() || e.Password.empty())) {
+    out.push_back({5, "AT$PPPCLR"});
+  }
+  const std::string& login = f.LoginChanged ? e.Login : in.current.Login;
+  if (!login.empty()) out.push_back({6, "AT$LOGIN=" + login});
+  const std::string& password = f.PasswordChanged ? e.Password : in.current.Password;
+  if (!password.empty()) out.push_back({7, "AT$PASSW=" + password});
+  if (f.CTimeoutChanged) out.push_back({8, "AT$CTIMEOUT=" + e.CTimeout});
+  if (f.SimPinChanged) out.push_back({9, "AT$SIMPIN=" + e.SimPinOut});
+  if (f.PortChanged) {
+    out.push_back({11, "AT$PORT1=" + PortSettingsString(in.port)});
+    const int last = in.port.lastMeterIndex >= 0 ? in.port.lastMeterIndex : ManualPresetIndex();
+    std::string profile;
+    if (in.port.meterIndex == last) {
+      profile = std::to_string(kManualProfile);
+    } else {
+      // A preset chosen before any read has no profile text yet: its own index.
+      profile = e.Profile.empty() ? std::to_string(in.port.meterIndex) : e.Profile;
+    }
+    out.push_back({11, "AT$PROFILE1=" + profile});
+  }
+  if (f.AbonentChanged) out.push_back({12, "AT$ABONENT=" + AbonentForDevice(e.Abonent)});
+  if (f.AbonServerChanged) out.push_back({13, "AT$ABONSERVER=" + AbonServerForDevice(e.AbonServer)});
+  if (f.AbonTimeChanged) out.push_back({14, "AT$ABONTIME=" + e.AbonTime});
+  return out;
+}
+
+}  // namespace tolva::assv030
