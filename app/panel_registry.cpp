@@ -1,12 +1,12 @@
 #include "app/panel_registry.h"
 
+#include "devices/assv030/ui/frame_assv030.h"
 #include "devices/d246/ui/frame_d246.h"
 #include "devices/g14/ui/frame_g14.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "devices/g27x/ui/frame_g27x.h"
 #include "devices/switch/ui/frame_s54.h"
 #include "devices/t75/ui/frame_t75.h"
-#include "gui/placeholder_panel.h"
 
 namespace tolva {
 
@@ -15,11 +15,6 @@ namespace {
 template <typename Panel>
 DevicePanel* Make(PanelHost& host, QWidget* parent) {
   return new Panel(host, parent);
-}
-
-// A family whose panel is not built yet keeps its place and names.
-std::function<DevicePanel*(PanelHost&, QWidget*)> Placeholder(PlaceholderNames names) {
-  return [names](PanelHost& host, QWidget* parent) -> DevicePanel* { return new PlaceholderPanel(host, parent, names); };
 }
 
 }  // namespace
@@ -32,7 +27,7 @@ const std::vector<PanelEntry>& PanelRegistry() {
        Make<TFrameG27>},
       {"G27X", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::G27X}, Make<TFrameG27X>},
       {"Assv030", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::Assv030},
-       Placeholder({"TFrameAssv030", "pAssv30", "bReadSetAssv30", "bWriteSetAssv30"})},
+       Make<TFrameAssv030>},
       {"T75", kKeepsLink | kPortControls | kChangeMarks | kMeterLists, {Model::T75}, Make<TFrameT75>},
       {"D246", 0, {Model::D246}, Make<TFrameD246>},
   };

@@ -60,8 +60,8 @@ std::vector<WriteCommand> BuildWriteCommands(const WriteInput& in) {
   if (f.ApnChanged) out.push_back({2, "AT$APN=" + e.Apn});
   if (f.KeepAliveChanged) out.push_back({3, "AT$KEEPALIVE=" + e.KeepAlive});
   if (f.ServerChanged) out.push_back({4, "AT$SERVER1=" + e.Server});
-  // The adapter forgets both only together: an emptied one clears the pair
-  // first, and the one kept is sent again after.
+  // A login or password change with either edited value empty (an unedited
+  // one is empty too) clears the pair first; what is kept is sent again after.
   if ((f.LoginChanged || f.PasswordChanged) && (e.Login.empty() || e.Password.empty())) {
     out.push_back({5, "AT$PPPCLR"});
   }

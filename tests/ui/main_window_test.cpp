@@ -25,7 +25,6 @@
 #include "core/ops/time_seam.h"
 #include "core/ops/worker.h"
 #include "devices/g27/ui/frame_g27.h"
-#include "gui/placeholder_panel.h"
 #include "sim/g27/g27_device.h"
 #include "sim/sim_device.h"
 #include "tests/support/device_line.h"
@@ -311,21 +310,11 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAnOperationEndsItFirst) {
   QApplication::processEvents();
 }
 
-TEST_F(MainWindowTest, PlaceholderPanelsSayTheirModelIsNotServed) {
-  for (DevicePanel* panel : {window->PanelAssv030()}) {
-    SCOPED_TRACE(panel->objectName().toStdString());
-    auto* placeholder = dynamic_cast<PlaceholderPanel*>(panel);
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->Notice()->text(), QString::fromUtf8("Настройка этой модели пока не поддерживается"));
-    window->EnablePanels();
-    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
-      EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-      EXPECT_FALSE(button->text().startsWith(QStringLiteral("bReadSet"))) << "a control name is no caption";
-    }
-  }
+TEST_F(MainWindowTest, TheLastFamiliesPanelsAreBuiltUnderTheirNames) {
   EXPECT_NE(window->PanelT75()->findChild<QWidget*>("pT75"), nullptr);
   EXPECT_NE(window->PanelT75()->findChild<QPushButton*>("bReadSetT75"), nullptr);
   EXPECT_NE(window->PanelAssv030()->findChild<QWidget*>("pAssv30"), nullptr);
+  EXPECT_NE(window->PanelAssv030()->findChild<QPushButton*>("bReadSetAssv30"), nullptr);
 }
 
 TEST_F(MainWindowTest, TheReasonOfAFailedOpenFollowsTheStatusLineUntilTheNext) {
