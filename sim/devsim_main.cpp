@@ -25,6 +25,7 @@
 #include "sim/g14/register.h"
 #include "sim/d246/register.h"
 #include "sim/t75/register.h"
+#include "sim/assv030/assv030_firmware_device.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   tolva::sim::RegisterG14DevsimModels();
   tolva::sim::RegisterD246DevsimModels();
   tolva::sim::RegisterT75DevsimModels();
+  tolva::sim::RegisterAssv030FwDevsimModels();
   // ---- End of the families' registrations. ----
 
   CLI::App app{"Serves one simulated device: on a pseudo-terminal (its path is printed) or, with --virtual, "
