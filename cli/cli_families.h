@@ -16,6 +16,7 @@ inline const ModelWords kG27XModels = {"g27x"};
 inline const ModelWords kG14Models = {"g14", "enfora"};
 inline const ModelWords kD246Models = {"d246"};
 inline const ModelWords kT75Models = {"t75"};
+inline const ModelWords kAssv030FwModels = {"assv030fw"};
 
 void AddWaitCommand(CLI::App& app, ConsoleShell& console);
 // Families add their declarations below this line.
@@ -25,6 +26,7 @@ void AddG27XCommands(CLI::App& app, ConsoleShell& console);
 void AddG14Commands(CLI::App& app, ConsoleShell& console);
 void AddD246Commands(CLI::App& app, ConsoleShell& console);
 void AddT75Commands(CLI::App& app, ConsoleShell& console);
+void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console);
 // The reference: the exchange-speed table, and wiring diagrams (built with the GUI only).
 void AddPresetsCommand(CLI::App& app);
 void AddWiringCommand(CLI::App& app);
