@@ -21,7 +21,14 @@ namespace tolva::cli {
 
 namespace {
 
-nlohmann::ordered_json IndexOrNull(int index) { return index < 0 ? nlohmann::ordered_json() : index; }
+using Json = nlohmann::ordered_json;
+
+// A list index, or what it stands for; null for no selection.
+Json IndexOrNull(int index) { return index < 0 ? Json() : Json(index); }
+template <class Convert>
+Json ValueOrNull(int index, Convert convert) {
+  return index < 0 ? Json() : Json(convert(index));
+}
 
 nlohmann::ordered_json TextOrNull(const std::string& text) {
   return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
@@ -31,17 +38,16 @@ nlohmann::ordered_json TextOrNull(const std::string& text) {
 // the lists is null. The password is printed only when asked for.
 nlohmann::ordered_json ReadJson(const Assv30FwPlainPanel& panel, bool showPassword) {
   const TReadSettingsG14& r = panel.state.ReadSettings;
-  const bool speedListed = r.SpeedIndex >= 0;
   return {{"state", panel.state.ModemState},
           {"serialNumber", TextOrNull(panel.state.Imei)},
           {"speedIndex", IndexOrNull(r.SpeedIndex)},
           {"dataBitsIndex", IndexOrNull(r.DataBitsIndex)},
           {"parityIndex", IndexOrNull(r.ParityIndex)},
           {"stopBitsIndex", IndexOrNull(r.StopBitsIndex)},
-          {"speed", speedListed ? nlohmann::ordered_json(IndexToSpeed(r.SpeedIndex)) : nlohmann::ordered_json()},
-          {"dataBits", r.DataBitsIndex < 0 ? nlohmann::ordered_json() : IndexToBits(r.DataBitsIndex)},
-          {"parity", r.ParityIndex < 0 ? nlohmann::ordered_json() : IndexToParity(r.ParityIndex)},
-          {"stopBits", r.StopBitsIndex < 0 ? nlohmann::ordered_json() : IndexToStop(r.StopBitsIndex)},
+          {"speed", ValueOrNull(r.SpeedIndex, IndexToSpeed)},
+          {"dataBits", ValueOrNull(r.DataBitsIndex, IndexToBits)},
+          {"parity", ValueOrNull(r.ParityIndex, IndexToParity)},
+          {"stopBits", ValueOrNull(r.StopBitsIndex, IndexToStop)},
           {"apn", TextOrNull(r.Apn)},
           {"server1", TextOrNull(r.Server1)},
           {"server2", TextOrNull(r.Server2)},
@@ -60,12 +66,15 @@ nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {
           {"errorsText", SignalErrorsText(data, ".")}};
 }
 
+// Input refused before anything is sent: exit code 2.
+CLI::ParseError BadInput(const std::string& option, const std::string& message) {
+  return CLI::ParseError(option + ": " + message, 2);
+}
+
 // SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N.
 G14PortChoice ParseFormat(const std::string& text) {
   const std::vector<std::string> parts = SplitAt(text, ':');
-  const auto invalid = [&text] {
-    return CLI::ValidationError("--format", "not SPEED:DATABITS:STOPBITS:PARITY: " + text);
-  };
+  const auto invalid = [&text] { return BadInput("--format", "not SPEED:DATABITS:STOPBITS:PARITY: " + text); };
   if (parts.size() != 4) throw invalid();
   const auto speed = ParseWholeNumber(parts[0]);
   const auto bits = ParseWholeNumber(parts[1]);
@@ -81,12 +90,12 @@ G14PortChoice MeterFormat(const std::string& meter) {
   int index = -1;
   for (int i = 1; i < PresetCount; ++i)
     if (PresetTable[i].name == meter || std::to_string(i) == meter) index = i;
-  if (index < 0) throw CLI::ValidationError("--meter", "no meter preset " + meter);
+  if (index < 0) throw BadInput("--meter", "no meter preset " + meter);
   const TStructSetDevice& preset = PresetTable[index];
   const G14PortChoice choice{SpeedToIndex(preset.speed), preset.dataBitsCode, preset.parityCode,
                              preset.stopBitsCode};
   if (!Assv30FwPortChoiceValid(choice))
-    throw CLI::ValidationError("--meter", "the speed list has no " + std::to_string(preset.speed));
+    throw BadInput("--meter", "the speed list has no " + std::to_string(preset.speed));
   return choice;
 }
 
@@ -127,7 +136,7 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
   meterOption->excludes(formatOption);
   formatOption->excludes(meterOption);
   write.app->callback([&console, options = write.options, meter, format] {
-    if (meter->empty() == format->empty()) throw CLI::ValidationError("write", "give --meter or --format");
+    if (meter->empty() == format->empty()) throw BadInput("write", "give --meter or --format");
     Assv30FwWriteInput input;
     input.Choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
     Assv30FwPlainPanel panel;
