@@ -17,6 +17,7 @@ inline const ModelWords kG14Models = {"g14", "enfora"};
 inline const ModelWords kD246Models = {"d246"};
 inline const ModelWords kT75Models = {"t75"};
 inline const ModelWords kAssv030Models = {"assv030"};
+inline const ModelWords kAssv030FwModels = {"assv030fw"};
 
 void AddWaitCommand(CLI::App& app, ConsoleShell& console);
 // Families add their declarations below this line.
@@ -27,6 +28,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console);
 void AddD246Commands(CLI::App& app, ConsoleShell& console);
 void AddT75Commands(CLI::App& app, ConsoleShell& console);
 void AddAssv030Commands(CLI::App& app, ConsoleShell& console);
+void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console);
 // The reference: the exchange-speed table, and wiring diagrams (built with the GUI only).
 void AddPresetsCommand(CLI::App& app);
 void AddWiringCommand(CLI::App& app);

@@ -27,6 +27,7 @@ int Run(int argc, char** argv) {
   tolva::cli::AddD246Commands(app, console);
   tolva::cli::AddT75Commands(app, console);
   tolva::cli::AddAssv030Commands(app, console);
+  tolva::cli::AddAssv030FwCommands(app, console);
   tolva::cli::AddPresetsCommand(app);
 #ifdef TOLVA_CLI_WIRING
   tolva::cli::AddWiringCommand(app);

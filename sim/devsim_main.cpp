@@ -26,6 +26,7 @@
 #include "sim/d246/register.h"
 #include "sim/t75/register.h"
 #include "sim/assv030/assv030_core_device.h"
+#include "sim/assv030/assv030_firmware_device.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   tolva::sim::RegisterD246DevsimModels();
   tolva::sim::RegisterT75DevsimModels();
   tolva::sim::RegisterAssv030CoreDevsimModel();
+  tolva::sim::RegisterAssv030FwDevsimModels();
   // ---- End of the families' registrations. ----
 
   CLI::App app{"Serves one simulated device: on a pseudo-terminal (its path is printed) or, with --virtual, "

@@ -10,9 +10,12 @@
 #include "gui/panel_host.h"
 #include "core/settings/presets.h"
 #include "core/ops/shell.h"
+#include "devices/g14/read_conf_assv30fw_thread.h"
 #include "devices/g14/read_conf_g14_thread.h"
 #include "devices/g14/signal_text.h"
+#include "devices/g14/test_signal_assv30fw_thread.h"
 #include "devices/g14/test_signal_g14_thread.h"
+#include "devices/g14/write_conf_assv30fw_thread.h"
 #include "devices/g14/write_conf_g14_thread.h"
 #include "gui/banner_wait_dialog.h"
 #include "gui/widget_text.h"
@@ -38,7 +41,8 @@ std::vector<QWidget*> TFrameG14::SignalTestClosed() const {
 }
 
 bool TFrameG14::HasWorker() const {
-  return readThread_.Running() || writeThread_.Running() || testThread_.Running();
+  return readThread_.Running() || writeThread_.Running() || testThread_.Running() || fwReadThread_.Running() ||
+         fwWriteThread_.Running() || fwTestThread_.Running();
 }
 
 // Programming stopped halfway leaves the modem neither old nor new.
@@ -47,12 +51,14 @@ QString TFrameG14::CloseQuestion() const {
                                 : QString();
 }
 
-// The operations of this Part serve the Enfora 1318 and the G14; the firmware
-// mode of the ASSV030 brings its own.
+// The G14 operations serve the Enfora 1318 and the G14; the firmware mode of
+// the ASSV030 brings its own.
 bool TFrameG14::OwnModel() const {
   const Model model = host_.GetShell().SelectedModel();
   return model == Model::Enfora1318 || model == Model::G14;
 }
+
+bool TFrameG14::FirmwareMode() const { return host_.GetShell().SelectedModel() == Model::Assv030Firmware; }
 
 G14PortChoice TFrameG14::PortChoice() const {
   return {sSpeedG14_->currentIndex(), sBitG14_->currentIndex(), sParityG14_->currentIndex(),
@@ -91,17 +97,39 @@ void TFrameG14::BeginOperation() { LockForOperation(pG14_); }
 void TFrameG14::EndOperation() { UnlockAfterOperation(pG14_); }
 
 void TFrameG14::bReadSetG14Click() {
-  if (!OwnModel()) return;  // nothing to start: the panel must not stay locked
+  if (!OwnModel() && !FirmwareMode()) return;  // nothing to start: the panel must not stay locked
   ResetPanel();
   BeginOperation();
   ClearPortFields();
+  if (FirmwareMode()) return StartFirmwareRead();
   auto* worker = new TReadConfG14Thread(host_.GetShell(), *this);
   readThread_.Attach(worker);
   worker->Start();
 }
 
+// The adapter boots for a long time; closing the dialog ends the read.
+void TFrameG14::StartFirmwareRead() {
+  auto* worker = new TReadConfAssv30FwThread(host_.GetShell(), *this, *this);
+  fwReadThread_.Attach(worker);
+  worker->Start();
+  BannerWaitDialog& dialog = host_.WaitDialog();
+  dialog.SetWait(kAssv30FwWaitSeconds, QString::fromUtf8(kAssv30FwWaitMessage));
+  dialog.ShowModalFor(&fwReadThread_);
+}
+
 void TFrameG14::bWriteSetG14Click() {
-  if (state_.ModemState == g14state::kNothingRead || !OwnModel()) return;
+  if (state_.ModemState == g14state::kNothingRead) return;
+  if (FirmwareMode()) {
+    BeginOperation();
+    Assv30FwWriteInput input;
+    input.Choice = PortChoice();
+    input.ReadSettings = state_.ReadSettings;
+    auto* worker = new TWriteConfAssv30FwThread(host_.GetShell(), *this, *this, input);
+    fwWriteThread_.Attach(worker);
+    worker->Start();
+    return;
+  }
+  if (!OwnModel()) return;
   BeginOperation();
   G14WriteInput input;
   input.Choice = PortChoice();
@@ -125,13 +153,19 @@ void TFrameG14::BeforeSignalTest() {
 }
 
 void TFrameG14::bSignalDiagStartG14Click() {
-  if (state_.ModemState == g14state::kNothingRead || !OwnModel()) return;
+  if (state_.ModemState == g14state::kNothingRead || (!OwnModel() && !FirmwareMode())) return;
   state_.SignalData = TTestSignalData{};
   ClearSignalDisplay();
   BeforeSignalTest();
   eIpAddressG14_->clear();
   eImeiG14_->clear();
   bSignalDiagStopG14_->setEnabled(true);
+  if (FirmwareMode()) {
+    auto* worker = new TTestSignalAssv30FwThread(host_.GetShell(), *this, *this);
+    fwTestThread_.Attach(worker);
+    worker->Start();
+    return;
+  }
   auto* worker = new TTestSignalG14Thread(host_.GetShell(), *this, PortChoice());
   testThread_.Attach(worker);
   worker->Start();
@@ -140,6 +174,7 @@ void TFrameG14::bSignalDiagStartG14Click() {
 void TFrameG14::bSignalDiagStopG14Click() {
   // The test ends at its next cycle and then runs AfterSignalTest.
   testThread_.Terminate();
+  fwTestThread_.Terminate();
   bSignalDiagStopG14_->setEnabled(false);
   host_.UnlockControls();
 }
@@ -213,9 +248,11 @@ void TFrameG14::AfterSignalTest() {
   host_.UnlockControls();
 }
 
-void TFrameG14::ShowWarning() {
-  QMessageBox box(QMessageBox::Information, QString::fromUtf8("Внимание"), WarningText, QMessageBox::Ok, this);
-  box.exec();
+void TFrameG14::ShowWarning() { ShowMessageBox(QMessageBox::Information, QString::fromUtf8("Внимание"), WarningText); }
+
+void TFrameG14::ShowWarning(const std::string& text) {
+  WarningText = Q(text);
+  ShowWarning();
 }
 
 }  // namespace tolva

@@ -10,17 +10,20 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QMessageBox>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "gui/device_panel.h"
+#include "devices/g14/assv30fw_panel_link.h"
 #include "devices/g14/g14_panel_link.h"
 #include "devices/g14/g14_records.h"
 #include "core/ops/worker_slot.h"
 
 namespace tolva {
 
-class TFrameG14 : public DevicePanel, public G14PanelSteps {
+class TFrameG14 : public DevicePanel, public G14PanelSteps, public Assv30FwPanelSteps {
   Q_OBJECT
  public:
   TFrameG14(PanelHost& host, QWidget* parent);
@@ -52,12 +55,15 @@ class TFrameG14 : public DevicePanel, public G14PanelSteps {
   void AfterSignalTest() override;
   void EndOperation() override;
   void ShowWarning();
+  void ShowWarning(const std::string& text) override;
 
   void BeginOperation();
   TSetModem GetCharFormat(int n) const { return tolva::GetCharFormat(CharFormats, n); }
 
   TCharFormats CharFormats = MakeCharFormats();
   QString WarningText;
+  // The information box of ShowWarning (tests put a recorder here).
+  std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)> ShowMessageBox;
   // Picture 0: no registration, picture 1: registered.
   std::array<QPixmap, 2> ImageList1;
 
@@ -71,11 +77,17 @@ class TFrameG14 : public DevicePanel, public G14PanelSteps {
   std::vector<QWidget*> PortControls() const;
   std::vector<QWidget*> SignalTestClosed() const;
   bool OwnModel() const;
+  bool FirmwareMode() const;
+  void StartFirmwareRead();
 
   G14PanelState state_;
   WorkerSlot readThread_;
   WorkerSlot writeThread_;
   WorkerSlot testThread_;
+  // The operations of the ASSV030 in firmware mode.
+  WorkerSlot fwReadThread_;
+  WorkerSlot fwWriteThread_;
+  WorkerSlot fwTestThread_;
 
   QFrame* pG14_ = nullptr;
   QFrame* pSetPortG14_ = nullptr;

@@ -78,6 +78,10 @@ TFrameG14::TFrameG14(PanelHost& host, QWidget* parent) : DevicePanel(host, paren
   setObjectName("TFrameG14");
   ui::SetPanelFont(this);
   ImageList1 = {DrawRegistrationPicture(false), DrawRegistrationPicture(true)};
+  ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
+    box.exec();
+  };
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,170 @@
+// tolva-cli assv030fw read / write / signal: the Vzljot ASSV030 adapter
+// running its own firmware, with the operations of the G14 panel.
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/cli_families.h"
+#include "cli/device_text.h"
+#include "core/link/answer_text.h"
+#include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
+#include "devices/g14/assv30fw_plain_panel.h"
+#include "devices/g14/assv30fw_text.h"
+#include "devices/g14/read_conf_assv30fw_thread.h"
+#include "devices/g14/signal_text.h"
+#include "devices/g14/test_signal_assv30fw_thread.h"
+#include "devices/g14/write_conf_assv30fw_thread.h"
+
+namespace tolva::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A list index, or what it stands for; null for no selection.
+Json IndexOrNull(int index) { return index < 0 ? Json() : Json(index); }
+template <class Convert>
+Json ValueOrNull(int index, Convert convert) {
+  return index < 0 ? Json() : Json(convert(index));
+}
+
+nlohmann::ordered_json TextOrNull(const std::string& text) {
+  return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+}
+
+// The record as the read left it; a list value the adapter reported outside
+// the lists is null. The password is printed only when asked for.
+nlohmann::ordered_json ReadJson(const Assv30FwPlainPanel& panel, bool showPassword) {
+  const TReadSettingsG14& r = panel.state.ReadSettings;
+  return {{"state", panel.state.ModemState},
+          {"serialNumber", TextOrNull(panel.state.Imei)},
+          {"speedIndex", IndexOrNull(r.SpeedIndex)},
+          {"dataBitsIndex", IndexOrNull(r.DataBitsIndex)},
+          {"parityIndex", IndexOrNull(r.ParityIndex)},
+          {"stopBitsIndex", IndexOrNull(r.StopBitsIndex)},
+          {"speed", ValueOrNull(r.SpeedIndex, IndexToSpeed)},
+          {"dataBits", ValueOrNull(r.DataBitsIndex, IndexToBits)},
+          {"parity", ValueOrNull(r.ParityIndex, IndexToParity)},
+          {"stopBits", ValueOrNull(r.StopBitsIndex, IndexToStop)},
+          {"apn", TextOrNull(r.Apn)},
+          {"server1", TextOrNull(r.Server1)},
+          {"server2", TextOrNull(r.Server2)},
+          {"tcpPort", TextOrNull(r.TcpPort)},
+          {"login", TextOrNull(r.Login)},
+          {"password", r.Password.empty() ? nlohmann::ordered_json()
+                                          : nlohmann::ordered_json(showPassword ? r.Password : "****")}};
+}
+
+nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {
+  return {{"cycle", cycle},
+          {"operator", data.OperatorName},
+          {"signalLevel", data.SignalLevel},
+          {"errorRate", data.ErrorRate},
+          {"levelText", SignalLevelText(data, ".")},
+          {"errorsText", SignalErrorsText(data, ".")}};
+}
+
+// Input refused before anything is sent: exit code 2.
+CLI::ParseError BadInput(const std::string& option, const std::string& message) {
+  return CLI::ParseError(option + ": " + message, 2);
+}
+
+// SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N.
+G14PortChoice ParseFormat(const std::string& text) {
+  const std::vector<std::string> parts = SplitAt(text, ':');
+  const auto invalid = [&text] { return BadInput("--format", "not SPEED:DATABITS:STOPBITS:PARITY: " + text); };
+  if (parts.size() != 4) throw invalid();
+  const auto speed = ParseWholeNumber(parts[0]);
+  const auto bits = ParseWholeNumber(parts[1]);
+  const auto stop = ParseWholeNumber(parts[2]);
+  if (!speed || !bits || !stop) throw invalid();
+  const G14PortChoice choice{SpeedToIndex(*speed), BitsToIndex(*bits), ParityToIndex(parts[3]), StopToIndex(*stop)};
+  if (!Assv30FwPortChoiceValid(choice)) throw invalid();
+  return choice;
+}
+
+// A meter preset by its list number or its name, as the panel's meter list sets the format.
+G14PortChoice MeterFormat(const std::string& meter) {
+  int index = -1;
+  for (int i = 1; i < PresetCount; ++i)
+    if (PresetTable[i].name == meter || std::to_string(i) == meter) index = i;
+  if (index < 0) throw BadInput("--meter", "no meter preset " + meter);
+  const TStructSetDevice& preset = PresetTable[index];
+  const G14PortChoice choice{SpeedToIndex(preset.speed), preset.dataBitsCode, preset.parityCode,
+                             preset.stopBitsCode};
+  if (!Assv30FwPortChoiceValid(choice))
+    throw BadInput("--meter", "the speed list has no " + std::to_string(preset.speed));
+  return choice;
+}
+
+void TellWarnings(const Assv30FwPlainPanel& panel) {
+  for (const std::string& warning : panel.warnings) std::cerr << warning << std::endl;
+}
+
+}  // namespace
+
+void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
+  auto* group = app.add_subcommand("assv030fw", "the Vzljot ASSV030 adapter in firmware mode (--model assv030fw)");
+  group->require_subcommand(1);
+
+  const auto read = AddOperationCommand(
+      *group, "read", "wait up to a minute for the restarted adapter, read its settings, print them as JSON",
+      kAssv030FwModels);
+  auto showPassword = std::make_shared<bool>(false);
+  read.app->add_flag("--show-password", *showPassword, "print the password instead of ****");
+  read.app->callback([&console, options = read.options, showPassword] {
+    Assv30FwPlainPanel panel;
+    std::cerr << kAssv30FwWaitMessage << std::endl;
+    const bool done = RunOperation(console, *options, [&panel](Shell& shell) {
+      return new TReadConfAssv30FwThread(shell, panel, panel);
+    });
+    TellWarnings(panel);
+    if (!done) throw CLI::RuntimeError(1);
+    PrintJson(ReadJson(panel, *showPassword));
+  });
+
+  const auto write = AddOperationCommand(
+      *group, "write", "set the adapter's serial port to a meter's or a given line format", kAssv030FwModels);
+  auto meter = std::make_shared<std::string>();
+  auto format = std::make_shared<std::string>();
+  auto* meterOption =
+      write.app->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
+  auto* formatOption =
+      write.app->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
+  meterOption->excludes(formatOption);
+  formatOption->excludes(meterOption);
+  write.app->callback([&console, options = write.options, meter, format] {
+    if (meter->empty() == format->empty()) throw BadInput("write", "give --meter or --format");
+    Assv30FwWriteInput input;
+    input.Choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+    Assv30FwPlainPanel panel;
+    RunOrFail(console, *options, [&panel, &input](Shell& shell) {
+      return new TWriteConfAssv30FwThread(shell, panel, panel, input);
+    });
+    TellWarnings(panel);
+    PrintJson(ReadJson(panel, false));
+  });
+
+  const auto signal =
+      AddOperationCommand(*group, "signal", "test the signal; print each cycle as one JSON line", kAssv030FwModels);
+  auto cycles = std::make_shared<int>(1);
+  signal.app->add_option("--cycles", *cycles, "number of cycles")->check(CLI::PositiveNumber);
+  signal.app->callback([&console, options = signal.options, cycles] {
+    Assv30FwPlainPanel panel;
+    Worker* running = nullptr;
+    int seen = 0;
+    panel.onSignal = [&](const TTestSignalData& data) {
+      PrintJson(SignalJson(++seen, data), -1);
+      if (seen >= *cycles && running != nullptr) running->Terminate();
+    };
+    RunOrFail(console, *options, [&](Shell& shell) {
+      running = new TTestSignalAssv30FwThread(shell, panel, panel);
+      return running;
+    });
+    if (seen < *cycles) throw CLI::RuntimeError(1);
+  });
+}
+
+}  // namespace tolva::cli
