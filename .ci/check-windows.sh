@@ -104,9 +104,9 @@ TOLVA_TEST_PROFILE_APN=view64.apn "$wine" "$win_build/tests/test_platform.exe" -
 step "tolva-cli.exe against the simulated devices"
 "$wine" "$cli" g27 read --port COM5 --model g27 >"$work/g27.json"
 grep -q '"Apn"' "$work/g27.json" || { echo "check-windows: no APN in the G27 read:" >&2; cat "$work/g27.json" >&2; exit 1; }
-"$wine" "$cli" s54 write --port COM6 --model s54 3:9600:8:1:N >/dev/null
+"$wine" "$cli" s54 write --port COM6 --model s54 3:4800:8:1:N >/dev/null
 "$wine" "$cli" s54 read --port COM6 --model s54 >"$work/s54.json"
-grep -q '9600' "$work/s54.json" || { echo "check-windows: the switch port was not set:" >&2; cat "$work/s54.json" >&2; exit 1; }
+grep -q 4800 "$work/s54.json" || { echo "check-windows: the switch port was not set:" >&2; cat "$work/s54.json" >&2; exit 1; }
 head -c 3000 /dev/urandom >"$work/driver.bin"
 "$wine" "$cli" d246 upload --port COM7 --model d246 --name WINTEST "Z:$work/driver.bin"
 "$wine" "$cli" d246 read --port COM7 --model d246 >"$work/d246.json"
