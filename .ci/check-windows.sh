@@ -43,7 +43,7 @@ work="$(mktemp -d /tmp/tolva-win-work.XXXXXX)"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX" "$work"
 }
 trap cleanup EXIT
@@ -57,6 +57,7 @@ serve() {
   shift 2
   "$devsim" "$model" "$@" >"$work/$name" 2>"$work/$name.log" &
   pids+=("$!")
+  echo "$!" >"$work/$name.pid"
   for _ in $(seq 100); do
     [ -s "$work/$name" ] && return 0
     sleep 0.1
@@ -83,9 +84,9 @@ profile='HKLM\Software\TolvaTech\System'
 reg add "$profile" /ve /d custom /reg:32 /f
 reg add "$profile" /v APN /d view32.apn /reg:32 /f
 reg add "$profile" /v Server1 /d 10.0.0.1 /reg:32 /f
-"$wineserver" -k
-"$wineserver" -w
-"$wineserver" -p 60  # one server for all the runs below
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w >/dev/null 2>&1 || true
+"$wineserver" -p 60 >/dev/null 2>&1  # one server for all the runs below
 
 step "core tests"
 for test in test_core test_reference; do
@@ -101,8 +102,25 @@ reg add "$profile" /v Server1 /d 10.0.0.1 /reg:64 /f
 TOLVA_TEST_PROFILE_APN=view64.apn "$wine" "$win_build/tests/test_platform.exe" --gtest_brief=1 \
   --gtest_filter='Win32Profile.*'
 
+# switching_on NAME COMMAND...: runs the command while the device NAME is
+# switched off and on every two seconds, as a technician does while the
+# program waits for the ready banner; the command's exit code.
+switching_on() {
+  local pid
+  pid="$(cat "$work/$1.pid")"
+  shift
+  "$@" &
+  local command=$!
+  for _ in $(seq 60); do
+    kill -0 "$command" 2>/dev/null || break
+    kill -USR1 "$pid"
+    sleep 2
+  done
+  wait "$command"
+}
+
 step "tolva-cli.exe against the simulated devices"
-"$wine" "$cli" g27 read --port COM5 --model g27 >"$work/g27.json"
+switching_on g27 "$wine" "$cli" g27 read --port COM5 --model g27 >"$work/g27.json"
 grep -q '"Apn"' "$work/g27.json" || { echo "check-windows: no APN in the G27 read:" >&2; cat "$work/g27.json" >&2; exit 1; }
 "$wine" "$cli" s54 write --port COM6 --model s54 3:4800:8:1:N >/dev/null
 "$wine" "$cli" s54 read --port COM6 --model s54 >"$work/s54.json"

@@ -11,6 +11,7 @@
 #include "core/serial/port_names.h"
 #include "core/serial/deadline.h"
 #include "core/serial/serial_port.h"
+#include "core/serial/win32_errors.h"
 
 namespace tolva {
 
@@ -46,21 +47,6 @@ std::string SystemMessage(DWORD code) {
                               message.back() == '.'))
     message.pop_back();
   return message.empty() ? "error " + std::to_string(code) : message;
-}
-
-// Opening a port fails in three ways a technician meets; each is told as the
-// POSIX back end tells it, with the system's code kept.
-PortError OpenError(const std::string& name, DWORD code) {
-  switch (code) {
-    case ERROR_ACCESS_DENIED:       // Windows opens a COM port for one program at a time
-    case ERROR_SHARING_VIOLATION:
-      return {static_cast<int>(code), name + " is in use by another program; close it and try again"};
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return {static_cast<int>(code), "Cannot open " + name + ": there is no such port (" + SystemMessage(code) + ")"};
-    default:
-      return {static_cast<int>(code), "Cannot open " + name + ": " + SystemMessage(code)};
-  }
 }
 
 PortError LastWinError(const std::string& what) {
@@ -201,6 +187,21 @@ class Win32Backend : public PortBackend {
 
 }  // namespace
 
+// Opening a port fails in three ways a technician meets; each is told as the
+// POSIX back end tells it, with the system's code kept.
+PortError Win32OpenError(const std::string& name, unsigned long code) {
+  switch (code) {
+    case ERROR_ACCESS_DENIED:       // Windows opens a COM port for one program at a time
+    case ERROR_SHARING_VIOLATION:
+      return {static_cast<int>(code), name + " is in use by another program; close it and try again"};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return {static_cast<int>(code), "Cannot open " + name + ": there is no such port (" + SystemMessage(code) + ")"};
+    default:
+      return {static_cast<int>(code), "Cannot open " + name + ": " + SystemMessage(code)};
+  }
+}
+
 std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
                                             PortError& error) {
   // The device namespace prefix is required from COM10 on and harmless below.
@@ -208,7 +209,7 @@ std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared
   HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    error = OpenError(name, GetLastError());
+    error = Win32OpenError(name, GetLastError());
     return nullptr;
   }
   if (GetFileType(handle) != FILE_TYPE_CHAR) {

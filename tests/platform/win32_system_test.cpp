@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/serial/serial_port.h"
+#include "core/serial/win32_errors.h"
 #include "core/settings/default_profile.h"
 
 namespace tolva {
@@ -58,15 +59,31 @@ TEST(Win32Ports, OpenFailuresAreToldAsOnLinux) {
   PortError error;
   EXPECT_FALSE(OpenSystemPort("COM199", std::make_shared<CancelSignal>(), error));
   EXPECT_EQ(error.code, 2);  // ERROR_FILE_NOT_FOUND, kept
-  EXPECT_EQ(error.text.rfind("Cannot open COM199: there is no such port", 0), 0u) << error.text;
+  EXPECT_EQ(error.text.rfind("Cannot open COM199: there is no such port (", 0), 0u) << error.text;
 
-  const std::string port = Environment("TOLVA_TEST_SILENT_PORT");
-  if (port.empty()) GTEST_SKIP() << "TOLVA_TEST_SILENT_PORT names no port";
-  auto first = OpenSystemPort(port, std::make_shared<CancelSignal>(), error);
-  ASSERT_TRUE(first) << error.text;
-  EXPECT_FALSE(OpenSystemPort(port, std::make_shared<CancelSignal>(), error));
-  EXPECT_EQ(error.text, port + " is in use by another program; close it and try again");
-  EXPECT_NE(error.code, 0);
+  // Windows refuses a port another program has with ERROR_ACCESS_DENIED (Wine
+  // lets a port be opened twice, so the texts are checked by code).
+  struct Case {
+    unsigned long code;
+    std::string text;  // the whole text, or its start when it ends with the system's words
+    bool whole;
+  };
+  const std::vector<Case> cases = {
+      {5, "COM3 is in use by another program; close it and try again", true},
+      {32, "COM3 is in use by another program; close it and try again", true},
+      {3, "Cannot open COM3: there is no such port (", false},
+      {87, "Cannot open COM3: ", false},
+  };
+  for (const auto& c : cases) {
+    const PortError told = Win32OpenError("COM3", c.code);
+    EXPECT_EQ(told.code, static_cast<int>(c.code));
+    if (c.whole) {
+      EXPECT_EQ(told.text, c.text);
+    } else {
+      EXPECT_EQ(told.text.rfind(c.text, 0), 0u) << told.text;
+      EXPECT_GT(told.text.size(), c.text.size()) << "the system's own words follow";
+    }
+  }
 }
 
 TEST(Win32Ports, ASilentReadEndsAtItsDeadlineOrWhenCancelled) {
