@@ -125,8 +125,10 @@ grep -q '"Apn"' "$work/g27.json" || { echo "check-windows: no APN in the G27 rea
 "$wine" "$cli" s54 write --port COM6 --model s54 3:4800:8:1:N >/dev/null
 "$wine" "$cli" s54 read --port COM6 --model s54 >"$work/s54.json"
 grep -q 4800 "$work/s54.json" || { echo "check-windows: the switch port was not set:" >&2; cat "$work/s54.json" >&2; exit 1; }
-head -c 3000 /dev/urandom >"$work/driver.bin"
-"$wine" "$cli" d246 upload --port COM7 --model d246 --name WINTEST "Z:$work/driver.bin"
+# A file named in Cyrillic: the arguments and the file name stay UTF-8 (the
+# program's manifest sets the process code page).
+head -c 3000 /dev/urandom >"$work/драйвер.bin"
+"$wine" "$cli" d246 upload --port COM7 --model d246 --name WINTEST "Z:$work/драйвер.bin"
 "$wine" "$cli" d246 read --port COM7 --model d246 >"$work/d246.json"
 grep -q 'WINTEST' "$work/d246.json" || { echo "check-windows: the uploaded driver is not listed:" >&2; cat "$work/d246.json" >&2; exit 1; }
 # A port that is not there fails with its reason, the code kept.
