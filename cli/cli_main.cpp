@@ -3,7 +3,12 @@
 #include <exception>
 #include <iostream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <csignal>
 #endif
 
@@ -52,6 +57,9 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   // A closed pipe on standard output is a failed write, not the end of the process.
   std::signal(SIGPIPE, SIG_IGN);
+#else
+  // Status lines are UTF-8 (Russian); a Windows console shows them only in its UTF-8 code page.
+  SetConsoleOutputCP(CP_UTF8);
 #endif
   try {
     return Run(argc, argv);

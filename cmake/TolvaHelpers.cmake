@@ -45,6 +45,13 @@ function(tolva_test name)
     set(label core)
     set(environment "")
   endif()
+  # A cross build cannot list a program's tests while it builds; each program
+  # is one CTest test there, run without its slow cases.
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*.Slow*)
+    set_tests_properties(${name} PROPERTIES LABELS ${label})
+    return()
+  endif()
   # A test whose name starts with "Slow" runs at a device's real timing (half a
   # minute or more); it carries the label slow too, so `ctest -LE slow` skips it.
   gtest_discover_tests(${name} TEST_LIST ${name}_QUICK DISCOVERY_TIMEOUT 60 TEST_FILTER "-*.Slow*"

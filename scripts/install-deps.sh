@@ -14,7 +14,9 @@ packages=(
   libre2-dev                        # matching device answers and typed values in linear time
   lrzsz                             # XMODEM peer for the driver-upload tests
   xvfb xauth fonts-liberation       # running the window without a display; a Times-metric font
-  g++-mingw-w64-x86-64-posix        # compile check of the Windows serial back end
+  g++-mingw-w64-x86-64-posix        # the Windows build (core, tolva-cli.exe, core tests)
+  googletest                        # GoogleTest's sources, built for Windows by the Windows build
+  wine64                            # running the Windows build's tests and tolva-cli.exe in CI
   clang libclang-rt-14-dev          # the fuzz targets (libFuzzer, sanitizer run-times)
 )
 

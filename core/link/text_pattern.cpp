@@ -14,8 +14,12 @@ RE2::Options OptionsFor(TextPattern::Case letterCase) {
 }
 }  // namespace
 
+struct TextPattern::Engine : RE2 {
+  using RE2::RE2;
+};
+
 TextPattern::TextPattern(const std::string& expression, Case letterCase)
-    : engine_(std::make_unique<RE2>(expression, OptionsFor(letterCase))) {}
+    : engine_(std::make_unique<Engine>(expression, OptionsFor(letterCase))) {}
 
 TextPattern::~TextPattern() = default;
 

@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace re2 {
-class RE2;
-}
-
 namespace tolva {
 
 class TextPattern {
@@ -36,7 +32,8 @@ class TextPattern {
  private:
   bool Match(const std::string& text, bool whole, std::vector<std::string>& groups) const;
 
-  std::unique_ptr<re2::RE2> engine_;
+  struct Engine;  // RE2, or the bounded standard engine where RE2 is not built
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace tolva

@@ -11,21 +11,42 @@
 #include "core/serial/port_names.h"
 #include "core/serial/deadline.h"
 #include "core/serial/serial_port.h"
+#include "core/serial/win32_errors.h"
 
 namespace tolva {
 
 namespace {
 
+std::wstring WideFromUtf8(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Utf8FromWide(const wchar_t* wide, int length) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// The system's text for an error code, in UTF-8 like every other text of the
+// program (the ANSI variant would give the local code page, e.g. CP1251).
 std::string SystemMessage(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                           FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length && text ? std::string(text, length) : "error " + std::to_string(code);
+                                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length && text ? Utf8FromWide(text, static_cast<int>(length)) : std::string();
   if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' '))
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
+                              message.back() == '.'))
     message.pop_back();
-  return message;
+  return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 PortError LastWinError(const std::string& what) {
@@ -37,6 +58,9 @@ PortError LastWinError(const std::string& what) {
 // for beside the cancel signal's event, and abandoned (CancelIoEx) when it is raised.
 class Win32Backend : public PortBackend {
  public:
+  // Silence after a byte that ends a read: short against any answer's own pauses.
+  static constexpr DWORD kReadPauseMs = 10;
+
   Win32Backend(HANDLE handle, std::string name, std::shared_ptr<CancelSignal> cancel)
       : handle_(handle), name_(std::move(name)), cancel_(std::move(cancel)),
         ioEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
@@ -84,15 +108,24 @@ class Win32Backend : public PortBackend {
     COMMTIMEOUTS timeouts{};
     timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::max(RemainingMs(deadline), 1));
     if (!SetCommTimeouts(handle_, &timeouts)) return Gone(error);
-    return Transfer(false, const_cast<uint8_t*>(data), length, deadline, error);
+    // A write the driver ends early (its time-out) is continued until the deadline.
+    int written = 0;
+    while (written < length) {
+      const int moved = Transfer(false, const_cast<uint8_t*>(data) + written, length - written, deadline, error);
+      if (moved < 0) return -1;
+      written += moved;
+      if (written < length && Expired(deadline)) break;
+    }
+    return written;
   }
 
   int Read(uint8_t* buffer, int max, Deadline deadline, PortError& error) override {
-    // Return as soon as one byte has arrived: the interval is infinite and the
-    // total time-out bounds the wait for the first byte.
+    // The total time-out bounds the wait for the first byte; once bytes come,
+    // a short pause ends the read with what has arrived. (The documented
+    // "return at the first byte" setting, both intervals MAXDWORD, is not
+    // honoured by Wine: its overlapped read never completes.)
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+    timeouts.ReadIntervalTimeout = kReadPauseMs;
     for (;;) {
       if (cancel_->Raised()) return Cancelled(error);
       timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max(RemainingMs(deadline), 1));
@@ -127,6 +160,8 @@ class Win32Backend : public PortBackend {
     // Always collect the result: the OVERLAPPED must outlive the operation.
     DWORD moved = 0;
     if (!GetOverlappedResult(handle_, &overlapped, &moved, TRUE)) {
+      // Wine ends a read that timed out with ERROR_TIMEOUT; Windows with success and no bytes.
+      if (GetLastError() == ERROR_TIMEOUT && !cancelled) return static_cast<int>(moved);
       if (GetLastError() != ERROR_OPERATION_ABORTED) return Gone(error);
       return cancelled || cancel_->Raised() ? Cancelled(error) : 0;
     }
@@ -152,17 +187,34 @@ class Win32Backend : public PortBackend {
 
 }  // namespace
 
+// Opening a port fails in three ways a technician meets; each is told as the
+// POSIX back end tells it, with the system's code kept.
+PortError Win32OpenError(const std::string& name, unsigned long code) {
+  switch (code) {
+    case ERROR_ACCESS_DENIED:       // Windows opens a COM port for one program at a time
+    case ERROR_SHARING_VIOLATION:
+      return {static_cast<int>(code), name + " is in use by another program; close it and try again"};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return {static_cast<int>(code), "Cannot open " + name + ": there is no such port (" + SystemMessage(code) + ")"};
+    default:
+      return {static_cast<int>(code), "Cannot open " + name + ": " + SystemMessage(code)};
+  }
+}
+
 std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
                                             PortError& error) {
   // The device namespace prefix is required from COM10 on and harmless below.
   const std::string path = name.rfind("\\\\.\\", 0) == 0 ? name : "\\\\.\\" + name;
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    const std::string reason = code == ERROR_ACCESS_DENIED ? name + " is in use by another program"
-                                                          : "Cannot open " + name + ": " + SystemMessage(code);
-    error = {static_cast<int>(code), reason};
+    error = Win32OpenError(name, GetLastError());
+    return nullptr;
+  }
+  if (GetFileType(handle) != FILE_TYPE_CHAR) {
+    CloseHandle(handle);
+    error = {ERROR_INVALID_HANDLE, name + " is not a serial port"};
     return nullptr;
   }
   SetupComm(handle, 4096, 4096);
