@@ -18,6 +18,8 @@ inline const ModelWords kD246Models = {"d246"};
 inline const ModelWords kT75Models = {"t75"};
 
 void AddWaitCommand(CLI::App& app, ConsoleShell& console);
+// The serial ports of the system.
+void AddPortsCommand(CLI::App& app);
 // Families add their declarations below this line.
 void AddSwitchCommands(CLI::App& app, ConsoleShell& console);
 void AddG27Commands(CLI::App& app, ConsoleShell& console);
