@@ -46,28 +46,28 @@ bool RunToEnd(ConsoleShell& console, Worker* worker) {
   // The end notification is posted, which wakes the loop; every wait of a worker is bounded.
   while (!console.Loop().RunUntil([&] { return ended; }, 60 * 60 * 1000)) {
   }
+  console.EndProgressLine();
+  // Quiet shows no status lines; the one that told why the operation failed is an error.
+  if (!succeeded && console.Quiet() && !console.LastStatus().empty())
+    std::cerr << PrintableText(console.LastStatus()) << std::endl;
   return succeeded;
 }
 
 }  // namespace
 
-ConsoleShell::ConsoleShell() : shell_(loop_, *this) { shell_.SetProfile(LoadStartupTables()); }
+ConsoleShell::ConsoleShell() : shell_(loop_, *this), progress_(ModeOfStandardError()) {
+  shell_.SetProfile(LoadStartupTables());
+}
 
 void ConsoleShell::ShowStatusLine(const std::string& text) {
   if (text.empty() || text == lastStatus_) return;
   lastStatus_ = text;
-  std::cerr << PrintableText(text) << std::endl;
+  progress_.Status(text);
 }
 
-void ConsoleShell::ShowProgressBar(int maximum, int position) {
-  progressMax_ = maximum;
-  progressPosition_ = std::min(position, maximum);
-}
+void ConsoleShell::ShowProgressBar(int maximum, int position) { progress_.Bar(maximum, position); }
 
-void ConsoleShell::StepProgressBar() {
-  if (progressPosition_ < progressMax_) ++progressPosition_;
-  std::cerr << "[" << progressPosition_ << "/" << progressMax_ << "]" << std::endl;
-}
+void ConsoleShell::StepProgressBar() { progress_.Step(); }
 
 void ConsoleShell::QueueModelSwitch(int bannerCode) { switchRequested_ = bannerCode; }
 
@@ -133,12 +133,17 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
 }
 
 void RunOrFail(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make) {
-  if (!RunOperation(console, options, make)) throw CLI::RuntimeError(1);
+  if (!RunOperation(console, options, make)) throw CLI::RuntimeError(kExitFailed);
 }
 
 void Fail(const std::string& message) {
   std::cerr << PrintableText(message) << std::endl;
-  throw CLI::RuntimeError(1);
+  throw CLI::RuntimeError(kExitFailed);
+}
+
+void FailInput(const std::string& message) {
+  std::cerr << PrintableText(message) << std::endl;
+  throw CLI::RuntimeError(kExitUsage);
 }
 
 }  // namespace tolva::cli

@@ -15,6 +15,7 @@
 #include "core/ops/event_loop.h"
 #include "core/ops/shell.h"
 #include "core/ops/worker.h"
+#include "cli/progress_line.h"
 
 namespace tolva::cli {
 
@@ -33,6 +34,11 @@ class ConsoleShell : public ShellView {
 
   // The last status line shown.
   const std::string& LastStatus() const { return lastStatus_; }
+  // --quiet: nothing but errors on stderr.
+  void SetQuiet() { progress_.SetMode(ProgressMode::Quiet); }
+  bool Quiet() const { return progress_.Mode() == ProgressMode::Quiet; }
+  // Ends the progress line before other text goes to stderr.
+  void EndProgressLine() { progress_.EndLine(); }
   // The banner code of a queued automatic model switch (-1: none); taking it clears it.
   int TakeModelSwitch();
 
@@ -40,8 +46,7 @@ class ConsoleShell : public ShellView {
   EventLoop loop_;
   Shell shell_;
   std::string lastStatus_;
-  int progressMax_ = 0;
-  int progressPosition_ = 0;
+  ProgressView progress_;
   int switchRequested_ = -1;
 };
 
@@ -83,7 +88,19 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
 // RunOperation; a failure ends the command with exit code 1.
 void RunOrFail(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make);
 
+// tolva-cli's exit codes: done; the operation failed (device, port, answer);
+// bad command line or bad input file, nothing sent.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Told on stderr when a write finds every value as the device has it (exit code 0).
+inline constexpr const char* kNothingToWrite = "Нет изменений: модем уже настроен так";
+
 // Tells message on stderr and ends the command with exit code 1.
 [[noreturn]] void Fail(const std::string& message);
+// Tells message on stderr and ends the command with exit code 2: the command
+// line or an input file is wrong, nothing has been sent.
+[[noreturn]] void FailInput(const std::string& message);
 
 }  // namespace tolva::cli

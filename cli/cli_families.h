@@ -20,6 +20,8 @@ inline const ModelWords kAssv030Models = {"assv030"};
 inline const ModelWords kAssv030FwModels = {"assv030fw"};
 
 void AddWaitCommand(CLI::App& app, ConsoleShell& console);
+// The serial ports of the system.
+void AddPortsCommand(CLI::App& app);
 // Families add their declarations below this line.
 void AddSwitchCommands(CLI::App& app, ConsoleShell& console);
 void AddG27Commands(CLI::App& app, ConsoleShell& console);

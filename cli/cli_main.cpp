@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -19,11 +20,31 @@ namespace {
 
 constexpr const char* kFailed = "Ошибка: ";
 
+constexpr const char* kExitCodes =
+    "Exit codes: 0 done; 1 the operation failed (device, port, answer); "
+    "2 bad command line or bad input file (nothing sent).\n";
+
+// CLI11's own message on one line; its own exit codes (105, 106, ...) become 2.
+int UsageError(const CLI::ParseError& error) {
+  std::string what = error.what();
+  for (char& c : what) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!what.empty() && what.back() == ' ') what.pop_back();
+  std::cerr << "tolva-cli: " << tolva::cli::PrintableText(what) << " (--help lists the options)" << std::endl;
+  return tolva::cli::kExitUsage;
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{"Set-up of TOLVA communication devices from the command line"};
   app.require_subcommand(1);
+  app.footer(kExitCodes);
+  // Set before the subcommands are added, so that each inherits it: global options after the command.
+  app.fallthrough();
   tolva::cli::ConsoleShell console;
+  app.add_flag_callback("-q,--quiet", [&console] { console.SetQuiet(); }, "print only errors on stderr");
   tolva::cli::AddWaitCommand(app, console);
+  tolva::cli::AddPortsCommand(app);
   // Families add their commands below this line.
   tolva::cli::AddSwitchCommands(app, console);
   tolva::cli::AddG27Commands(app, console);
@@ -39,8 +60,12 @@ int Run(int argc, char** argv) {
 #endif
   try {
     app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& error) {
+    return error.get_exit_code();  // the command has told why
+  } catch (const CLI::Success& done) {
+    return app.exit(done);  // --help
   } catch (const CLI::ParseError& error) {
-    return app.exit(error);
+    return UsageError(error);
   }
   std::cout.flush();
   if (!std::cout) {

@@ -116,7 +116,7 @@ void ApplyOptions(const AbonentOptions& o, d246::AbonentForm& form) {
 d246::TAbonent CheckedAbonent(const d246::AbonentForm& form) {
   d246::TAbonent abonent;
   const std::string warning = d246::ConfirmAbonent(form, abonent);
-  if (!warning.empty()) Fail(warning);
+  if (!warning.empty()) FailInput(warning);
   return abonent;
 }
 
@@ -189,7 +189,7 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
       d246::LoadAbonent(config.Abonents[i], form);
       found = true;
     }
-    if (!found) Fail("abonent " + key + " is not on the console");
+    if (!found) FailInput("abonent " + key + " is not on the console");
     ApplyOptions(*editFields, form);
     RunAddEdit(console, *options, config, CheckedAbonent(form));
   });

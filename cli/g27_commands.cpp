@@ -1,6 +1,7 @@
 // tolva-cli g27 read|write: the G27, G27Nano and H48 settings without the panel.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_families.h"
@@ -110,27 +111,34 @@ TextSettings ParsePairs(const std::vector<std::string>& pairs) {
   TextSettings values;
   for (const std::string& pair : pairs) {
     const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) Fail("g27 write: expected key=value, got " + pair);
+    if (equals == std::string::npos || equals == 0) FailInput("g27 write: expected key=value, got " + pair);
     values[pair.substr(0, equals)] = pair.substr(equals + 1);
   }
   return values;
 }
 
 void WriteModem(ConsoleShell& console, const G27Options& options) {
-  const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
+  // The pairs and the file are refused before the port is opened.
+  const TextSettings given = ParsePairs(options.pairs);
+  std::optional<NetworkFileValues> file;
+  if (!options.file.empty()) {
+    LoadResult loaded = LoadNetworkSettings(options.file);
+    if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
+    if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
+    file = loaded.values;
+  }
   ConsoleG27Panel panel;
   ReadModem(console, options, panel);
   const int bannerCode = console.GetShell().Link().DetectedModel();
   TextSettings values;
-  if (!options.file.empty()) {
-    LoadResult loaded = LoadNetworkSettings(options.file);
-    if (loaded.status == LoadStatus::Failed) Fail(loaded.error);
-    if (loaded.status == LoadStatus::NoSection) Fail("В файле конфигурации не обнаружены настройки");
-    values = TextSettingsFromFile(loaded.values, bannerCode, panel.firmwareState);
-  }
+  if (file) values = TextSettingsFromFile(*file, bannerCode, panel.firmwareState, panel.record.DevMode);
   for (const auto& [key, value] : given) values[key] = value;
   EditResult edits = ApplyTextSettings(panel.record, bannerCode, panel.firmwareState, values);
-  if (!edits.error.empty()) Fail(edits.error);
+  if (!edits.error.empty()) FailInput(edits.error);
+  if (!AnyChange(edits.input)) {
+    std::cerr << kNothingToWrite << std::endl;
+    return;
+  }
   // The model the read found (after an automatic switch, not the one asked for).
   CommonOptions writeOptions = options.common;
   writeOptions.model = NameOfModel(console.GetShell().SelectedModel());

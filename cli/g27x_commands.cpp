@@ -117,7 +117,7 @@ TextSettings ParsePairs(const std::vector<std::string>& pairs) {
   for (const std::string& pair : pairs) {
     const size_t equals = pair.find('=');
     // The pair is not echoed: it may hold a password or a PIN.
-    if (equals == std::string::npos || equals == 0) Fail("g27x write: ожидается ключ=значение");
+    if (equals == std::string::npos || equals == 0) FailInput("g27x write: ожидается ключ=значение");
     values[pair.substr(0, equals)] = pair.substr(equals + 1);
   }
   return values;
@@ -128,16 +128,16 @@ void WriteModem(ConsoleShell& console, const G27XOptions& options) {
   std::optional<NetworkFileValues> file;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
-    if (loaded.status == LoadStatus::Failed) Fail(loaded.error);
-    if (loaded.status == LoadStatus::NoSection) Fail("В файле конфигурации не обнаружены настройки");
+    if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
+    if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
     file = loaded.values;
   }
   ConsoleG27XPanel panel;
   ReadModem(console, options, panel);
   const EditResult edits = ApplyTextSettings(panel.record, file, given);
-  if (!edits.error.empty()) Fail(edits.error);
+  if (!edits.error.empty()) FailInput(edits.error);
   if (!edits.state.AnyChanged()) {
-    std::cerr << "Нет изменений: модем уже настроен так" << std::endl;
+    std::cerr << kNothingToWrite << std::endl;
     return;
   }
   RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {

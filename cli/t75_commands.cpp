@@ -85,7 +85,7 @@ TextSettings ParsePairs(const std::vector<std::string>& pairs) {
   TextSettings values;
   for (const std::string& pair : pairs) {
     const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) Fail("t75 write: expected key=value, got " + pair);
+    if (equals == std::string::npos || equals == 0) FailInput("t75 write: expected key=value, got " + pair);
     values[pair.substr(0, equals)] = pair.substr(equals + 1);
   }
   return values;
@@ -96,8 +96,8 @@ void WriteModem(ConsoleShell& console, const T75Options& options) {
   NetworkFileValues file;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
-    if (loaded.status == LoadStatus::Failed) Fail(loaded.error);
-    if (loaded.status == LoadStatus::NoSection) Fail("В файле конфигурации не обнаружены настройки");
+    if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
+    if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
     file = loaded.values;
   }
   ConsoleT75Panel panel;
@@ -105,7 +105,11 @@ void WriteModem(ConsoleShell& console, const T75Options& options) {
   // The same rules as the panel: a file as loading it there, then the pairs.
   EditResult edits =
       ApplyTextSettings(panel.record, ManualPresetIndex(), options.file.empty() ? nullptr : &file, given);
-  if (!edits.error.empty()) Fail(edits.error);
+  if (!edits.error.empty()) FailInput(edits.error);
+  if (!edits.input.flags.Any()) {
+    std::cerr << kNothingToWrite << std::endl;
+    return;
+  }
   RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
     shell.Link().SetDetectedModel(banner::kT75);
     return new TWriteConfT75Thread(shell, panel, edits.input);

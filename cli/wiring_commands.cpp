@@ -30,22 +30,22 @@ bool Contains(const std::vector<std::string>& items, const std::string& item) {
 // Checks the choice as the window's lists would allow it and fills in what
 // has only one possible value.
 void Complete(wiring::WiringChoice& c) {
-  if (!Contains(wiring::DeviceNames(), c.device)) Fail("неизвестное устройство \"" + c.device + "\"; есть: " + Listed(wiring::DeviceNames()));
+  if (!Contains(wiring::DeviceNames(), c.device)) FailInput("неизвестное устройство \"" + c.device + "\"; есть: " + Listed(wiring::DeviceNames()));
   const auto ports = wiring::DeviceInterfaces(c.device);
   if (c.devicePort.empty() && ports.size() == 1) c.devicePort = ports.front();
-  if (c.devicePort.empty()) Fail("для устройства \"" + c.device + "\" укажите --device-port: " + Listed(ports));
+  if (c.devicePort.empty()) FailInput("для устройства \"" + c.device + "\" укажите --device-port: " + Listed(ports));
   if (!Contains(ports, c.devicePort))
-    Fail("у устройства \"" + c.device + "\" нет интерфейса \"" + c.devicePort + "\"; есть: " + Listed(ports));
+    FailInput("у устройства \"" + c.device + "\" нет интерфейса \"" + c.devicePort + "\"; есть: " + Listed(ports));
 
-  if (!Contains(wiring::MeterNames(), c.meter)) Fail("неизвестный прибор учета \"" + c.meter + "\"; есть: " + Listed(wiring::MeterNames()));
+  if (!Contains(wiring::MeterNames(), c.meter)) FailInput("неизвестный прибор учета \"" + c.meter + "\"; есть: " + Listed(wiring::MeterNames()));
   if (!c.meterPort.empty() && !Contains(wiring::MeterInterfaces(), c.meterPort))
-    Fail("интерфейс прибора учета — \"RS232\" или \"RS485\", не \"" + c.meterPort + "\"");
+    FailInput("интерфейс прибора учета — \"RS232\" или \"RS485\", не \"" + c.meterPort + "\"");
   if (const auto fixed = wiring::FixedInterfaceOf(c.meter)) {
     if (!c.meterPort.empty() && c.meterPort != *fixed)
-      Fail("прибор учета \"" + c.meter + "\" подключается только по " + *fixed);
+      FailInput("прибор учета \"" + c.meter + "\" подключается только по " + *fixed);
     c.meterPort = *fixed;
   } else if (c.meterPort.empty() && wiring::InterfaceRuleOf(c.meter) == wiring::MeterInterfaceRule::UserChooses) {
-    Fail("для прибора учета \"" + c.meter + "\" укажите --meter-port RS232 или RS485");
+    FailInput("для прибора учета \"" + c.meter + "\" укажите --meter-port RS232 или RS485");
   }
 }
 

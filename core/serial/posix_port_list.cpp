@@ -9,6 +9,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/serial/port_holder.h"
+#include "core/serial/port_info.h"
 #include "core/serial/port_names.h"
 #include "core/serial/serial_port.h"
 #include "core/serial/tty_scan.h"
@@ -67,6 +69,70 @@ std::vector<std::string> ScanTtyClass(const std::string& sysClassTty, const std:
 
 std::vector<std::string> ListSystemPorts() { return ScanTtyClass("/sys/class/tty", "/dev"); }
 
+namespace {
+
+// The first line of a sysfs attribute file; empty when it is absent.
+std::string Attribute(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+// The USB device behind a tty: the nearest directory above the tty's device
+// that has an idVendor (a ttyUSB sits two levels below it, a ttyACM one).
+void AddUsbDevice(const fs::path& device, const fs::path& sysRoot, PortInfo& info) {
+  std::error_code ec;
+  fs::path dir = device;
+  for (int level = 0; level < 4 && !dir.empty() && dir != dir.root_path(); ++level, dir = dir.parent_path()) {
+    if (dir == sysRoot) return;
+    if (!fs::exists(dir / "idVendor", ec)) continue;
+    info.vendorId = Attribute(dir / "idVendor");
+    info.productId = Attribute(dir / "idProduct");
+    info.manufacturer = Attribute(dir / "manufacturer");
+    info.product = Attribute(dir / "product");
+    info.serialNumber = Attribute(dir / "serial");
+    return;
+  }
+}
+
+// The driver of the hardware: newer kernels put the serial core's own port
+// and controller devices (drivers "port" and "ctrl") between the tty and it.
+std::string DriverName(const fs::path& device) {
+  fs::path dir = device;
+  for (int level = 0; level < 3 && !dir.empty(); ++level, dir = dir.parent_path()) {
+    std::error_code ec;
+    const std::string name = fs::read_symlink(dir / "driver", ec).filename().string();
+    if (ec) return {};
+    if (name != "port" && name != "ctrl") return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<PortInfo> DescribeTtyClass(const std::string& sysClassTty, const std::string& devDir) {
+  std::vector<PortInfo> ports;
+  std::error_code ec;
+  const fs::path sysRoot = fs::weakly_canonical(fs::path(sysClassTty) / ".." / "..", ec);
+  for (const std::string& path : ScanTtyClass(sysClassTty, devDir)) {
+    PortInfo info;
+    info.path = path;
+    const fs::path ttyDir = fs::path(sysClassTty) / fs::path(path).filename();
+    const fs::path device = fs::canonical(ttyDir / "device", ec);
+    if (!ec) {
+      info.driver = DriverName(device);
+      AddUsbDevice(device, sysRoot, info);
+    }
+    info.heldBy = DescribePortHolders(path);
+    ports.push_back(std::move(info));
+  }
+  return ports;
+}
+
+std::vector<PortInfo> ListPortInfo() { return DescribeTtyClass("/sys/class/tty", "/dev"); }
+
 #elif defined(__APPLE__)
 
 std::vector<std::string> ListSystemPorts() {
@@ -83,6 +149,20 @@ std::vector<std::string> ListSystemPorts() {
 
 std::vector<std::string> ListSystemPorts() { return {}; }
 
+#endif
+
+#ifndef __linux__
+// Elsewhere the names only, and who holds them.
+std::vector<PortInfo> ListPortInfo() {
+  std::vector<PortInfo> ports;
+  for (const std::string& path : ListSystemPorts()) {
+    PortInfo info;
+    info.path = path;
+    info.heldBy = DescribePortHolders(path);
+    ports.push_back(std::move(info));
+  }
+  return ports;
+}
 #endif
 
 }  // namespace tolva

@@ -224,13 +224,29 @@ EditResult ApplyTextSettings(const TSettingsG27& current, int bannerCode, int fi
   return editor.Result();
 }
 
-TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode, int firmwareState) {
+bool AnyChange(const WriteInput& input) {
+  for (bool flag : input.flags) {
+    if (flag) return true;
+  }
+  return false;
+}
+
+TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode, int firmwareState,
+                                  const std::string& currentMode) {
   const ModelFeatures f = FeaturesOf(bannerCode, firmwareState);
   TextSettings out;
   auto put = [&out](const char* key, const std::string& value, bool supported = true) {
     if (supported && !value.empty()) out[key] = value;
   };
+  // The mode first: it decides which of the later values the panel takes.
+  const size_t modeCount = bannerCode == banner::kH48 ? 3 : 4;
+  std::string mode = currentMode;
+  for (size_t i = 0; f.mode && i < modeCount; ++i) {
+    if (file.devMode == kModeNames[i]) mode = std::to_string(i);
+  }
   put("DevMode", file.devMode, f.mode);
+  if (mode == "3") return out;  // the modem mode: no network field is enabled
+  const bool nano = bannerCode == banner::kG27Nano || bannerCode == banner::kG27NanoShort;
   put("Apn", file.apn);
   put("TcpPort", file.tcpPort, f.tcpPort);
   put("Server", file.server);
@@ -241,7 +257,7 @@ TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode,
   put("InitTime", file.initTime, f.powerTimes);
   put("WPwrUp", file.wPwrUp, f.powerTimes);
   put("PwrDnTime", file.pwrDnTime, f.powerTimes);
-  put("ActPort", file.activePort, f.activePort);
+  put("ActPort", file.activePort, f.activePort && mode != "0" && !nano);
   put("SmsPin", file.sms ? file.smsPin : "0", f.smsPin);
   put("SimPin", file.sim ? file.simPin : "0", f.simPin);
   put("Monitor", file.monitor ? "1" : "0", f.monitor);

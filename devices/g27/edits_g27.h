@@ -26,7 +26,16 @@ struct EditResult {
 EditResult ApplyTextSettings(const TSettingsG27& current, int bannerCode, int firmwareState,
                              const TextSettings& values);
 
-// The values of a settings file that the modem understands (as the panel takes only enabled controls).
-TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode, int firmwareState);
+// Whether the write has anything to send; without a change the panel's write
+// button stays off and nothing (not even the PPP pair or "AT$SAVE") is sent.
+bool AnyChange(const WriteInput& input);
+
+// The values of a settings file that the panel would take: only those its
+// controls take on this modem, and, the mode coming first, none that the mode
+// disables (the modem mode disables every network field, tolvaNet and the
+// G27Nano the active port). A mode the list does not hold leaves currentMode
+// (the read's "0".."3") in force.
+TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode, int firmwareState,
+                                  const std::string& currentMode = "");
 
 }  // namespace tolva::g27

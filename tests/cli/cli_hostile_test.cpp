@@ -1,7 +1,8 @@
 // tolva-cli fed what no one here wrote: overlong device answers, values with
 // control characters, numbers past an int, values past a field's limits, a
-// folder given as a settings file. Each ends by exit code 1 with a readable
-// line, never by a signal, and sends nothing it was not asked to send.
+// folder given as a settings file. Each ends by its exit code (1 a failed
+// operation, 2 refused input) with a readable line, never by a signal, and
+// sends nothing it was not asked to send.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,7 +98,7 @@ TEST_F(CliHostileTest, AWriteValueThePanelWouldRefuseSendsNothing) {
     args.insert(args.end(), c.values.begin(), c.values.end());
     const CliEnd end = Run(args, path_);
     ASSERT_TRUE(end.exited) << "signal " << end.code << "\n" << process_->Err();
-    EXPECT_EQ(end.code, 1);
+    EXPECT_EQ(end.code, 2);
     EXPECT_NE(process_->Err().find(c.told), std::string::npos) << process_->Err();
     for (const std::string& command : modem->Commands()) {
       EXPECT_EQ(command.find('='), std::string::npos) << "sent " << command;

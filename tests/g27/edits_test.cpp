@@ -107,5 +107,37 @@ TEST(G27TextSettings, FileValuesSkipWhatTheModemLacks) {
   EXPECT_EQ(h48.at("Monitor"), "1");
 }
 
+// As in the panel, the file's mode comes first and the later values it
+// disables are not taken; a mode the list lacks leaves the read's in force.
+TEST(G27TextSettings, TheFilesModeDecidesWhichLaterValuesAreTaken) {
+  NetworkFileValues file;
+  file.apn = "internet";
+  file.activePort = "RS485";
+  file.tcpPort = "6502";
+  const struct {
+    const char* what;
+    const char* fileMode;
+    const char* readMode;
+    int bannerCode;
+    bool apnTaken, activePortTaken;
+  } cases[] = {
+      {"modem mode from the file", "модем", "1", banner::kG27, false, false},
+      {"modem mode as read, the file names none", "", "3", banner::kG27, false, false},
+      {"the file's client mode enables what the read's modem mode disabled", "клиент", "3", banner::kG27, true, true},
+      {"tolvaNet: no active port", "tolvaNet", "1", banner::kG27, true, false},
+      {"a mode the list lacks keeps the read's server mode", "Сервер", "2", banner::kG27, true, true},
+      {"the H48 has no modem mode", "модем", "1", banner::kH48, true, true},
+      {"a G27Nano has no active port", "клиент", "1", banner::kG27Nano, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    file.devMode = c.fileMode;
+    const TextSettings taken = TextSettingsFromFile(file, c.bannerCode, 1, c.readMode);
+    EXPECT_EQ(taken.count("Apn"), c.apnTaken ? 1u : 0u);
+    EXPECT_EQ(taken.count("SimPin"), c.apnTaken ? 1u : 0u);
+    EXPECT_EQ(taken.count("ActPort"), c.activePortTaken ? 1u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace tolva::g27

@@ -103,7 +103,7 @@ TEST_F(G27XCli, WhatThePanelRefusesIsRefusedBeforeAnythingIsSent) {
     modem->ClearCommands();
     const CliEnd end = Run({"g27x", "write", refused});
     EXPECT_TRUE(end.exited);
-    EXPECT_EQ(end.code, 1) << refused;
+    EXPECT_EQ(end.code, 2) << refused;
     EXPECT_TRUE(Settings().empty()) << refused;
   }
 }

@@ -103,7 +103,7 @@ TEST(CliReference, WiringWritesAFileWithoutADisplay) {
   };
   for (const Refusal& r : refusals) {
     const CliRun refused = RunCli(QStringList{"wiring"} + r.args + QStringList{"--out", dir.filePath("x.png")});
-    EXPECT_EQ(refused.code, 1) << r.args.join(' ').toStdString();
+    EXPECT_EQ(refused.code, 2) << r.args.join(' ').toStdString();
     EXPECT_TRUE(refused.err.contains(r.says)) << refused.err.toStdString();
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
