@@ -33,12 +33,6 @@ class ConsoleAssv030Panel : public Assv030PanelSteps {
   TSettingsASSV30 record;
 };
 
-// Bad input: told on stderr, nothing sent, exit code 2.
-[[noreturn]] void RefuseInput(const std::string& message) {
-  std::cerr << PrintableText(message) << std::endl;
-  throw CLI::RuntimeError(2);
-}
-
 // Absent values are null; numbers the adapter gives as numbers are printed as numbers.
 nlohmann::ordered_json Text(const std::string& value) {
   return value.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(value);
@@ -94,7 +88,7 @@ TextSettings ParsePairs(const std::vector<std::string>& pairs) {
   TextSettings values;
   for (const std::string& pair : pairs) {
     const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) RefuseInput("assv030 write: expected key=value, got " + pair);
+    if (equals == std::string::npos || equals == 0) FailInput("assv030 write: expected key=value, got " + pair);
     values[pair.substr(0, equals)] = pair.substr(equals + 1);
   }
   return values;
@@ -102,14 +96,14 @@ TextSettings ParsePairs(const std::vector<std::string>& pairs) {
 
 void WriteAdapter(ConsoleShell& console, const Assv030Options& options) {
   const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
-  if (given.empty()) RefuseInput("assv030 write: no Key=Value given");
+  if (given.empty()) FailInput("assv030 write: no Key=Value given");
   ConsoleAssv030Panel panel;
   ReadAdapter(console, options, panel);
   // The same rules as the panel, applied to what was just read.
   const EditResult edits = ApplyTextSettings(panel.record, ManualPresetIndex(), given);
-  if (!edits.error.empty()) RefuseInput(edits.error);
+  if (!edits.error.empty()) FailInput(edits.error);
   if (!edits.input.flags.Any()) {
-    std::cerr << "Настройки не отличаются от считанных: ничего не записано" << std::endl;
+    std::cerr << kNothingToWrite << std::endl;
     return;
   }
   RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
