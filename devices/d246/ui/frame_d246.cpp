@@ -69,10 +69,9 @@ void TFrameD246::DisableForEditor() {
   hostLocked_ = false;
 }
 
-void TFrameD246::StartOperation(Worker* worker, std::function<void()> extra) {
+void TFrameD246::StartOperation(Worker* worker) {
   if (!hostLocked_) BeginOperation();
-  slot_.Attach(worker, [this, extra = std::move(extra)] {
-    if (extra) extra();
+  slot_.Attach(worker, [this] {
     // The editor reopens once the failed operation has let go of the port.
     if (!reopenPending_) return;
     reopenPending_ = false;
@@ -146,15 +145,8 @@ void TFrameD246::btnWriteDriverClick() {
     ShowWarning(U("Не выбран файл драйвера!"));
     return;
   }
-  auto* upload =
-      new d246::TWriteDriverThread(host_.GetShell(), *this, S(edtNameDriver_->text()), S(edtFileDriver_->text()));
-  StartOperation(upload, [this, upload] {
-    if (!upload->Succeeded()) return;
-    // The console's driver list and free space have changed: read them again.
-    // The panel stays locked until that read has started.
-    BeginOperation();
-    host_.GetShell().Ui().Post(Repeat([this] { btnReadConfigClick(); }));
-  });
+  StartOperation(new d246::TWriteDriverThread(host_.GetShell(), *this, S(edtNameDriver_->text()),
+                                              S(edtFileDriver_->text())));
 }
 
 void TFrameD246::RunAbonentEditor() {

@@ -61,8 +61,7 @@ class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
 
  private:
   void BuildLayout();
-  // extra runs when the worker has ended, before the slot lets go of it.
-  void StartOperation(Worker* worker, std::function<void()> extra = {});
+  void StartOperation(Worker* worker);
   // The editor is modal: only the panel is disabled while it is open, so the
   // window's elapsed time and wait cursor belong to operations alone.
   void DisableForEditor();

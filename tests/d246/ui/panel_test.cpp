@@ -203,24 +203,20 @@ TEST_F(ConsolePanelTest, EditorWarnsAndStaysOpenOnABadEntry) {
   EXPECT_NE(editor.result(), QDialog::Accepted);
 }
 
-TEST_F(ConsolePanelTest, UploadsADriverFileThenReadsTheDriverListAgain) {
+TEST_F(ConsolePanelTest, UploadsADriverFile) {
   const std::string path = std::filesystem::temp_directory_path() / "d246-panel-driver.bin";
   std::ofstream(path, std::ios::binary) << std::string(300, 'x');
   Find<QLineEdit>("edtFileDriver")->setText(QString::fromStdString(path));
   EXPECT_EQ(panel->CloseQuestion(), QString());
   ClickAndWait("btnWriteDriver");
-  EXPECT_TRUE(window.Showed("Запись файла завершилась успешно"));
+  EXPECT_EQ(window.LastStatus(), "Запись файла завершилась успешно");
   EXPECT_EQ(device->LastUpload().name, "m23x");
   EXPECT_EQ(device->LastUpload().data.size(), 384u);
-  EXPECT_EQ(window.LastStatus(), "Чтение конфигурации завершено успешно");
-  const QTableWidget* drivers = Find<QTableWidget>("tblDrivers");
-  ASSERT_GT(drivers->rowCount(), 0);
-  EXPECT_EQ(Cell("tblDrivers", drivers->rowCount() - 1, 0), "m23x");
   EXPECT_FALSE(window.locked);
   std::filesystem::remove(path);
 }
 
-TEST_F(ConsolePanelTest, ClosingDuringAnUploadIsAskedAboutAndAFailedUploadReadsNothing) {
+TEST_F(ConsolePanelTest, ClosingDuringAnUploadIsAskedAbout) {
   const std::string path = std::filesystem::temp_directory_path() / "d246-panel-close.bin";
   std::ofstream(path, std::ios::binary) << std::string(300, 'x');
   Find<QLineEdit>("edtFileDriver")->setText(QString::fromStdString(path));
@@ -235,8 +231,6 @@ TEST_F(ConsolePanelTest, ClosingDuringAnUploadIsAskedAboutAndAFailedUploadReadsN
   ASSERT_TRUE(RunUntil([this] { return !panel->HasWorker() && PanelEnabled(); }, 60000));
   EXPECT_EQ(window.LastStatus(), "Приёмник не присылает байты приглашения");
   EXPECT_EQ(panel->CloseQuestion(), QString());
-  const auto sent = device->Commands();
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), "AT$DRVLIST"), 0) << "a failed upload is not followed by a read";
   std::filesystem::remove(path);
 }
 
