@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
-#include <thread>
+#include <mutex>
 
 #include "core/link/answer_text.h"
 #include "core/link/command_text.h"
 #include "core/link/model_codes.h"
+#include "core/serial/cancel_signal.h"
 #include "core/settings/port_codes.h"
 
 namespace tolva {
@@ -18,6 +20,22 @@ constexpr int kBannerBufferSize = 65;
 constexpr int kBannerTextSize = 64;
 constexpr int kBannerTimeoutMs = 200;
 constexpr int kBannerSettleMs = 10;
+
+// Waits ms, or less when cancel is raised meanwhile.
+void WaitUnlessCancelled(CancelSignal& cancel, int ms) {
+  std::mutex mutex;
+  std::condition_variable woken;
+  const int waker = cancel.AddWaker([&] {
+    std::lock_guard lock(mutex);
+    woken.notify_all();
+  });
+  {
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, std::chrono::milliseconds(ms), [&] { return cancel.Raised(); });
+  }
+  cancel.RemoveWaker(waker);
+}
+
 constexpr const char* kEnforaReady = "AT-Command Interpreter ready";
 
 struct BannerEntry {
@@ -174,8 +192,9 @@ int SerialLink::DetectModel() {
   std::lock_guard lock(portLock_);
   uint8_t buffer[kBannerBufferSize] = {};
   serialPort_.Purge();
-  // Interrupted: the receive below fails at once, so no pause before it either.
-  if (!cancel_->Raised()) std::this_thread::sleep_for(std::chrono::milliseconds(kBannerSettleMs));
+  // The settle pause runs under the port lock: a stop request ends it at once
+  // (and the receive below then fails at once as well).
+  WaitUnlessCancelled(*cancel_, kBannerSettleMs);
   const int received = serialPort_.RecvBuffer(buffer, kBannerBufferSize, kBannerTimeoutMs);
   KeepPortError();
   if (received <= 0) {

@@ -17,6 +17,12 @@ namespace tolva {
 namespace {
 
 constexpr int kMaxNamed = 3;
+// ModemManager probes every new serial port with AT commands and may hold it
+// for seconds; it lets an adapter alone once udev marks it to be ignored.
+constexpr const char* kModemManager = "ModemManager";
+constexpr const char* kModemManagerHint =
+    "; ModemManager probes new serial ports: a udev rule setting ENV{ID_MM_DEVICE_IGNORE}=\"1\" for the "
+    "adapter's USB vendor and product id makes it leave the port alone (see the README)";
 
 bool AllDigits(const char* text) {
   if (!*text) return false;
@@ -26,8 +32,8 @@ bool AllDigits(const char* text) {
   return true;
 }
 
-bool HoldsOpen(const std::string& pid, const std::string& target) {
-  const std::string fdDir = "/proc/" + pid + "/fd";
+bool HoldsOpen(const std::string& procRoot, const std::string& pid, const std::string& target) {
+  const std::string fdDir = procRoot + "/" + pid + "/fd";
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(fdDir.c_str()), closedir);
   if (!dir) return false;  // not ours to inspect, or gone
   char link[PATH_MAX];
@@ -41,8 +47,8 @@ bool HoldsOpen(const std::string& pid, const std::string& target) {
   return false;
 }
 
-std::string ProgramName(const std::string& pid) {
-  std::ifstream comm("/proc/" + pid + "/comm");
+std::string ProgramName(const std::string& procRoot, const std::string& pid) {
+  std::ifstream comm(procRoot + "/" + pid + "/comm");
   std::string name;
   std::getline(comm, name);
   return name.empty() ? "process" : name;
@@ -50,20 +56,26 @@ std::string ProgramName(const std::string& pid) {
 
 }  // namespace
 
-std::string DescribePortHolders(const std::string& path) {
+std::string DescribePortHolders(const std::string& path) { return DescribePortHoldersIn("/proc", path); }
+
+std::string DescribePortHoldersIn(const std::string& procRoot, const std::string& path) {
   char resolved[PATH_MAX];
   if (!realpath(path.c_str(), resolved)) return {};
   const std::string target = resolved;
-  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir(procRoot.c_str()), closedir);
   if (!proc) return {};
   std::string holders;
   int named = 0;
+  bool modemManager = false;
   while (const dirent* entry = readdir(proc.get())) {
-    if (!AllDigits(entry->d_name) || !HoldsOpen(entry->d_name, target)) continue;
+    if (!AllDigits(entry->d_name) || !HoldsOpen(procRoot, entry->d_name, target)) continue;
+    const std::string name = ProgramName(procRoot, entry->d_name);
+    modemManager = modemManager || name == kModemManager;
     if (!holders.empty()) holders += ", ";
-    holders += ProgramName(entry->d_name) + " (pid " + entry->d_name + ")";
+    holders += name + " (pid " + entry->d_name + ")";
     if (++named == kMaxNamed) break;
   }
+  if (modemManager) holders += kModemManagerHint;
   return holders;
 }
 

@@ -1,5 +1,7 @@
 #include "devices/g14/read_conf_g14_thread.h"
 
+#include <cerrno>
+
 #include "core/settings/port_codes.h"
 #include "devices/g14/g14_parsing.h"
 
@@ -8,6 +10,8 @@ namespace tolva {
 namespace {
 constexpr int kTopProbedSpeedIndex = 9;  // 115200; 230400 is never probed
 constexpr int kProbeSettleMs = 50;
+
+bool LineKeptTalking(const PortError& error) { return error.code == ETIMEDOUT || error.code == EMSGSIZE; }
 }  // namespace
 
 TReadConfG14Thread::TReadConfG14Thread(Shell& shell, G14PanelSteps& panel)
@@ -120,6 +124,11 @@ bool TReadConfG14Thread::DetectPortFormat(TReadSettingsG14& settings, std::strin
           std::string answer;
           const bool ok = SendAndWait("AT+IPR?", 1, false, timeoutMs, false, 0, answer);
           if (!ok && TerminateRequested()) return false;
+          // A modem answers this in a few dozen bytes, at the right format or
+          // garbled at a wrong one. A line that went on past the answer's
+          // limits is a device that keeps talking: every slower format would
+          // only hold it longer, so probing ends here.
+          if (!ok && LineKeptTalking(link.LastPortError())) return false;
           if (IsFormatAnswer(ok, answer)) {
             settings.SpeedIndex = speed;
             settings.DataBitsIndex = bits;

@@ -19,6 +19,15 @@ constexpr auto kSessionIdle = std::chrono::milliseconds(400);
 constexpr auto kUploadIdle = std::chrono::seconds(3);
 const std::string kUploadCommand = "AT$UPLOAD=";
 
+// The room the reported free space (in kB) leaves; unlimited when it is no number.
+size_t FreeBytes(const std::string& freeSpaceKb) {
+  if (freeSpaceKb.empty() || freeSpaceKb.size() > 9 ||
+      freeSpaceKb.find_first_not_of("0123456789") != std::string::npos) {
+    return SIZE_MAX;
+  }
+  return static_cast<size_t>(std::stoul(freeSpaceKb)) * 1024;
+}
+
 }  // namespace
 
 ConsoleBehaviour::ConsoleBehaviour(Passkey key, std::unique_ptr<DeviceLine> line) : SimDevice(key, std::move(line)) {
@@ -160,6 +169,7 @@ void ConsoleBehaviour::OnCommand(const std::string& command) {
     upload_ = UploadRecord{};
     upload_.name = command.substr(kUploadCommand.size());
     const UploadBehaviour behaviour = behaviour_;
+    uploadRoom_ = FreeBytes(freeSpace_);
     lock.unlock();
     uploading_ = true;
     crcUpload_ = behaviour.invitation == xm::kCrcInvitation;
@@ -270,6 +280,7 @@ void ConsoleBehaviour::OnUploadBytes(const uint8_t* data, int length) {
       good = good && packet_[131] == xm::Checksum8(block, xm::kBlockSize);
     }
     bool accept = false;
+    bool refused = false;
     int nakBlock = 0;
     int nakTimes = 0;
     {
@@ -279,12 +290,17 @@ void ConsoleBehaviour::OnUploadBytes(const uint8_t* data, int length) {
       if (!good) ++upload_.badPackets;
       nakBlock = behaviour_.nakBlock;
       nakTimes = behaviour_.nakTimes;
-      if (good && nakLeft_ == 0 && packet_[1] == expectedBlock_) {
+      // A block that would not fit in the free space it reports is refused,
+      // every time it is sent: the upload fails at that block.
+      const bool fits = upload_.data.size() + xm::kBlockSize <= uploadRoom_;
+      refused = good && !fits && packet_[1] == expectedBlock_;
+      if (refused) ++upload_.refusedForSpace;
+      if (good && fits && nakLeft_ == 0 && packet_[1] == expectedBlock_) {
         upload_.data.insert(upload_.data.end(), block, block + xm::kBlockSize);
         accept = true;
       }
     }
-    const bool duplicate = good && nakLeft_ == 0 && !accept;
+    const bool duplicate = good && nakLeft_ == 0 && !accept && !refused;
     if (good && nakLeft_ > 0) --nakLeft_;
     packet_.clear();
     if (accept) {

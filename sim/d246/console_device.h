@@ -46,6 +46,7 @@ struct UploadRecord {
   std::vector<uint8_t> blockNumbers;  // of every packet received
   int badPackets = 0;                 // wrong complement, sum or CRC
   int eotCount = 0;
+  int refusedForSpace = 0;            // sends of a block past the free space
   bool finished = false;              // EOT acknowledged
 };
 
@@ -97,6 +98,7 @@ class ConsoleBehaviour : public SimDevice {
   bool crcUpload_ = false;
   std::vector<uint8_t> packet_;
   int nakLeft_ = 0;
+  size_t uploadRoom_ = SIZE_MAX;  // bytes an upload may fill
   uint8_t expectedBlock_ = 1;
   int blockCounter_ = 1;
   std::string selectedKey_;

@@ -1,19 +1,35 @@
 #include "sim/g27x/g27x_device.h"
 
-#include <regex>
+#include <algorithm>
+#include <vector>
+
+#include "core/link/text_pattern.h"
 
 namespace tolva::sim {
 
 namespace {
 
+// The runs of digits in text, in order.
+std::vector<std::string> NumbersIn(const std::string& text) {
+  std::vector<std::string> numbers;
+  size_t at = text.find_first_of("0123456789");
+  while (at != std::string::npos) {
+    const size_t end = text.find_first_not_of("0123456789", at);
+    numbers.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : text.find_first_of("0123456789", end);
+  }
+  return numbers;
+}
+
 // -1, 0 or 1 as version compares with threshold, number by number.
 int CompareVersions(const std::string& version, const std::string& threshold) {
-  std::regex number("[0-9]+");
-  auto a = std::sregex_iterator(version.begin(), version.end(), number);
-  auto b = std::sregex_iterator(threshold.begin(), threshold.end(), number);
-  for (; a != std::sregex_iterator() && b != std::sregex_iterator(); ++a, ++b) {
-    const long long x = std::stoll(a->str());
-    const long long y = std::stoll(b->str());
+  const std::vector<std::string> a = NumbersIn(version);
+  const std::vector<std::string> b = NumbersIn(threshold);
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    // Compared as digit strings, so no version, however long, overflows.
+    const std::string x = a[i].substr(std::min(a[i].find_first_not_of('0'), a[i].size() - 1));
+    const std::string y = b[i].substr(std::min(b[i].find_first_not_of('0'), b[i].size() - 1));
+    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;
@@ -71,9 +87,11 @@ void G27XBehaviour::FillDefaults() {
 }
 
 bool G27XBehaviour::Understands(const std::string& key) const {
-  static const std::regex plain("^(MDMID|VERSION|DEVMODE|KEEPALIVE|CTIMEOUT|TZDATA|SMSPIN|PROFILE[12]|PORT[12]|"
-                                "TCPPORT[12])$");
-  if (std::regex_match(key, plain)) return true;
+  static const TextPattern plain("MDMID|VERSION|DEVMODE|KEEPALIVE|CTIMEOUT|TZDATA|SMSPIN|PROFILE[12]|PORT[12]|"
+                                 "TCPPORT[12]",
+                                 TextPattern::Case::Sensitive);
+  std::vector<std::string> unused;
+  if (plain.MatchWhole(key, unused)) return true;
   for (int sim = 1; sim <= simCount_; ++sim) {
     for (const char* name : kSimKeys) {
       if (key == "SIM" + std::to_string(sim) + name) return true;
@@ -97,19 +115,18 @@ void G27XBehaviour::OnCommand(const std::string& command) {
   heard_ = true;
   lastHeardMs_ = NowMs();
   if (command == "AT") return ReplyOk();
-  static const std::regex query("^AT\\$([A-Z0-9]+)\\?$", std::regex::icase);
-  static const std::regex setting("^AT\\$([A-Z0-9]+)=(.*)$", std::regex::icase);
-  std::smatch parts;
-  if (std::regex_match(command, parts, query) && Understands(parts[1].str())) return Query(parts[1].str());
-  if (std::regex_match(command, parts, setting) && Understands(parts[1].str())) {
-    return Set(parts[1].str(), parts[2].str());
-  }
+  static const TextPattern query(R"(AT\$([A-Z0-9]+)\?)");
+  static const TextPattern setting(R"(AT\$([A-Z0-9]+)=(.*))");
+  std::vector<std::string> parts;
+  if (query.MatchWhole(command, parts) && Understands(parts[0])) return Query(parts[0]);
+  if (setting.MatchWhole(command, parts) && Understands(parts[0])) return Set(parts[0], parts[1]);
   ReplyError();
 }
 
 void G27XBehaviour::Query(const std::string& key) {
-  static const std::regex password("^SIM[12]PASSW$");
-  if (std::regex_match(key, password)) {
+  static const TextPattern password("SIM[12]PASSW", TextPattern::Case::Sensitive);
+  std::vector<std::string> unused;
+  if (password.MatchWhole(key, unused)) {
     const std::string value = Value(key);
     if (masksPasswords_) return ReplyValue(key, std::string(value.size(), '*'));
     return ReplyValue(key, value.empty() ? "DISABLED" : value);
@@ -118,20 +135,21 @@ void G27XBehaviour::Query(const std::string& key) {
 }
 
 void G27XBehaviour::Set(const std::string& key, const std::string& value) {
-  static const std::regex portLayout("^[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+$");
-  static const std::regex number("^[0-9]+$");
-  static const std::regex pin("^(SMSPIN|SIM[12]PIN)$");
+  static const TextPattern portLayout("[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+", TextPattern::Case::Sensitive);
+  static const TextPattern number("[0-9]+");
+  static const TextPattern pin("SMSPIN|SIM[12]PIN", TextPattern::Case::Sensitive);
+  std::vector<std::string> unused;
   if (key == "MDMID" || key == "VERSION") return ReplyError();
-  if ((key == "PORT1" || key == "PORT2") && !std::regex_match(value, portLayout)) return ReplyError();
+  if ((key == "PORT1" || key == "PORT2") && !portLayout.MatchWhole(value, unused)) return ReplyError();
   if ((key == "PROFILE1" || key == "PROFILE2" || key == "TCPPORT1" || key == "TCPPORT2" || key == "KEEPALIVE" ||
        key == "CTIMEOUT") &&
-      !std::regex_match(value, number)) {
+      !number.MatchWhole(value, unused)) {
     return ReplyError();
   }
   if (key == "DEVMODE" && value != "TNET" && value != "TCPCLIENT" && value != "TCPSERVER" && value != "MODEM") {
     return ReplyError();
   }
-  if (std::regex_match(key, pin)) {
+  if (pin.MatchWhole(key, unused)) {
     if (value == "0") {
       SetValue(key, "DISABLED");
     } else if (value.size() == 4 && value != "0000") {

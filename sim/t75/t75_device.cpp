@@ -1,14 +1,17 @@
 #include "sim/t75/t75_device.h"
 
-#include <regex>
+#include <vector>
+
+#include "core/link/text_pattern.h"
 
 namespace tolva::sim {
 
 namespace {
 
 bool IsNumberIn(const std::string& text, int low, int high) {
-  static const std::regex number("^-?[0-9]{1,3}$");
-  if (!std::regex_match(text, number)) return false;
+  static const TextPattern number("-?[0-9]{1,3}");
+  std::vector<std::string> unused;
+  if (!number.MatchWhole(text, unused)) return false;
   const int value = std::stoi(text);
   return value >= low && value <= high;
 }
@@ -50,11 +53,11 @@ void T75Behaviour::OnCommand(const std::string& command) {
     saved_ = true;
     return ReplyOk();
   }
-  static const std::regex query("^AT\\$([A-Z0-9]+)\\?$", std::regex::icase);
-  static const std::regex setting("^AT\\$([A-Z0-9]+)=(.*)$", std::regex::icase);
-  std::smatch parts;
-  if (std::regex_match(command, parts, query)) return Query(parts[1]);
-  if (std::regex_match(command, parts, setting)) return Set(parts[1], parts[2]);
+  static const TextPattern query(R"(AT\$([A-Z0-9]+)\?)");
+  static const TextPattern setting(R"(AT\$([A-Z0-9]+)=(.*))");
+  std::vector<std::string> parts;
+  if (query.MatchWhole(command, parts)) return Query(parts[0]);
+  if (setting.MatchWhole(command, parts)) return Set(parts[0], parts[1]);
   ReplyError();
 }
 
@@ -66,15 +69,16 @@ void T75Behaviour::Query(const std::string& name) {
 }
 
 void T75Behaviour::Set(const std::string& name, const std::string& value) {
-  static const std::regex mode("^(ROUTER|CANPROXY|RS485|MONITOR)$");
-  static const std::regex port("^[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+$");
-  static const std::regex key("^[A-Za-z0-9.-]{1,60}$");
+  static const TextPattern mode("ROUTER|CANPROXY|RS485|MONITOR", TextPattern::Case::Sensitive);
+  static const TextPattern port("[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+", TextPattern::Case::Sensitive);
+  static const TextPattern key("[A-Za-z0-9.-]{1,60}", TextPattern::Case::Sensitive);
+  std::vector<std::string> unused;
   bool taken = false;
-  if (name == "MODE") taken = std::regex_match(value, mode);
+  if (name == "MODE") taken = mode.MatchWhole(value, unused);
   if (name == "BAND") taken = IsNumberIn(value, 1, 3);
   if (name == "POWER") taken = IsNumberIn(value, -16, 14);
-  if (name == "NETKEY") taken = std::regex_match(value, key);
-  if (name == "PORT1") taken = std::regex_match(value, port);
+  if (name == "NETKEY") taken = key.MatchWhole(value, unused);
+  if (name == "PORT1") taken = port.MatchWhole(value, unused);
   if (!taken) return ReplyError();
   SetValue(name, value);
   ReplyOk();

@@ -122,6 +122,25 @@ TEST_F(DriverUpload, ABlockRefusedThreeTimesStopsTheUploadWithoutExit) {
   EXPECT_EQ(panel.steps, (std::vector<std::string>{"EndOperation"}));
 }
 
+TEST_F(DriverUpload, TheConsoleRefusesAFileLargerThanItsFreeSpace) {
+  device->SetIdentity("246-00012-34567890", "2.14", "1");  // 1 kB: eight blocks
+  const struct {
+    size_t size;
+    bool fits;
+    const char* status;
+  } cases[] = {
+      {1024, true, "Запись файла завершилась успешно"},
+      {1025, false, "Ошибка записи блока 9 из 9"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Upload(Pattern(c.size)), c.fits) << c.size;
+    EXPECT_EQ(view.LastStatus(), c.status) << c.size;
+    EXPECT_EQ(device->LastUpload().finished, c.fits) << c.size;
+    EXPECT_EQ(device->LastUpload().refusedForSpace, c.fits ? 0 : 3) << c.size;
+    EXPECT_EQ(device->LastUpload().data.size(), 1024u) << c.size;
+  }
+}
+
 TEST_F(DriverUpload, GarbageBeforeALateInvitationIsSkipped) {
   sim::UploadBehaviour behaviour;
   behaviour.invitation = xmodem::kNak;

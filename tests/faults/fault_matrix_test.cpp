@@ -24,11 +24,17 @@
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/write_g27.h"
+#include "devices/g27x/read_g27x.h"
+#include "devices/g27x/write_g27x.h"
 #include "devices/switch/switch_operations.h"
+#include "devices/t75/read_t75.h"
+#include "devices/t75/write_t75.h"
 #include "sim/d246/console_device.h"
 #include "sim/g14/g14_modem.h"
 #include "sim/g27/g27_device.h"
+#include "sim/g27x/g27x_device.h"
 #include "sim/switch/switch_device.h"
+#include "sim/t75/t75_device.h"
 #include "tests/support/device_line.h"
 
 namespace tolva {
@@ -64,6 +70,36 @@ class G27Panel : public g27::G27PanelSteps, public Unlocks {
   void UnlockPortLists(int) override {}
   void ShowPortSettings(int) override {}
   void TakeReadResult(const g27::TSettingsG27&, int) override {}
+  void DisablePortBox() override {}
+  void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
+};
+
+class G27XPanel : public g27x::G27XPanelSteps, public Unlocks {
+ public:
+  void ClearPortControls() override {}
+  void BeginOperation() override {}
+  void EndOperation() override { ++count; }
+  void DisableWrite() override {}
+  void EnableWrite() override {}
+  void SetCurrentSettings(const g27x::TSettingsG27X&) override {}
+  void LockPortLists(int) override {}
+  void UnlockPortLists(int) override {}
+  void ShowPortSettings(int) override {}
+  void TakeReadResult(const g27x::TSettingsG27X&) override {}
+  void DisablePortBox() override {}
+  void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
+};
+
+class T75Panel : public t75::T75PanelSteps, public Unlocks {
+ public:
+  void ResetEditedSettings() override {}
+  void BeginOperation() override {}
+  void EndOperation() override { ++count; }
+  void DisableWrite() override {}
+  void TakePortSettings(const t75::TSettingsT75&) override {}
+  void TakeReadResult(const t75::TSettingsT75&) override {}
   void DisablePortBox() override {}
   void DisableNetworkBox() override {}
   void ClearChangeMarks() override {}
@@ -120,6 +156,14 @@ std::unique_ptr<sim::SimDevice> G27Device(std::unique_ptr<sim::DeviceLine> line)
   return std::make_unique<sim::SimG27>(std::move(line), sim::G27Model::G27, "5.3.4724.30000");
 }
 
+std::unique_ptr<sim::SimDevice> G27XDevice(std::unique_ptr<sim::DeviceLine> line) {
+  return std::make_unique<sim::SimG27X>(std::move(line), 2, sim::G27XFirmware::kNewer);
+}
+
+std::unique_ptr<sim::SimDevice> T75Device(std::unique_ptr<sim::DeviceLine> line) {
+  return std::make_unique<sim::SimT75>(std::move(line), sim::T75Model::T75);
+}
+
 const Family kFamilies[] = {
     {"G27Read", Model::G27, G27Device, false, banner::kNone, true,
      [](Shell& shell) {
@@ -136,6 +180,41 @@ const Family kFamilies[] = {
          input.edited.Apn = "new.apn";
          input.flags[g27::kFlagApn] = true;
          return new g27::TWriteConfG27newThread(shell, panel, input);
+       });
+     }},
+    {"G27XRead", Model::G27X, G27XDevice, false, banner::kNone, true,
+     [](Shell& shell) {
+       return Start<G27XPanel>([&](G27XPanel& panel) {
+         g27x::ReadOptions options;
+         options.keepLink = false;
+         return new g27x::TReadConfG27XThread(shell, panel, options);
+       });
+     }},
+    {"G27XWrite", Model::G27X, G27XDevice, true, banner::kG27X, false,
+     [](Shell& shell) {
+       return Start<G27XPanel>([&](G27XPanel& panel) {
+         g27x::WriteInput input;
+         input.edited.DevModeIndex = -1;
+         input.edited.KeepAlive = "45";
+         input.flags[g27x::kFlagKeepAlive] = true;
+         return new g27x::TWriteConfG27XThread(shell, panel, input);
+       });
+     }},
+    {"T75Read", Model::T75, T75Device, false, banner::kNone, true,
+     [](Shell& shell) {
+       return Start<T75Panel>([&](T75Panel& panel) {
+         t75::ReadOptions options;
+         options.keepLink = false;
+         return new t75::TReadConfT75Thread(shell, panel, options);
+       });
+     }},
+    {"T75Write", Model::T75, T75Device, true, banner::kT75, false,
+     [](Shell& shell) {
+       return Start<T75Panel>([&](T75Panel& panel) {
+         t75::WriteInput input;
+         input.edited.Power = -5;
+         input.flags.PowerChanged = true;
+         return new t75::TWriteConfT75Thread(shell, panel, input);
        });
      }},
     {"G14Read", Model::G14,
@@ -218,11 +297,7 @@ std::vector<Row> AllRows() {
 
 // Rows whose fault the program does not yet bound, with the reason; each is
 // reported and waits for its mending in the layer that owns it.
-const std::map<std::string, std::string> kKnownUnbounded = {
-    {"G14Read_EndlessTextSlow",
-     "port detection probes 120 line formats, and at the low speeds a device that never stops talking holds "
-     "each probe for the answer's whole deadline (2 x time-out + 4096 bytes' wire time: 152 s at 300 bit/s)"},
-};
+const std::map<std::string, std::string> kKnownUnbounded = {};
 
 // Generous: the longest row waits out an answer's whole deadline once; the
 // sanitizers slow the program, not the device's clock.

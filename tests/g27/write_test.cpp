@@ -99,5 +99,17 @@ TEST_F(G27Write, ModemWithoutThePortItsUserChoseRefusesAndTheWriteStops) {
   EXPECT_FALSE(device->Saved());
 }
 
+TEST_F(G27Write, WithNoModemIdentifiedSendsNothingAndFails) {
+  WriteInput input = ReadForWrite(G27Model::G27, "5.3.4724.30000");
+  shell_.Link().SetDetectedModel(banner::kNone);
+  input.flags[kFlagApn] = true;
+  input.edited.Apn = "internet.mts.ru";
+  RunWrite(input);
+  EXPECT_TRUE(device->Commands().empty());
+  EXPECT_FALSE(device->Saved());
+  EXPECT_EQ(view.LastStatus(), "Модель модема не определена: прочитайте настройки перед записью");
+  EXPECT_FALSE(cable_->PcOpen());
+}
+
 }  // namespace
 }  // namespace tolva::g27::test

@@ -47,12 +47,30 @@ TFrameD246::TFrameD246(PanelHost& host, QWidget* parent) : DevicePanel(host, par
 
 void TFrameD246::ResetFrame() { edtFileDriver_->clear(); }
 
-void TFrameD246::BeginOperation() { LockForOperation(PanelMain_); }
+QString TFrameD246::CloseQuestion() const {
+  return dynamic_cast<const d246::TWriteDriverThread*>(slot_.Current()) != nullptr
+             ? U("Идёт загрузка драйвера в консоль. Прервать загрузку и закрыть программу?")
+             : QString();
+}
 
-void TFrameD246::EndOperation() { UnlockAfterOperation(PanelMain_); }
+void TFrameD246::BeginOperation() {
+  LockForOperation(PanelMain_);
+  hostLocked_ = true;
+}
+
+void TFrameD246::EndOperation() {
+  UnlockAfterOperation(PanelMain_);
+  hostLocked_ = false;
+}
+
+void TFrameD246::DisableForEditor() {
+  PanelMain_->setEnabled(false);
+  if (hostLocked_) host_.UnlockControls();  // a failed add or edit reopens the editor
+  hostLocked_ = false;
+}
 
 void TFrameD246::StartOperation(Worker* worker) {
-  if (PanelMain_->isEnabled()) BeginOperation();
+  if (!hostLocked_) BeginOperation();
   slot_.Attach(worker, [this] {
     // The editor reopens once the failed operation has let go of the port.
     if (!reopenPending_) return;
@@ -62,7 +80,17 @@ void TFrameD246::StartOperation(Worker* worker) {
   worker->Start();
 }
 
-void TFrameD246::btnReadConfigClick() { StartOperation(new d246::TReadConfD246Thread(host_.GetShell(), *this)); }
+void TFrameD246::ClearConsoleData() {
+  Config = d246::TConfigD246{};
+  FillPanel();
+  ShowSysLog();
+}
+
+void TFrameD246::btnReadConfigClick() {
+  // A failed read must not leave another console's data on screen.
+  ClearConsoleData();
+  StartOperation(new d246::TReadConfD246Thread(host_.GetShell(), *this));
+}
 
 void TFrameD246::btnSysLogClick() {
   StartOperation(new d246::TReadSysLogD246Thread(host_.GetShell(), *this, Config));
@@ -83,7 +111,6 @@ void TFrameD246::btnDeleteDriverClick() {
 }
 
 void TFrameD246::btnAddAbonentClick() {
-  BeginOperation();
   editor_->mode = TFormAbonent::kAdd;
   editor_->SetKeyEditable(true);
   RunAbonentEditor();
@@ -92,7 +119,6 @@ void TFrameD246::btnAddAbonentClick() {
 void TFrameD246::btnEditAbonentClick() {
   const int row = ChosenRow(tblAbonents_, "Не выбран абонент!");
   if (row < 0) return;
-  BeginOperation();
   CurrentAbonent = {Cell(tblAbonents_, row, 0), Cell(tblAbonents_, row, 1), Cell(tblAbonents_, row, 2),
                     Cell(tblAbonents_, row, 3), Cell(tblAbonents_, row, 4), Cell(tblAbonents_, row, 5)};
   editor_->mode = TFormAbonent::kEdit;
@@ -124,6 +150,7 @@ void TFrameD246::btnWriteDriverClick() {
 }
 
 void TFrameD246::RunAbonentEditor() {
+  DisableForEditor();
   if (ShowEditor(*editor_)) {
     StartOperation(new d246::TAddEditAbonentThread(host_.GetShell(), *this, Config, CurrentAbonent));
   } else {

@@ -26,6 +26,8 @@ class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
 
   void ResetPanel() override { ResetFrame(); }
   bool HasWorker() const override { return slot_.Running(); }
+  // Asked before the window closes during a driver upload.
+  QString CloseQuestion() const override;
 
   void btnReadConfigClick();
   void btnSysLogClick();
@@ -60,6 +62,11 @@ class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
  private:
   void BuildLayout();
   void StartOperation(Worker* worker);
+  // The editor is modal: only the panel is disabled while it is open, so the
+  // window's elapsed time and wait cursor belong to operations alone.
+  void DisableForEditor();
+  // Empties the console's data on screen (a read starts from nothing).
+  void ClearConsoleData();
   // Shows the editor and starts the add/edit operation on Yes.
   void RunAbonentEditor();
   void BrowseDriverFile();
@@ -68,6 +75,7 @@ class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
 
   WorkerSlot slot_;
   bool reopenPending_ = false;
+  bool hostLocked_ = false;
   TFormAbonent* editor_ = nullptr;
   QFrame* PanelMain_ = nullptr;
   QTableWidget* tblDrivers_ = nullptr;

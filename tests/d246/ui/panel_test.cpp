@@ -61,6 +61,26 @@ TEST_F(ConsolePanelTest, ReadingFillsTheGridsAndTheInformation) {
   EXPECT_EQ(Find<QPlainTextEdit>("edtSysLog")->toPlainText(), "first\nsecond");
 }
 
+TEST_F(ConsolePanelTest, AFailedReadLeavesNoneOfThePreviousConsolesData) {
+  device->SetDrivers({{"m23x.bin", "20480"}});
+  device->SetAbonent("7", {"Котельная", "m23x", "12", "9600,8,N,1,10,1000", "a=f"});
+  device->SetSysLog({"first"});
+  ClickAndWait("btnReadConfig");
+  ClickAndWait("btnSysLog");
+  ASSERT_EQ(Find<QTableWidget>("tblAbonents")->rowCount(), 1);
+
+  sim::Faults faults;
+  faults.errorOn = {"AT$DRVLIST"};
+  device->SetFaults(faults);
+  ClickAndWait("btnReadConfig");
+  EXPECT_EQ(window.LastStatus(), "При чтении настроек произошла ошибка, команда: AT$DRVLIST");
+  EXPECT_EQ(Find<QLineEdit>("eImeiD246")->text(), "");
+  EXPECT_EQ(Find<QLineEdit>("edtFreeSpace")->text(), "");
+  EXPECT_EQ(Find<QTableWidget>("tblDrivers")->rowCount(), 0);
+  EXPECT_EQ(Find<QTableWidget>("tblAbonents")->rowCount(), 0);
+  EXPECT_EQ(Find<QPlainTextEdit>("edtSysLog")->toPlainText(), "");
+}
+
 TEST_F(ConsolePanelTest, AnsweringNoSendsNothingAndYesDeletes) {
   device->SetDrivers({{"m23x.bin", "20480"}});
   device->SetAbonent("7", {"Котельная", "m23x", "12", "9600,8,N,1,10,1000", "a=f"});
@@ -88,6 +108,7 @@ TEST_F(ConsolePanelTest, CancellingTheEditorEnablesThePanel) {
   panel->ShowEditor = [&](TFormAbonent&) {
     ++shown;
     EXPECT_FALSE(PanelEnabled());
+    EXPECT_FALSE(window.locked) << "the elapsed time runs while the editor is open";
     return false;
   };
   Button("btnAddAbonent")->click();
@@ -124,6 +145,8 @@ TEST_F(ConsolePanelTest, AFailedAddReopensTheEditorWithTheValuesEntered) {
     seen.push_back(editor.ReadForm());
     if (seen.size() == 1) return FillAndConfirm(editor, "Школа №3");
     EXPECT_EQ(editor.mode, TFormAbonent::kShowUnchanged);
+    EXPECT_FALSE(window.locked) << "the elapsed time runs while the reopened editor is open";
+    EXPECT_FALSE(panel->HasWorker());
     editor.FormShow();
     seen.back() = editor.ReadForm();
     device->SetFaults({});  // the second try goes through
@@ -184,10 +207,30 @@ TEST_F(ConsolePanelTest, UploadsADriverFile) {
   const std::string path = std::filesystem::temp_directory_path() / "d246-panel-driver.bin";
   std::ofstream(path, std::ios::binary) << std::string(300, 'x');
   Find<QLineEdit>("edtFileDriver")->setText(QString::fromStdString(path));
+  EXPECT_EQ(panel->CloseQuestion(), QString());
   ClickAndWait("btnWriteDriver");
   EXPECT_EQ(window.LastStatus(), "Запись файла завершилась успешно");
   EXPECT_EQ(device->LastUpload().name, "m23x");
   EXPECT_EQ(device->LastUpload().data.size(), 384u);
+  EXPECT_FALSE(window.locked);
+  std::filesystem::remove(path);
+}
+
+TEST_F(ConsolePanelTest, ClosingDuringAnUploadIsAskedAbout) {
+  const std::string path = std::filesystem::temp_directory_path() / "d246-panel-close.bin";
+  std::ofstream(path, std::ios::binary) << std::string(300, 'x');
+  Find<QLineEdit>("edtFileDriver")->setText(QString::fromStdString(path));
+  sim::UploadBehaviour silent;
+  silent.invite = false;  // the upload waits for an invitation that never comes
+  device->SetUploadBehaviour(silent);
+  window.statuses.clear();
+  Button("btnWriteDriver")->click();
+  ASSERT_TRUE(panel->HasWorker());
+  EXPECT_EQ(panel->CloseQuestion().toStdString(),
+            "Идёт загрузка драйвера в консоль. Прервать загрузку и закрыть программу?");
+  ASSERT_TRUE(RunUntil([this] { return !panel->HasWorker() && PanelEnabled(); }, 60000));
+  EXPECT_EQ(window.LastStatus(), "Приёмник не присылает байты приглашения");
+  EXPECT_EQ(panel->CloseQuestion(), QString());
   std::filesystem::remove(path);
 }
 
