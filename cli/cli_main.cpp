@@ -27,6 +27,8 @@ int Run(int argc, char** argv) {
   tolva::cli::AddD246Commands(app, console);
   tolva::cli::AddT75Commands(app, console);
   tolva::cli::AddPresetsCommand(app);
+  tolva::cli::AddTraceOption(app);
+  tolva::cli::AddJournalCommand(app);
 #ifdef TOLVA_CLI_WIRING
   tolva::cli::AddWiringCommand(app);
 #endif

@@ -7,6 +7,7 @@ namespace tolva {
 ExchangeTrace::ExchangeTrace(size_t capacity) : capacity_(capacity == 0 ? 1 : capacity), ring_(capacity_) {}
 
 void ExchangeTrace::Append(TraceDirection direction, const std::string& bytes) {
+  if (!Enabled()) return;
   // The sink's lock is taken first and held throughout, so that entries reach
   // the sink in sequence order; readers of the ring wait only for the copy.
   std::lock_guard sinkLock(sinkMutex_);

@@ -4,6 +4,7 @@
 // oldest entries go first). Always on, so it must stay cheap: one short lock
 // and one copy per chunk. Workers append; the window and tolva-cli read.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,10 @@ class ExchangeTrace {
 
   explicit ExchangeTrace(size_t capacity = kDefaultCapacity);
 
+  // Nothing is recorded while off (the log is on from the start).
+  void SetEnabled(bool on) { enabled_.store(on, std::memory_order_relaxed); }
+  bool Enabled() const { return enabled_.load(std::memory_order_relaxed); }
+
   void Append(TraceDirection direction, const std::string& bytes);
   void AppendEvent(const std::string& text) { Append(TraceDirection::Event, text); }
 
@@ -47,6 +52,7 @@ class ExchangeTrace {
   void SetSink(std::function<void(const TraceEntry&)> sink);
 
  private:
+  std::atomic<bool> enabled_{true};
   mutable std::mutex mutex_;
   std::mutex sinkMutex_;
   const size_t capacity_;
