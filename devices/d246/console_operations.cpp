@@ -1,15 +1,10 @@
 #include "devices/d246/console_operations.h"
 
-#include "core/serial/secret_rules.h"
 #include "core/link/command_text.h"
 #include "devices/d246/console_parse.h"
 #include "devices/d246/cp1251.h"
 
 namespace tolva::d246 {
-
-// An abonent's administrator password ("p=" part of its parameters) never
-// shows in a status line or the exchange log.
-const SecretRegistration kSecrets{{"ABPARAMS", SecretKind::PasswordParts}};
 
 TReadSysLogD246Thread::TReadSysLogD246Thread(Shell& shell, ConsolePanelSteps& panel, TConfigD246 config)
     : TReadConfD246Thread(shell, panel, "При чтение системного журнала произошла ошибка, команда: ",
