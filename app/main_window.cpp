@@ -189,6 +189,9 @@ void TForm1::BuildMenus() {
   QAction* cables = miHelp_->addAction(U("Расшивки кабелей"));
   cables->setObjectName("miHelpItemCables");
   connect(cables, &QAction::triggered, this, [this] { miHelpItemCablesClick(); });
+  QAction* exchangeLog = miHelp_->addAction(U("Журнал обмена"));
+  exchangeLog->setObjectName("miHelpItemExchangeLog");
+  connect(exchangeLog, &QAction::triggered, this, [this] { ExchangeLog()->ShowCentredOn(this); });
   bar->setCornerWidget(helpBar_, Qt::TopRightCorner);
 }
 
@@ -200,6 +203,11 @@ void TForm1::miHelpItemSpeedClick() {
 void TForm1::miHelpItemClick() { fHelpSet_->ShowGuide(); }
 
 void TForm1::miHelpItemCablesClick() { fHelpCable_->ShowCentredOn(this); }
+
+ExchangeLogWindow* TForm1::ExchangeLog() {
+  if (!exchangeLog_) exchangeLog_ = new ExchangeLogWindow(this);
+  return exchangeLog_;
+}
 
 void TForm1::BuildPanels() {
   auto* column = static_cast<QVBoxLayout*>(central_->layout());

@@ -21,6 +21,7 @@
 #include "gui/panel_host.h"
 #include "core/ops/shell.h"
 #include "gui/qt_ui_bridge.h"
+#include "gui/exchange_log_window.h"
 #include "gui/reference/form_help_cable.h"
 #include "gui/reference/form_help_set.h"
 #include "gui/reference/form_help_speed.h"
@@ -77,6 +78,8 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   ui::TfHelpSpeed* HelpSpeed() const { return fHelpSpeed_; }
   ui::TfHelpSet* HelpSet() const { return fHelpSet_; }
   ui::TfHelpCable* HelpCable() const { return fHelpCable_; }
+  // The exchange log window, created the first time it is asked for.
+  ExchangeLogWindow* ExchangeLog();
 
   // The ports the menu lists; tests replace the system's list.
   std::function<std::vector<std::string>()> listPorts;
@@ -136,6 +139,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   ui::TfHelpSpeed* fHelpSpeed_ = nullptr;
   ui::TfHelpSet* fHelpSet_ = nullptr;
   ui::TfHelpCable* fHelpCable_ = nullptr;
+  ExchangeLogWindow* exchangeLog_ = nullptr;
 
   QMenu* miComPort_ = nullptr;
   QMenu* miDevice_ = nullptr;

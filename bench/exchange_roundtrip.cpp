@@ -2,7 +2,10 @@
 //   (a) the round trip of one ExchangeCommand against a device that answers at
 //       once, against a bare purge, write and read of the same bytes with the
 //       same device, one of each in turn;
-//   (b) the CPU time that polling a silent device for its banner costs.
+//   (b) the same round trip with the exchange log on against the log off,
+//       interleaved the same way (the log must cost at most 10 %), and the
+//       log's size after a long run (it must stay at its bound);
+//   (c) the CPU time that polling a silent device for its banner costs.
 //
 //   bench_exchange_roundtrip [--seconds N] [--exchanges N]
 
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "core/link/serial_link.h"
+#include "core/serial/exchange_trace.h"
 #include "sim/sim_device.h"
 
 namespace {
@@ -148,6 +152,43 @@ void CompareRoundTrips(int exchanges) {
   std::printf("ratio: median %.2f, interquartile range %.2f to %.2f\n", ratio.median, ratio.q1, ratio.q3);
 }
 
+// ExchangeCommand with the log on against the log off, one of each in turn.
+bool CompareLogOnAndOff(int exchanges) {
+  std::string path;
+  AnsweringDevice device(NewPty(path));
+  device.SetValue("NAME", kValue);
+  device.Start();
+  SerialLink link;
+  link.SetPortName(path);
+  if (!link.OpenPort() || !link.ConfigurePort(115200, 8, 1, 'N')) std::exit(1);
+  ExchangeTrace& trace = ProcessTrace();
+  std::vector<double> ratios;
+  std::string answer;
+  // Enough exchanges to go round the ring many times over.
+  const int total = std::max<int>(exchanges, static_cast<int>(trace.Capacity()));
+  for (int i = 0; i < total; ++i) {
+    double on = 0, off = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool onTurn = (turn == 0) == (i % 2 == 0);
+      trace.SetEnabled(onTurn);
+      const auto start = Clock::now();
+      if (!link.ExchangeCommand(kCommand, 1, answer, 5000)) std::exit(1);
+      (onTurn ? on : off) = MicrosSince(start);
+    }
+    ratios.push_back(on / off);
+  }
+  trace.SetEnabled(true);
+  link.ClosePort();
+  const Spread ratio = SpreadOf(ratios);
+  const bool met = ratio.median <= 1.1;
+  std::printf("log on / log off: median %.3f, interquartile range %.3f to %.3f (target <= 1.10): %s\n", ratio.median,
+              ratio.q1, ratio.q3, met ? "met" : "MISSED");
+  const bool bounded = trace.Size() <= trace.Capacity();
+  std::printf("log after %d exchanges: %zu entries, capacity %zu: %s\n", total, trace.Size(), trace.Capacity(),
+              bounded ? "bounded" : "NOT BOUNDED");
+  return met && bounded;
+}
+
 double DetectPollingCpuPercent(double seconds) {
   std::string path;
   AnsweringDevice device(NewPty(path));
@@ -192,6 +233,7 @@ int main(int argc, char** argv) {
   }
 
   CompareRoundTrips(exchanges);
+  CompareLogOnAndOff(exchanges);
 
   const double percent = DetectPollingCpuPercent(seconds);
   std::printf("detect polling CPU: %.3f %% of one core (target < 1 %%): %s\n", percent,

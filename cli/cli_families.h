@@ -34,5 +34,8 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console);
 // The reference: the exchange-speed table, and wiring diagrams (built with the GUI only).
 void AddPresetsCommand(CLI::App& app);
 void AddWiringCommand(CLI::App& app);
+// --trace FILE, and the provisioning journal's listing.
+void AddTraceOption(CLI::App& app);
+void AddJournalCommand(CLI::App& app);
 
 }  // namespace tolva::cli

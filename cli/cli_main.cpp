@@ -55,6 +55,8 @@ int Run(int argc, char** argv) {
   tolva::cli::AddAssv030Commands(app, console);
   tolva::cli::AddAssv030FwCommands(app, console);
   tolva::cli::AddPresetsCommand(app);
+  tolva::cli::AddTraceOption(app);
+  tolva::cli::AddJournalCommand(app);
 #ifdef TOLVA_CLI_WIRING
   tolva::cli::AddWiringCommand(app);
 #endif

@@ -15,6 +15,9 @@
 #include <iostream>
 #include <string>
 
+#include "core/serial/exchange_trace.h"
+#include "core/serial/secret_rules.h"
+#include "core/serial/trace_file.h"
 #include "core/serial/serial_port.h"
 #include "core/serial/virtual_port.h"
 #include "sim/generic_device.h"
@@ -40,6 +43,40 @@ void ListModels() {
   for (const auto& model : DevsimModels()) std::cout << model.name << "\t" << model.description << "\n";
 }
 
+// The device's side of the exchange log: what it heard and what it said.
+class TracedLine : public DeviceLine {
+ public:
+  explicit TracedLine(std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
+  int Read(uint8_t* buffer, int max, int timeoutMs) override {
+    const int n = line_->Read(buffer, max, timeoutMs);
+    if (n > 0) Trace(TraceDirection::Received, heard_, buffer, n);
+    return n;
+  }
+  void Write(const uint8_t* data, int length) override {
+    if (length > 0) Trace(TraceDirection::Sent, said_, data, length);
+    line_->Write(data, length);
+  }
+  std::optional<LineFormat> PcFormat() const override { return line_->PcFormat(); }
+  bool PcFormatMatches(const LineFormat& own) const override { return line_->PcFormatMatches(own); }
+  void HangUp() override {
+    ProcessTrace().AppendEvent("hang-up");
+    line_->HangUp();
+  }
+
+ private:
+  static void Trace(TraceDirection direction, StreamSecretMask& mask, const uint8_t* data, int length) {
+    ProcessTrace().Append(direction, mask.Next(std::string(reinterpret_cast<const char*>(data), length)));
+  }
+  std::unique_ptr<DeviceLine> line_;
+  StreamSecretMask heard_;  // one thread reads, another may write: a mask each
+  StreamSecretMask said_;
+};
+
+std::unique_ptr<DeviceLine> Traced(std::unique_ptr<DeviceLine> line, bool trace) {
+  if (!trace || !line) return line;
+  return std::make_unique<TracedLine>(std::move(line));
+}
+
 const DevsimModel* FindModel(const std::string& name) {
   for (const auto& model : DevsimModels()) {
     if (model.name == name) return &model;
@@ -56,7 +93,7 @@ void SwitchOn(SimDevice& device, int bannerDelayMs) {
   }
 }
 
-int ServeOnPty(const DevsimModel& model, int bannerDelayMs) {
+int ServeOnPty(const DevsimModel& model, int bannerDelayMs, bool trace) {
   // Signals are taken by sigwait below; the device thread must not get them.
   sigset_t signals;
   sigemptyset(&signals);
@@ -71,7 +108,7 @@ int ServeOnPty(const DevsimModel& model, int bannerDelayMs) {
     std::cerr << "tolva-devsim: " << error << "\n";
     return 1;
   }
-  auto device = model.make(std::move(line));
+  auto device = model.make(Traced(std::move(line), trace));
   SwitchOn(*device, bannerDelayMs);
   std::cout << slavePath << std::endl;
   std::cerr << "tolva-devsim: serving " << model.name << " on " << slavePath << "; kill -USR1 " << getpid()
@@ -87,9 +124,9 @@ int ServeOnPty(const DevsimModel& model, int bannerDelayMs) {
   return 0;
 }
 
-int ServeOnVirtualCable(const DevsimModel& model, int bannerDelayMs) {
+int ServeOnVirtualCable(const DevsimModel& model, int bannerDelayMs, bool trace) {
   const std::string portName = "virtual:devsim-" + model.name;
-  auto device = model.make(MakeVirtualLine(VirtualPortRegistry::Create(portName)));
+  auto device = model.make(Traced(MakeVirtualLine(VirtualPortRegistry::Create(portName)), trace));
   BlockSerial port;
   port.Connect(portName);
   if (port.LastError() != 0) {
@@ -141,6 +178,10 @@ int main(int argc, char** argv) {
   app.add_option("--banner-delay", bannerDelayMs, "announce the banner this many ms after switching on");
   app.add_flag("--virtual", virtualCable, "serve on an in-process cable; commands typed on standard input");
   app.add_flag("--list", list, "name the models there are");
+  std::string tracePath;
+  app.add_option("--trace", tracePath,
+                 "write the device's side of every exchange to FILE (- for standard error), one entry a line")
+      ->type_name("FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -162,5 +203,11 @@ int main(int argc, char** argv) {
     std::cerr << "tolva-devsim: no model '" << modelName << "' (see --list)\n";
     return kUsageError;
   }
-  return virtualCable ? ServeOnVirtualCable(*model, bannerDelayMs) : ServeOnPty(*model, bannerDelayMs);
+  std::string traceError;
+  if (!tracePath.empty() && !StartTraceFile(tracePath, traceError)) {
+    std::cerr << "tolva-devsim: " << traceError << "\n";
+    return kUsageError;
+  }
+  const bool trace = !tracePath.empty();
+  return virtualCable ? ServeOnVirtualCable(*model, bannerDelayMs, trace) : ServeOnPty(*model, bannerDelayMs, trace);
 }

@@ -22,10 +22,11 @@ inline bool HasControlCharacter(const std::string& text) { return FirstControlCh
 std::string VisibleControls(const std::string& text);
 
 // The command with the value of every secret it carries replaced by "****"
-// (so neither the secret nor its length shows): the PPP password and the PINs
-// of the GSM modems ("AT$PASSW=", "AT$SIMPIN=", "AT$SMSPIN="), and the
-// administrator password ("p=" part) of a console abonent's parameter string
-// ("AT$ABPARAMS=").
+// (so neither the secret nor its length shows), by the rules the families
+// registered (core/serial/secret_rules.h): the PPP password and the PINs of
+// the GSM modems ("AT$PASSW=", "AT$SIMPIN=", "AT$SMSPIN=" ...), the T75
+// network key, and the administrator password ("p=" part) of a console
+// abonent's parameter string ("AT$ABPARAMS=").
 std::string MaskCommandSecrets(const std::string& command);
 
 // The command as a status line or a log shows it: secrets masked, control

@@ -17,6 +17,11 @@ constexpr int kLongestAnswerBytes = 4096;
 
 PortError NotOpenError() { return {EBADF, "The serial port is not open"}; }
 
+std::string FormatName(const LineFormat& format) {
+  return std::to_string(format.baud) + " " + std::to_string(format.dataBits) + format.parity +
+         std::to_string(format.stopBits);
+}
+
 // Time length bytes take on the wire at baud (11 bits a character: start,
 // 8 data, parity, stop), rounded up.
 long long WireMs(long long length, int baud) {
@@ -81,6 +86,8 @@ void BlockSerial::Connect(const std::string& name) {
   if (!backend) {
     if (error.code == 0) error.code = ENODEV;
     lastError_ = error;
+    TraceEvent("cannot open " + name);
+    TraceError();
     return;
   }
   // A freshly opened port starts in a known line format: the last one, or
@@ -89,11 +96,16 @@ void BlockSerial::Connect(const std::string& name) {
     const LineFormat fallback;
     if (!backend->Configure(fallback, error)) {
       lastError_ = error;
+      TraceError();
       return;
     }
     format_ = fallback;
   }
   backend_ = std::move(backend);
+  portName_ = name;
+  sentMask_.Reset();
+  receivedMask_.Reset();
+  TraceEvent("opened " + name + " " + FormatName(format_));
   if (onStatus) onStatus(PortStatus::Connected);
 }
 
@@ -104,8 +116,10 @@ bool BlockSerial::Configure(int baud, int dataBits, char parity, int stopBits) {
   if (!backend_->Configure(format, error)) {
     // The port keeps its last good format, and so does the next connect.
     lastError_ = error;
+    TraceError();
     return false;
   }
+  if (!(format == format_)) TraceEvent("format " + FormatName(format));
   format_ = format;
   lastError_ = {};
   return true;
@@ -118,7 +132,10 @@ void BlockSerial::Purge() {
   if (pendingPos_ < pending_.size()) skipLf_ = false;
   pending_.clear();
   pendingPos_ = 0;
-  if (backend_) backend_->Purge();
+  if (backend_) {
+    backend_->Purge();
+    TraceEvent("purge");
+  }
 }
 
 std::string BlockSerial::ATCommand(const std::string& command, bool& atResult) {
@@ -131,8 +148,10 @@ std::string BlockSerial::ATCommand(const std::string& command, bool& atResult) {
   const int written =
       backend_->Write(reinterpret_cast<const uint8_t*>(sent.data()), sentLength,
                       DeadlineAfter(std::max(atTimeoutMs_, WriteTimeoutMs(sentLength, format_.baud))), lastError_);
+  TraceChunk(TraceDirection::Sent, reinterpret_cast<const uint8_t*>(sent.data()), written);
   if (written != sentLength) {
     if (written >= 0 && lastError_.code == 0) lastError_ = {ETIMEDOUT, "Timed out while sending to the serial port"};
+    TraceError();
     return result;
   }
 
@@ -143,6 +162,7 @@ std::string BlockSerial::ATCommand(const std::string& command, bool& atResult) {
     if (!complete) {
       // What arrived before the silence is still part of the answer.
       if (!line.empty()) result += line + "\r\n";
+      TraceError();
       return result;
     }
     if (line == command) continue;  // the echo
@@ -154,6 +174,7 @@ std::string BlockSerial::ATCommand(const std::string& command, bool& atResult) {
     if (line == "ERROR" || FinalFailureLine(line)) return result;
   }
   lastError_ = {EMSGSIZE, "The device's answer went on past " + std::to_string(kMaxAnswerBytes / 1024) + " KiB"};
+  TraceError();
   return result;
 }
 
@@ -163,8 +184,13 @@ int BlockSerial::SendBuffer(const uint8_t* data, int length) {
   skipLf_ = false;
   if (length <= 0) return 0;
   const int written = backend_->Write(data, length, DeadlineAfter(WriteTimeoutMs(length, format_.baud)), lastError_);
-  if (written < 0) return 0;
+  TraceChunk(TraceDirection::Sent, data, written);
+  if (written < 0) {
+    TraceError();
+    return 0;
+  }
   if (written < length && lastError_.code == 0) lastError_ = {ETIMEDOUT, "Timed out while sending to the serial port"};
+  TraceError();
   return written;
 }
 
@@ -179,6 +205,7 @@ int BlockSerial::RecvBuffer(uint8_t* buffer, int max, int timeoutMs) {
   while (received < max) {
     const Deadline silence = DeadlineAfter(timeoutMs);
     const int n = backend_->Read(buffer + received, max - received, std::min(silence, cap), lastError_);
+    TraceChunk(TraceDirection::Received, buffer + received, n);
     if (n < 0) break;
     if (n == 0) {
       if (cap < silence) lastError_ = {ETIMEDOUT, "The device kept sending past the receive's time limit"};
@@ -186,10 +213,12 @@ int BlockSerial::RecvBuffer(uint8_t* buffer, int max, int timeoutMs) {
     }
     received += n;
   }
+  TraceError();
   return received;
 }
 
 void BlockSerial::Close() {
+  if (backend_) TraceEvent("closed " + portName_);
   backend_.reset();
   pending_.clear();
   pendingPos_ = 0;
@@ -202,11 +231,26 @@ int BlockSerial::ReadByte(int silenceMs, Deadline overall) {
     pendingPos_ = 0;
     const Deadline silence = DeadlineAfter(silenceMs);
     const int n = backend_->Read(pending_.data(), kReadChunk, std::min(silence, overall), lastError_);
+    TraceChunk(TraceDirection::Received, pending_.data(), n);
     pending_.resize(n > 0 ? static_cast<size_t>(n) : 0);
     if (n == 0 && overall < silence) lastError_ = {ETIMEDOUT, "The device kept sending past the answer's time limit"};
     if (n <= 0) return -1;
   }
   return pending_[pendingPos_++];
+}
+
+void BlockSerial::TraceChunk(TraceDirection direction, const uint8_t* data, int length) {
+  if (length <= 0) return;
+  const std::string bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+  StreamSecretMask& mask = direction == TraceDirection::Sent ? sentMask_ : receivedMask_;
+  ProcessTrace().Append(direction, mask.Next(bytes));
+}
+
+void BlockSerial::TraceEvent(const std::string& text) { ProcessTrace().AppendEvent(text); }
+
+void BlockSerial::TraceError() {
+  if (lastError_.code == 0) return;
+  TraceEvent("error " + std::to_string(lastError_.code) + ": " + lastError_.text);
 }
 
 bool BlockSerial::ReadLine(std::string& line, int silenceMs, Deadline overall) {

@@ -11,6 +11,8 @@
 
 #include "core/serial/cancel_signal.h"
 #include "core/serial/deadline.h"
+#include "core/serial/exchange_trace.h"
+#include "core/serial/secret_rules.h"
 
 namespace tolva {
 
@@ -123,6 +125,11 @@ class BlockSerial {
   // failed or reached overall. Each wait for data lasts up to silenceMs.
   bool ReadLine(std::string& line, int silenceMs, Deadline overall);
   int ReadByte(int silenceMs, Deadline overall);  // -1 on time-out or error
+  // The exchange log's tap: every chunk that crossed the port, secrets masked
+  // per line as the chunk is recorded, and the port's events.
+  void TraceChunk(TraceDirection direction, const uint8_t* data, int length);
+  void TraceEvent(const std::string& text);
+  void TraceError();
 
   std::shared_ptr<CancelSignal> cancel_;
   std::unique_ptr<PortBackend> backend_;
@@ -132,6 +139,9 @@ class BlockSerial {
   std::vector<uint8_t> pending_;  // bytes read but not consumed yet
   size_t pendingPos_ = 0;
   bool skipLf_ = false;           // a CR ended the last line; drop a following LF
+  std::string portName_;
+  StreamSecretMask sentMask_;
+  StreamSecretMask receivedMask_;
 };
 
 }  // namespace tolva

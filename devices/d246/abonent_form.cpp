@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/serial/secret_rules.h"
 #include "core/link/answer_text.h"
 #include "core/link/command_text.h"
 #include "core/link/text_pattern.h"
 #include "devices/d246/console_parse.h"
 
 namespace tolva::d246 {
+
+// An abonent's administrator password ("p=" part of its parameters) never
+// shows in a status line or the exchange log.
+const SecretRegistration kSecrets{{"ABPARAMS", SecretKind::PasswordParts}};
 namespace {
 
 constexpr size_t kM23xPasswordLength = 6;

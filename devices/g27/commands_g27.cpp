@@ -2,11 +2,15 @@
 
 #include <array>
 
+#include "core/serial/secret_rules.h"
 #include "core/link/command_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 
 namespace tolva::g27 {
+
+// The PPP password and the two PINs never show in a status line or the exchange log.
+const SecretRegistration kSecrets{{"PASSW"}, {"SIMPIN"}, {"SMSPIN"}};
 
 namespace {
 

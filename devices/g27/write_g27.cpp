@@ -1,8 +1,26 @@
 #include "devices/g27/write_g27.h"
 
 #include "core/link/model_codes.h"
+#include "core/journal/journal.h"
 
 namespace tolva::g27 {
+
+namespace {
+// What the write changed, for the provisioning journal.
+JournalRecord JournalRecordOf(const WriteInput& input, const std::string& port, Model model,
+                              const std::vector<WriteCommand>& steps) {
+  const TSettingsG27& c = input.current;
+  const std::map<std::string, std::string> before{
+      {"APN", c.Apn},         {"KEEPALIVE", c.KeepAlive}, {"SERVER1", c.Server},    {"SERVER2", c.Server},
+      {"LOGIN", c.Login},     {"PASSW", c.Password},      {"DEVMODE", c.DevMode},   {"CTIMEOUT", c.CTimeout},
+      {"TCPPORT", c.TcpPort}, {"WPWRUP", c.WPwrUp},       {"INITTIME", c.InitTime}, {"PWRDNTIME", c.PwrDnTime},
+      {"ACTPORT", c.ActPort}, {"SIMPIN", c.SimPin},       {"SMSPIN", c.SmsPin},     {"MONITOR", c.Monitor}};
+  std::vector<std::string> sent;
+  for (const WriteCommand& step : steps) sent.push_back(step.command);
+  const char* name = model == Model::H48 ? "H48" : model == Model::G27Nano ? "G27 Nano" : "G27";
+  return {"", port, name, c.Imei, c.Version, ChangesFromCommands(sent, before)};
+}
+}  // namespace
 
 TWriteConfG27newThread::TWriteConfG27newThread(Shell& shell, G27PanelSteps& panel, WriteInput input)
     : TReadConfG27newThread(shell, panel, kWriteErrorPrefix), input_(std::move(input)) {}
@@ -31,6 +49,10 @@ void TWriteConfG27newThread::Execute() {
   Sync([this] { panel_.ClearChangeMarks(); });
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
+  // A journal that cannot be kept leaves the write done and says so.
+  const std::string note = RecordInJournal(JournalRecordOf(input_, link.PortName(), shell.SelectedModel(),
+                                                           BuildWriteCommands(input_, link.DetectedModel())));
+  if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 
 }  // namespace tolva::g27

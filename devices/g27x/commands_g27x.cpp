@@ -1,10 +1,14 @@
 #include "devices/g27x/commands_g27x.h"
 
+#include "core/serial/secret_rules.h"
 #include "core/link/command_text.h"
 
 #include "core/settings/presets.h"
 
 namespace tolva::g27x {
+
+// The SMS PIN and each SIM's PIN and PPP password never show in a status line or the exchange log.
+const SecretRegistration kSecrets{{"SMSPIN"}, {"SIM1PIN"}, {"SIM2PIN"}, {"SIM1PASSW"}, {"SIM2PASSW"}};
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "devices/g27x/write_g27x.h"
 
+#include "core/journal/journal.h"
+
 namespace tolva::g27x {
 
 TWriteConfG27XThread::TWriteConfG27XThread(Shell& shell, G27XPanelSteps& panel, WriteInput input)
@@ -37,6 +39,10 @@ void TWriteConfG27XThread::Execute() {
   Sync([this] { panel_.ClearChangeMarks(); });
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
+  // The provisioning journal; one that cannot be kept leaves the write done and says so.
+  const std::string note = RecordInJournal({"", link.PortName(), "G27X", input_.edited.Imei, input_.edited.Version,
+                                            ChangesFromCommands(plan.commands, {})});
+  if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 
 }  // namespace tolva::g27x

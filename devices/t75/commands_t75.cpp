@@ -1,8 +1,12 @@
 #include "devices/t75/commands_t75.h"
 
+#include "core/serial/secret_rules.h"
 #include "core/settings/presets.h"
 
 namespace tolva::t75 {
+
+// The radio network's key never shows in a status line or the exchange log.
+const SecretRegistration kSecrets{{"NETKEY"}};
 
 std::string PortSettingsString(const PortSelection& port) {
   static const char* const bits[] = {"7,", "8,"};

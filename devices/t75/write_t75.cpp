@@ -1,5 +1,7 @@
 #include "devices/t75/write_t75.h"
 
+#include "core/journal/journal.h"
+
 namespace tolva::t75 {
 
 namespace {
@@ -26,6 +28,12 @@ void TWriteConfT75Thread::Execute() {
   Sync([this] { panel_.ClearChangeMarks(); });
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
+  // The provisioning journal; one that cannot be kept leaves the write done and says so.
+  std::vector<std::string> sent;
+  for (const WriteCommand& step : BuildWriteCommands(input_)) sent.push_back(step.command);
+  const std::string note = RecordInJournal(
+      {"", link.PortName(), "T75", input_.edited.Imei, input_.edited.Version, ChangesFromCommands(sent, {})});
+  if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 
 }  // namespace tolva::t75

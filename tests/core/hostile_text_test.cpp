@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/serial/secret_rules.h"
 #include "core/link/command_text.h"
 #include "core/link/text_pattern.h"
 #include "core/serial/port_access.h"
@@ -72,6 +73,10 @@ TEST(CommandText, ControlCharactersAreFoundAndWrittenOut) {
     EXPECT_EQ(VisibleControls(c.text), c.visible);
   }
 }
+
+// The families register their secrets beside their commands; this test
+// links none of them, so it registers the same names itself.
+const SecretRegistration kFamilySecrets{{"PASSW"}, {"SIMPIN"}, {"SMSPIN"}, {"ABPARAMS", SecretKind::PasswordParts}};
 
 // The value of a secret is replaced whole, so its length does not show either.
 TEST(CommandText, SecretsAreMaskedWhereverACommandIsShown) {

@@ -1,0 +1,88 @@
+// tolva-cli journal: the provisioning journal, every write a device took.
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "cli/cli_families.h"
+#include "cli/device_text.h"
+#include "core/journal/journal.h"
+
+namespace tolva::cli {
+
+namespace {
+
+struct JournalOptions {
+  std::string since;
+  bool json = false;
+};
+
+std::string Text(const nlohmann::json& record, const char* key) {
+  const auto it = record.find(key);
+  return it != record.end() && it->is_string() ? PrintableText(it->get<std::string>()) : std::string();
+}
+
+// "2026-12-17T01:02:03Z  /dev/ttyUSB0  G27  356938035643809  5.3.4724  APN: a -> b; PASSW: **** -> ****"
+std::string RecordLine(const nlohmann::json& record) {
+  std::string line = Text(record, "time") + "  " + Text(record, "port") + "  " + Text(record, "model") + "  " +
+                     Text(record, "serial") + "  " + Text(record, "firmware") + "  ";
+  bool first = true;
+  const auto changes = record.find("changes");
+  if (changes != record.end() && changes->is_array()) {
+    for (const auto& change : *changes) {
+      if (!change.is_object()) continue;
+      if (!first) line += "; ";
+      first = false;
+      line += Text(change, "field") + ": " + Text(change, "old") + " -> " + Text(change, "new");
+    }
+  }
+  return line;
+}
+
+int ListJournal(const JournalOptions& options) {
+  const std::string path = JournalPath();
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::cerr << "Журнал настройки пуст: " << PrintableText(path) << std::endl;
+    return 0;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(file, line)) {
+    ++number;
+    if (line.empty()) continue;
+    const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    if (record.is_discarded() || !record.is_object()) {
+      std::cerr << PrintableText(path) << ":" << number << ": запись повреждена, пропущена" << std::endl;
+      continue;
+    }
+    // Times are UTC in ISO form, so comparing the text compares the times.
+    if (!options.since.empty() && Text(record, "time") < options.since) continue;
+    std::cout << (options.json ? record.dump() : RecordLine(record)) << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AddJournalCommand(CLI::App& app) {
+  auto options = std::make_shared<JournalOptions>();
+  CLI::App* journal = app.add_subcommand("journal", "list the provisioning journal: every write a device took");
+  journal
+      ->add_option("--since", options->since, "only the records from DATE on (YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ, UTC)")
+      ->type_name("DATE")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            static const std::regex date(R"(\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2})?Z?)?)");
+            return std::regex_match(value, date) ? std::string() : "not a date: " + value;
+          },
+          "DATE"));
+  journal->add_flag("--json", options->json, "one JSON object a line, as the journal keeps them");
+  journal->callback([options] {
+    const int code = ListJournal(*options);
+    if (code != 0) throw CLI::RuntimeError(code);
+  });
+}
+
+}  // namespace tolva::cli

@@ -1,0 +1,165 @@
+#include "core/journal/journal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "core/serial/secret_rules.h"
+
+namespace tolva {
+
+namespace {
+
+std::mutex& PathMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& PathOverride() {
+  static std::string path;
+  return path;
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// JSON string contents: quotes, backslashes and control characters escaped;
+// other bytes pass as they are (the values are UTF-8 or ASCII).
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (code < 32 || code == 127) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The value as the registered rules show it when NAME sets it.
+std::string MaskedValue(const std::string& field, const std::string& value) {
+  const std::string prefix = "AT$" + field + "=";
+  const std::string masked = MaskSecretsInLine(prefix + value);
+  return masked.size() >= prefix.size() ? masked.substr(prefix.size()) : masked;
+}
+
+}  // namespace
+
+std::string JournalPath() {
+  {
+    std::lock_guard lock(PathMutex());
+    if (!PathOverride().empty()) return PathOverride();
+  }
+  const std::string injected = Env("TOLVA_JOURNAL");
+  if (!injected.empty()) return injected;
+#ifdef _WIN32
+  return Env("APPDATA") + "\\tolva\\journal.jsonl";
+#else
+  const std::string data = Env("XDG_DATA_HOME");
+  if (!data.empty()) return data + "/tolva/journal.jsonl";
+  return Env("HOME") + "/.local/share/tolva/journal.jsonl";
+#endif
+}
+
+void SetJournalPath(const std::string& path) {
+  std::lock_guard lock(PathMutex());
+  PathOverride() = path;
+}
+
+std::string JournalFolder() { return std::filesystem::path(JournalPath()).parent_path().string(); }
+
+std::string UtcTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::vector<JournalChange> ChangesFromCommands(const std::vector<std::string>& commands,
+                                               const std::map<std::string, std::string>& before) {
+  std::vector<JournalChange> changes;
+  for (const auto& command : commands) {
+    if (command.rfind("AT$", 0) != 0) continue;
+    const size_t equals = command.find('=');
+    if (equals == std::string::npos) continue;
+    JournalChange change;
+    change.field = command.substr(3, equals - 3);
+    change.newValue = MaskedValue(change.field, command.substr(equals + 1));
+    const auto old = before.find(change.field);
+    if (old != before.end()) change.oldValue = MaskedValue(change.field, old->second);
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+std::string JournalLine(const JournalRecord& record) {
+  std::string line = "{\"time\":" + JsonText(record.time.empty() ? UtcTimeNow() : record.time) +
+                     ",\"port\":" + JsonText(record.port) + ",\"model\":" + JsonText(record.model) +
+                     ",\"serial\":" + JsonText(record.serial) + ",\"firmware\":" + JsonText(record.firmware) +
+                     ",\"changes\":[";
+  bool first = true;
+  for (const auto& change : record.changes) {
+    if (!first) line += ',';
+    first = false;
+    line += "{\"field\":" + JsonText(change.field) + ",\"old\":" +
+            JsonText(MaskedValue(change.field, change.oldValue)) + ",\"new\":" +
+            JsonText(MaskedValue(change.field, change.newValue)) + "}";
+  }
+  return line + "]}";
+}
+
+bool AppendJournal(const JournalRecord& record, std::string& error) {
+  const std::string path = JournalPath();
+  std::error_code code;
+  const auto folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, code);
+  if (code) {
+    error = path + ": " + code.message();
+    return false;
+  }
+  // Two writes finishing at once (window and tolva-cli) each append whole lines.
+  static std::mutex appendMutex;
+  std::lock_guard lock(appendMutex);
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string line = JournalLine(record) + "\n";
+  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+  const int writeErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    error = path + ": " + std::strerror(written ? errno : writeErrno);
+    return false;
+  }
+  return true;
+}
+
+std::string RecordInJournal(const JournalRecord& record) {
+  std::string error;
+  if (AppendJournal(record, error)) return "";
+  return "журнал настройки не записан: " + error;
+}
+
+}  // namespace tolva

@@ -1,0 +1,141 @@
+#include "core/serial/secret_rules.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace tolva {
+
+namespace {
+
+constexpr const char* kMask = "****";
+
+std::mutex& RulesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<SecretRule>& Rules() {
+  static std::vector<SecretRule> rules;
+  return rules;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+size_t FindIgnoringCase(const std::string& text, const std::string& what, size_t from = 0) {
+  if (what.empty() || text.size() < what.size()) return std::string::npos;
+  for (size_t at = from; at + what.size() <= text.size(); ++at) {
+    bool same = true;
+    for (size_t i = 0; i < what.size() && same; ++i) same = Upper(text[at + i]) == Upper(what[i]);
+    if (same) return at;
+  }
+  return std::string::npos;
+}
+
+// "p=654321h;a=f" -> "p=****;a=f": every part named p, as the console reads it.
+std::string MaskPasswordParts(const std::string& params) {
+  std::string out;
+  size_t start = 0;
+  while (true) {
+    const size_t end = params.find(';', start);
+    const std::string part = params.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t equals = part.find('=');
+    const std::string name = equals == std::string::npos ? part : part.substr(0, equals);
+    if (equals != std::string::npos && (name == "p" || name == "P")) {
+      out += part.substr(0, equals + 1) + kMask;
+    } else {
+      out += part;
+    }
+    if (end == std::string::npos) return out;
+    out += ';';
+    start = end + 1;
+  }
+}
+
+// Where the secret value starts in line under rule, or npos. A command sets it
+// ("AT$NAME="), an answer reports it ("NAME:" with or without "$" or "+").
+size_t ValueStart(const std::string& line, const SecretRule& rule) {
+  const size_t command = FindIgnoringCase(line, "AT$" + rule.name + "=");
+  if (command != std::string::npos) return command + rule.name.size() + 4;
+  for (size_t at = FindIgnoringCase(line, rule.name + ":"); at != std::string::npos;
+       at = FindIgnoringCase(line, rule.name + ":", at + 1)) {
+    // A whole name only: "SIMPIN:" must not count as "PIN:".
+    const bool starts = at == 0 || line[at - 1] == '$' || line[at - 1] == '+' || line[at - 1] == ' ';
+    if (starts) return at + rule.name.size() + 1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+void RegisterSecret(const SecretRule& rule) {
+  std::lock_guard lock(RulesMutex());
+  auto& rules = Rules();
+  const bool known = std::any_of(rules.begin(), rules.end(), [&](const SecretRule& r) { return r.name == rule.name; });
+  if (!known && !rule.name.empty()) rules.push_back(rule);
+}
+
+std::vector<SecretRule> RegisteredSecrets() {
+  std::lock_guard lock(RulesMutex());
+  return Rules();
+}
+
+std::string MaskSecretsInLine(const std::string& line) {
+  // Copied under the lock so that a registration on another thread is safe.
+  std::vector<SecretRule> rules;
+  {
+    std::lock_guard lock(RulesMutex());
+    rules = Rules();
+  }
+  for (const auto& rule : rules) {
+    const size_t start = ValueStart(line, rule);
+    if (start == std::string::npos) continue;
+    const std::string head = line.substr(0, start);
+    if (rule.kind == SecretKind::PasswordParts) return head + MaskPasswordParts(line.substr(start));
+    // An answer keeps its space after the colon: "PASSW: ****".
+    const bool space = start < line.size() && line[start] == ' ' && head.back() == ':';
+    return head + (space ? " " : "") + kMask;
+  }
+  return line;
+}
+
+std::string StreamSecretMask::Next(const std::string& piece) {
+  // A device that streams without ever ending a line must not grow the state:
+  // past this length a line with no secret keeps only its tail (longer than
+  // any name), and one whose secret has begun hides everything to its end.
+  constexpr size_t kLongLine = 1024;
+  constexpr size_t kKeptTail = 64;
+  std::string out;
+  size_t from = 0;
+  while (from < piece.size()) {
+    const size_t end = piece.find_first_of("\r\n", from);
+    if (!hidingRest_) {
+      line_ += piece.substr(from, end == std::string::npos ? std::string::npos : end - from);
+      // Masking only ever replaces a line's tail, so what was given out
+      // earlier is a prefix of the new masked form.
+      const std::string masked = MaskSecretsInLine(line_);
+      if (masked.size() > shownLength_) out += masked.substr(shownLength_);
+      shownLength_ = std::max(shownLength_, masked.size());
+      if (line_.size() > kLongLine) {
+        if (masked != line_) {
+          hidingRest_ = true;
+        } else {
+          line_.erase(0, line_.size() - kKeptTail);
+          shownLength_ = line_.size();
+        }
+      }
+    }
+    if (end == std::string::npos) break;
+    out += piece[end];
+    Reset();
+    from = end + 1;
+  }
+  return out;
+}
+
+void StreamSecretMask::Reset() {
+  line_.clear();
+  shownLength_ = 0;
+  hidingRest_ = false;
+}
+
+}  // namespace tolva

@@ -1,0 +1,157 @@
+#include "gui/exchange_log_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/journal/journal.h"
+#include "gui/widget_text.h"
+
+namespace tolva {
+
+using ui::U;
+
+ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
+    : QWidget(parent, Qt::Window), trace_(trace) {
+  setObjectName("ExchangeLogWindow");
+  setWindowTitle(U("Журнал обмена"));
+  resize(820, 520);
+
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName("LogText");
+  text_->setReadOnly(true);
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  text_->setMaximumBlockCount(static_cast<int>(trace_.Capacity()));
+
+  hexBox_ = new QCheckBox(U("Байты в HEX"), this);
+  hexBox_->setObjectName("HexBox");
+  followBox_ = new QCheckBox(U("Следить за концом"), this);
+  followBox_->setObjectName("FollowBox");
+  followBox_->setChecked(true);
+  auto* save = new QPushButton(U("Сохранить..."), this);
+  save->setObjectName("SaveButton");
+  auto* copy = new QPushButton(U("Копировать"), this);
+  copy->setObjectName("CopyButton");
+  auto* clear = new QPushButton(U("Очистить"), this);
+  clear->setObjectName("ClearButton");
+  auto* journal = new QPushButton(U("Папка журнала настройки"), this);
+  journal->setObjectName("JournalFolderButton");
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(hexBox_);
+  buttons->addWidget(followBox_);
+  buttons->addStretch();
+  buttons->addWidget(journal);
+  buttons->addWidget(save);
+  buttons->addWidget(copy);
+  buttons->addWidget(clear);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(text_);
+  column->addLayout(buttons);
+
+  connect(hexBox_, &QCheckBox::toggled, this, [this] { Rebuild(); });
+  connect(followBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+  });
+  connect(save, &QPushButton::clicked, this, [this] { Save(); });
+  connect(copy, &QPushButton::clicked, this, [this] { Copy(); });
+  connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
+  connect(journal, &QPushButton::clicked, this, [this] { OpenJournalFolder(); });
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(kBatchMs);
+  connect(timer_, &QTimer::timeout, this, [this] { TakeNewEntries(); });
+  timer_->start();
+  TakeNewEntries();
+}
+
+void ExchangeLogWindow::ShowCentredOn(QWidget* owner) {
+  if (owner && !isVisible()) move(owner->geometry().center() - rect().center());
+  show();
+  raise();
+  activateWindow();
+}
+
+void ExchangeLogWindow::TakeNewEntries() {
+  const std::vector<TraceEntry> fresh = trace_.Since(lastSequence_);
+  if (fresh.empty()) return;
+  lastSequence_ = fresh.back().sequence;
+  const bool hex = hexBox_->isChecked();
+  QString batch;
+  for (const TraceEntry& entry : fresh) {
+    entries_.push_back(entry);
+    if (!batch.isEmpty()) batch += '\n';
+    batch += QString::fromStdString(TraceLine(entry, hex));
+  }
+  while (entries_.size() > trace_.Capacity()) entries_.pop_front();
+  // One append a batch: the view lays out once, however many entries came.
+  text_->appendPlainText(batch);
+  if (followBox_->isChecked()) text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+}
+
+QString ExchangeLogWindow::LogText() const {
+  QString text;
+  const bool hex = hexBox_->isChecked();
+  for (const TraceEntry& entry : entries_) text += QString::fromStdString(TraceLine(entry, hex)) + '\n';
+  return text;
+}
+
+void ExchangeLogWindow::Rebuild() {
+  QString text = LogText();
+  text.chop(1);
+  text_->setPlainText(text);
+  if (followBox_->isChecked()) text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+}
+
+bool ExchangeLogWindow::SaveTo(const QString& path, QString& error) const {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    error = file.errorString();
+    return false;
+  }
+  const QByteArray bytes = LogText().toUtf8();
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+void ExchangeLogWindow::Save() {
+  const QString path = QFileDialog::getSaveFileName(this, U("Сохранить журнал обмена"),
+                                                    QDir::homePath() + "/tolva-exchange.log",
+                                                    U("Текстовые файлы (*.log *.txt)"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SaveTo(path, error)) QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
+}
+
+void ExchangeLogWindow::Copy() { QApplication::clipboard()->setText(LogText()); }
+
+void ExchangeLogWindow::Clear() {
+  // Later entries still come: only what is shown now goes.
+  entries_.clear();
+  text_->clear();
+}
+
+void ExchangeLogWindow::OpenJournalFolder() {
+  const QString folder = QString::fromStdString(JournalFolder());
+  QDir().mkpath(folder);
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace tolva

@@ -1,0 +1,47 @@
+#pragma once
+// The exchange log window: what went over the wire, live. Non-modal; it takes
+// new entries from the process's log in batches on a timer, so a running
+// exchange never waits for it.
+
+#include <QWidget>
+#include <cstdint>
+#include <deque>
+
+#include "core/serial/exchange_trace.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+class QTimer;
+
+namespace tolva {
+
+class ExchangeLogWindow : public QWidget {
+ public:
+  explicit ExchangeLogWindow(QWidget* parent = nullptr, ExchangeTrace& trace = ProcessTrace());
+
+  void ShowCentredOn(QWidget* owner);
+  // Takes what was appended since the last batch (the timer calls it).
+  void TakeNewEntries();
+  // The shown log as text, one entry a line.
+  QString LogText() const;
+  bool SaveTo(const QString& path, QString& error) const;
+
+  static constexpr int kBatchMs = 200;
+
+ private:
+  void Rebuild();
+  void Save();
+  void Copy();
+  void Clear();
+  void OpenJournalFolder();
+
+  ExchangeTrace& trace_;
+  std::deque<TraceEntry> entries_;  // at most the log's capacity
+  uint64_t lastSequence_ = 0;
+  QPlainTextEdit* text_;
+  QCheckBox* hexBox_;
+  QCheckBox* followBox_;
+  QTimer* timer_;
+};
+
+}  // namespace tolva
