@@ -51,16 +51,28 @@ std::string MaskPasswordParts(const std::string& params) {
   }
 }
 
+bool IsItemSeparator(char c) { return c == ',' || c == ';' || c == ' ' || c == '\t'; }
+
 // Where the secret value starts in line under rule, or npos. A command sets it
-// ("AT$NAME="), an answer reports it ("NAME:" with or without "$" or "+").
+// ("AT$NAME=", "AT%NAME=", "AT+NAME="), an answer reports it ("NAME:" after
+// "$", "%", "+" or a blank), an item list carries it ("..., name=value, ...").
 size_t ValueStart(const std::string& line, const SecretRule& rule) {
-  const size_t command = FindIgnoringCase(line, "AT$" + rule.name + "=");
-  if (command != std::string::npos) return command + rule.name.size() + 4;
+  if (rule.kind == SecretKind::NamedItem) {
+    const std::string item = rule.name + "=";
+    for (size_t at = FindIgnoringCase(line, item); at != std::string::npos; at = FindIgnoringCase(line, item, at + 1)) {
+      if (at == 0 || IsItemSeparator(line[at - 1])) return at + item.size();
+    }
+    return std::string::npos;
+  }
+  for (const char* prefix : {"AT$", "AT%", "AT+"}) {
+    const size_t command = FindIgnoringCase(line, prefix + rule.name + "=");
+    if (command != std::string::npos) return command + rule.name.size() + 4;
+  }
   for (size_t at = FindIgnoringCase(line, rule.name + ":"); at != std::string::npos;
        at = FindIgnoringCase(line, rule.name + ":", at + 1)) {
     // A whole name only: "SIMPIN:" must not count as "PIN:".
-    const bool starts = at == 0 || line[at - 1] == '$' || line[at - 1] == '+' || line[at - 1] == ' ';
-    if (starts) return at + rule.name.size() + 1;
+    const char before = at == 0 ? ' ' : line[at - 1];
+    if (before == '$' || before == '%' || before == '+' || before == ' ') return at + rule.name.size() + 1;
   }
   return std::string::npos;
 }

@@ -13,11 +13,12 @@ namespace tolva {
 
 enum class SecretKind {
   WholeValue,    // everything after "=" (or after the answer's ":") is the secret
-  PasswordParts  // a "name=value;..." parameter string whose "p" parts are secret
+  PasswordParts,  // a "name=value;..." parameter string whose "p" parts are secret
+  NamedItem       // an item "name=value" in a line of such items: the value and the rest of the line
 };
 
 struct SecretRule {
-  std::string name;  // "PASSW": commands "AT$PASSW=", answers "PASSW:"
+  std::string name;  // "PASSW": commands "AT$PASSW=" (or AT% / AT+), answers "PASSW:"; an item "password="
   SecretKind kind = SecretKind::WholeValue;
 };
 

@@ -1,10 +1,16 @@
 #include "devices/assv030/commands_assv030.h"
 
 #include "core/link/answer_text.h"
+#include "core/serial/secret_rules.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 
 namespace tolva::assv030 {
+
+namespace {
+// The GPRS password and the SIM PIN go out as "AT$PASSW=" and "AT$SIMPIN=".
+const SecretRegistration kSecrets{{"PASSW"}, {"SIMPIN"}};
+}  // namespace
 
 MeterChoice ChooseMeter(const TSettingsASSV30& read, int lastMeterIndex) {
   const std::optional<int> profile = ParseWholeNumber(read.Profile);

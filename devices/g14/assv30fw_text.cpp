@@ -4,11 +4,15 @@
 #include <optional>
 
 #include "core/link/answer_text.h"
+#include "core/serial/secret_rules.h"
 #include "core/settings/port_codes.h"
 
 namespace tolva {
 
 namespace {
+
+// The settings line reports the GPRS password as an item "password=...".
+const SecretRegistration kSecrets{{"password", SecretKind::NamedItem}};
 
 constexpr int kHighestListedSpeedIndex = 9;  // the panel's speed list ends at 115200
 

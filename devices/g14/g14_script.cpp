@@ -1,8 +1,14 @@
 #include "devices/g14/g14_script.h"
 
+#include "core/serial/secret_rules.h"
+
 namespace tolva {
 
 namespace {
+
+// The PPP login and password go out in "AT%CGPCO=1,\"login,password\",1".
+const SecretRegistration kSecrets{{"CGPCO"}};
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "devices/g27/write_g27.h"
 
-#include "core/link/model_codes.h"
 #include "core/journal/journal.h"
+#include "core/link/model_codes.h"
 
 namespace tolva::g27 {
 

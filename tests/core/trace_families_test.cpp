@@ -17,6 +17,8 @@
 #include "core/serial/virtual_port.h"
 #include "devices/d246/abonent_form.h"
 #include "devices/d246/xmodem.h"
+#include "devices/g14/assv30fw_text.h"
+#include "devices/g14/g14_script.h"
 #include "devices/g27x/commands_g27x.h"
 #include "devices/switch/switch_frame.h"
 #include "devices/t75/commands_t75.h"
@@ -160,6 +162,9 @@ TEST(TraceSecrets, EveryFamilysSecretsAreMaskedInCommandsAndAnswers) {
   d246::TAbonent abonent;
   ASSERT_EQ(d246::ConfirmAbonent(form, abonent), "");
   ASSERT_NE(abonent.Params.find("p=654321"), std::string::npos) << abonent.Params;
+  // The firmware-mode adapter's settings line, as its parser reads it.
+  const std::string vzlRead = "apn=internet,login=user,password=fw-pw,baudrate=9600";
+  ASSERT_EQ(ParseVzlRead(vzlRead).Password, "fw-pw");
   const struct {
     std::string text;
     std::string secret;
@@ -179,6 +184,10 @@ TEST(TraceSecrets, EveryFamilysSecretsAreMaskedInCommandsAndAnswers) {
       {"NETKEY: net-key-1\r\n", "net-key-1", "NETKEY: ****\r\n"},
       {"AT$ABPARAMS=n=5;p=654321h;a=f\r", "654321h", "AT$ABPARAMS=n=5;p=****;a=f\r"},
       {"AT$ABPARAMS=" + abonent.Params + "\r", "654321", ""},
+      {PcoCommand("user,g14-pw") + "\r", "g14-pw", "AT%CGPCO=****\r"},
+      {"%CGPCO: 1,\"user,g14-pw\",1\r\n", "g14-pw", "%CGPCO: ****\r\n"},
+      {vzlRead + "\r\n", "fw-pw", "apn=internet,login=user,password=****\r\n"},
+      {"AT$VZLWRITE=baudrate=9600,charsize=8\r", "", "AT$VZLWRITE=baudrate=9600,charsize=8\r"},
       {"AT$APN=internet\r", "", "AT$APN=internet\r"},
   };
   for (const auto& c : cases) {
