@@ -9,6 +9,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "devices/switch/switch_operations.h"
 #include "devices/switch/switch_port_text.h"
 
@@ -25,17 +26,16 @@ class ConsoleSwitchPorts : public s54::SwitchPanelSteps {
   void ApplyPortSettings() override {}
   void EndOperation() override {}
 
-  nlohmann::ordered_json ToJson() const {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  // Port1..Port4, each a line format.
+  Json ToJson() const {
+    Json j;
+    j["Model"] = "s54";
     for (int port = 1; port <= 4; ++port) {
       const s54::SwitchPortSettings& s = ports[port - 1];
-      list.push_back({{"port", port},
-                      {"speed", s54::SpeedOfIndex(s.speed)},
-                      {"dataBits", s54::DataBitsOfIndex(s.dataBits)},
-                      {"stopBits", s54::StopBitsOfIndex(s.stopBits)},
-                      {"parity", s54::ParityOfIndex(s.parity)}});
+      j["Port" + std::to_string(port)] = LineFormat(s54::SpeedOfIndex(s.speed), s54::DataBitsOfIndex(s.dataBits),
+                                                   s54::ParityOfIndex(s.parity), s54::StopBitsOfIndex(s.stopBits));
     }
-    return list;
+    return j;
   }
 
   std::array<s54::SwitchPortSettings, 4> ports{};
