@@ -15,6 +15,7 @@
 #include "sim/assv030/assv030_core_device.h"
 #include "sim/g27/g27_device.h"
 #include "sim/g27x/g27x_device.h"
+#include "sim/switch/switch_device.h"
 #include "sim/t75/t75_device.h"
 #include "tests/cli/cli_process.h"
 
@@ -142,6 +143,42 @@ TEST_F(CliJsonTest, WhatAReadPrintsWritesBackWithNothingSentAndOneChangeSendsOnl
     EXPECT_NE(process_->Err().find("Version"), std::string::npos) << process_->Err();
     device_->Stop();
   }
+}
+
+// The switch speaks frames, not commands: what it holds and how many requests it had tell what was sent.
+TEST_F(CliJsonTest, TheSwitchsReadWritesBackWithNothingSentAndAChangedPortSetsOnlyThatPort) {
+  std::string error;
+  auto line = sim::MakePtyLine(path_, error);
+  ASSERT_NE(line, nullptr) << error;
+  auto unit = std::make_unique<sim::SimSwitch>(std::move(line));
+  sim::SimSwitch& device = *unit;
+  device_ = std::move(unit);
+  device.Start();
+  const Family s54{"s54", {"--model", "s54"}, false, nullptr, "", nullptr, {}};
+
+  CliEnd end = Run(s54, "read");
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.code, 0) << process_->Err();
+  nlohmann::ordered_json read = nlohmann::ordered_json::parse(process_->Out());
+  const size_t readRequests = device.Requests().size();
+  const auto before = device.Ports();
+
+  WriteFile(read.dump());
+  end = Run(s54, "write", {"--json", file_.string()});
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0) << process_->Err();
+  EXPECT_NE(process_->Err().find(kNothingToWrite), std::string::npos) << process_->Err();
+  EXPECT_EQ(device.Requests().size(), 2 * readRequests) << "only the read";
+
+  read["Port3"]["Speed"] = read["Port3"]["Speed"] == 19200 ? 38400 : 19200;
+  WriteFile(read.dump());
+  end = Run(s54, "write", {"--json", file_.string()});
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0) << process_->Err();
+  const auto after = device.Ports();
+  for (int port : {0, 1, 3}) EXPECT_EQ(after[port], before[port]) << "port " << port + 1;
+  EXPECT_NE(after[2].speedCode, before[2].speedCode);
+  EXPECT_EQ(after[2].dataBits, before[2].dataBits);
 }
 
 TEST_F(CliJsonTest, AFileNotInTheReadsFormIsRefusedBeforeThePortIsOpened) {
