@@ -1,10 +1,12 @@
 // tolva-cli assv030 read|write: the ASSV030 core-mode settings without the panel.
 #include <iostream>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
@@ -33,45 +35,39 @@ class ConsoleAssv030Panel : public Assv030PanelSteps {
   TSettingsASSV30 record;
 };
 
-// Absent values are null; numbers the adapter gives as numbers are printed as numbers.
-nlohmann::ordered_json Text(const std::string& value) {
-  return value.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(value);
-}
-nlohmann::ordered_json Number(const std::string& value) {
-  const std::optional<int> number = ParseWholeNumber(value);
-  if (number) return *number;
-  return Text(value);
-}
+int WholeOr(const std::string& text) { return ParseWholeNumber(text).value_or(-1); }
 
 // The GPRS password is printed only when asked for.
-nlohmann::ordered_json ToJson(const TSettingsASSV30& s, int bannerCode, bool showSecrets) {
-  nlohmann::ordered_json j;
+Json ToJson(const TSettingsASSV30& s, int bannerCode, bool showSecrets) {
+  Json j;
   j["Model"] = NameOfModel(Model::Assv030);
   j["BannerCode"] = bannerCode;
-  j["Imei"] = Text(s.Imei);
-  j["Version"] = Text(s.Version);
-  j["DeviceIndex"] = s.DeviceIndex;
-  j["Profile"] = Number(s.Profile);
-  j["Speed"] = Number(s.Speed);
-  j["DataBits"] = Number(s.DataBits);
-  j["Parity"] = Text(s.Parity);
-  j["StopBits"] = Number(s.StopBits);
-  j["Apn"] = Text(s.Apn);
-  j["Server"] = Text(s.Server);
-  j["KeepAlive"] = Number(s.KeepAlive);
-  j["Login"] = Text(s.Login);
-  j["Password"] = showSecrets || s.Password.empty() ? Text(s.Password) : nlohmann::ordered_json("****");
-  j["CTimeout"] = Number(s.CTimeout);
-  j["SimPin"] = Text(s.SimPin);
-  j["Abonent"] = Text(s.Abonent);
-  j["AbonServer"] = Text(s.AbonServer);
-  j["AbonTime"] = Number(s.AbonTime);
+  j["Imei"] = TextOrNull(s.Imei);
+  j["Version"] = TextOrNull(s.Version);
+  j["Device"] = s.DeviceIndex;
+  j["Profile"] = NumberOrNull(s.Profile);
+  j["Port"] = LineFormat(WholeOr(s.Speed), WholeOr(s.DataBits), s.Parity, WholeOr(s.StopBits));
+  j["Apn"] = TextOrNull(s.Apn);
+  j["Server"] = TextOrNull(s.Server);
+  j["KeepAlive"] = NumberOrNull(s.KeepAlive);
+  j["Login"] = TextOrNull(s.Login);
+  j["Password"] = Secret(s.Password, showSecrets);
+  j["CTimeout"] = NumberOrNull(s.CTimeout);
+  j["SimPin"] = TextOrNull(s.SimPin);
+  j["Abonent"] = TextOrNull(s.Abonent);
+  j["AbonServer"] = TextOrNull(s.AbonServer);
+  j["AbonTime"] = NumberOrNull(s.AbonTime);
   return j;
 }
+
+// The keys a write takes; the others in a JSON file are the device's own.
+const std::set<std::string> kWritable = {"Imei",     "Apn",    "Server",  "KeepAlive",  "Login",    "Password", "CTimeout",
+                                         "SimPin",   "Abonent", "AbonServer", "AbonTime", "Device", "Port"};
 
 struct Assv030Options {
   CommonOptions common;
   bool showSecrets = false;
+  std::string json;
   std::vector<std::string> pairs;
 };
 
@@ -96,11 +92,16 @@ TextSettings ParsePairs(const std::vector<std::string>& pairs) {
 
 void WriteAdapter(ConsoleShell& console, const Assv030Options& options) {
   const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
-  if (given.empty()) FailInput("assv030 write: no Key=Value given");
+  if (given.empty() && options.json.empty()) FailInput("assv030 write: no Key=Value or --json given");
+  const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, 0, false));
   ConsoleAssv030Panel panel;
   ReadAdapter(console, options, panel);
+  TextSettings values;
+  if (!json.is_null())
+    values = PairsFromJson(json, ToJson(panel.record, console.GetShell().Link().DetectedModel(), false), kWritable);
+  for (const auto& [key, value] : given) values[key] = value;
   // The same rules as the panel, applied to what was just read.
-  const EditResult edits = ApplyTextSettings(panel.record, ManualPresetIndex(), given);
+  const EditResult edits = ApplyTextSettings(panel.record, ManualPresetIndex(), values);
   if (!edits.error.empty()) FailInput(edits.error);
   if (!edits.input.flags.Any()) {
     std::cerr << kNothingToWrite << std::endl;
@@ -131,6 +132,7 @@ void AddAssv030Commands(CLI::App& app, ConsoleShell& console) {
   auto* write = assv->add_subcommand(
       "write", "read the adapter, then write only the values that differ, then AT$SAVE (the adapter needs 10 s)");
   AddCommonOptions(*write, writeOptions->common, kAssv030Models);
+  write->add_option("--json", writeOptions->json, "a JSON file in the form assv030 read prints (fields it cannot write are ignored)");
   write->add_option("values", writeOptions->pairs,
                     "Key=Value: Imei, Apn, Server, KeepAlive, Login, Password, CTimeout, SimPin (PIN, or 0 = off), "
                     "Abonent (+7 and ten digits), AbonServer (a.b.c.d), AbonTime (2..30), Device (preset index) "

@@ -7,6 +7,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
@@ -21,40 +22,22 @@ namespace tolva::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// A list index, or what it stands for; null for no selection.
-Json IndexOrNull(int index) { return index < 0 ? Json() : Json(index); }
-template <class Convert>
-Json ValueOrNull(int index, Convert convert) {
-  return index < 0 ? Json() : Json(convert(index));
-}
-
-nlohmann::ordered_json TextOrNull(const std::string& text) {
-  return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
-}
-
 // The record as the read left it; a list value the adapter reported outside
 // the lists is null. The password is printed only when asked for.
-nlohmann::ordered_json ReadJson(const Assv30FwPlainPanel& panel, bool showPassword) {
+Json ReadJson(const Assv30FwPlainPanel& panel, bool showPassword) {
   const TReadSettingsG14& r = panel.state.ReadSettings;
-  return {{"state", panel.state.ModemState},
-          {"serialNumber", TextOrNull(panel.state.Imei)},
-          {"speedIndex", IndexOrNull(r.SpeedIndex)},
-          {"dataBitsIndex", IndexOrNull(r.DataBitsIndex)},
-          {"parityIndex", IndexOrNull(r.ParityIndex)},
-          {"stopBitsIndex", IndexOrNull(r.StopBitsIndex)},
-          {"speed", ValueOrNull(r.SpeedIndex, IndexToSpeed)},
-          {"dataBits", ValueOrNull(r.DataBitsIndex, IndexToBits)},
-          {"parity", ValueOrNull(r.ParityIndex, IndexToParity)},
-          {"stopBits", ValueOrNull(r.StopBitsIndex, IndexToStop)},
-          {"apn", TextOrNull(r.Apn)},
-          {"server1", TextOrNull(r.Server1)},
-          {"server2", TextOrNull(r.Server2)},
-          {"tcpPort", TextOrNull(r.TcpPort)},
-          {"login", TextOrNull(r.Login)},
-          {"password", r.Password.empty() ? nlohmann::ordered_json()
-                                          : nlohmann::ordered_json(showPassword ? r.Password : "****")}};
+  return {{"State", panel.state.ModemState},
+          {"Imei", TextOrNull(panel.state.Imei)},
+          {"Port", LineFormat(r.SpeedIndex < 0 ? -1 : IndexToSpeed(r.SpeedIndex),
+                              r.DataBitsIndex < 0 ? -1 : IndexToBits(r.DataBitsIndex),
+                              r.ParityIndex < 0 ? "" : IndexToParity(r.ParityIndex),
+                              r.StopBitsIndex < 0 ? -1 : IndexToStop(r.StopBitsIndex))},
+          {"Apn", TextOrNull(r.Apn)},
+          {"Server1", TextOrNull(r.Server1)},
+          {"Server2", TextOrNull(r.Server2)},
+          {"TcpPort", NumberOrNull(r.TcpPort)},
+          {"Login", TextOrNull(r.Login)},
+          {"Password", Secret(r.Password, showPassword)}};
 }
 
 nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {

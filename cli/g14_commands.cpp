@@ -6,6 +6,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
@@ -20,23 +21,22 @@ namespace tolva::cli {
 
 namespace {
 
-nlohmann::ordered_json ReadJson(const G14PanelState& state) {
+// The line format as one object, as every family prints it.
+Json FormatOfIndices(const TReadSettingsG14& r) {
+  return LineFormat(r.SpeedIndex < 0 ? -1 : IndexToSpeed(r.SpeedIndex), r.DataBitsIndex < 0 ? -1 : IndexToBits(r.DataBitsIndex),
+                    r.ParityIndex < 0 ? "" : IndexToParity(r.ParityIndex), r.StopBitsIndex < 0 ? -1 : IndexToStop(r.StopBitsIndex));
+}
+
+Json ReadJson(const G14PanelState& state) {
   const TReadSettingsG14& r = state.ReadSettings;
-  return {{"state", state.ModemState},
-          {"serialNumber", state.Imei},
-          {"speedIndex", r.SpeedIndex},
-          {"dataBitsIndex", r.DataBitsIndex},
-          {"parityIndex", r.ParityIndex},
-          {"stopBitsIndex", r.StopBitsIndex},
-          {"speed", IndexToSpeed(r.SpeedIndex)},
-          {"dataBits", IndexToBits(r.DataBitsIndex)},
-          {"parity", IndexToParity(r.ParityIndex)},
-          {"stopBits", IndexToStop(r.StopBitsIndex)},
-          {"apn", r.Apn},
-          {"server1", r.Server1},
-          {"server2", r.Server2},
-          {"tcpPort", r.TcpPort},
-          {"pppAuth", MaskPppAuth(r.PppAuth)}};
+  return {{"State", state.ModemState},
+          {"Imei", TextOrNull(state.Imei)},
+          {"Port", FormatOfIndices(r)},
+          {"Apn", TextOrNull(r.Apn)},
+          {"Server1", TextOrNull(r.Server1)},
+          {"Server2", TextOrNull(r.Server2)},
+          {"TcpPort", NumberOrNull(r.TcpPort)},
+          {"PppAuth", TextOrNull(MaskPppAuth(r.PppAuth))}};
 }
 
 nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {

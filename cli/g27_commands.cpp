@@ -2,10 +2,12 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "core/link/model_codes.h"
 #include "devices/g27/edits_g27.h"
 #include "devices/g27/read_g27.h"
@@ -42,46 +44,52 @@ class ConsoleG27Panel : public G27PanelSteps {
 };
 
 // The PPP password is printed only when asked for.
-nlohmann::ordered_json ToJson(const TSettingsG27& s, Model model, int bannerCode, int firmwareState,
-                              bool showPassword) {
-  nlohmann::ordered_json j;
+Json ToJson(const TSettingsG27& s, Model model, int bannerCode, int firmwareState, bool showPassword) {
+  Json j;
   j["Model"] = NameOfModel(model);  // the model read, also after an automatic switch
-  j["Imei"] = s.Imei;
-  j["Version"] = s.Version;
+  j["Imei"] = TextOrNull(s.Imei);
+  j["Version"] = TextOrNull(s.Version);
   j["BannerCode"] = bannerCode;
   j["FirmwareState"] = firmwareState;
-  j["Device1"] = s.Device1;
-  j["Profile1"] = s.Profile1;
-  j["Speed1"] = s.Speed1;
-  j["DataBits1"] = s.DataBits1;
-  j["StopBits1"] = s.StopBits1;
-  j["Parity1"] = s.Parity1;
-  j["Interval1"] = s.Interval1;
-  j["TimeOut1"] = s.TimeOut1;
-  j["Device2"] = s.Device2;
-  j["Profile2"] = s.Profile2;
-  j["Speed2"] = s.Speed2;
-  j["DataBits2"] = s.DataBits2;
-  j["StopBits2"] = s.StopBits2;
-  j["Parity2"] = s.Parity2;
-  j["Interval2"] = s.Interval2;
-  j["TimeOut2"] = s.TimeOut2;
-  for (const auto& [key, value] :
-       {std::pair{"Apn", &s.Apn}, {"Server", &s.Server}, {"KeepAlive", &s.KeepAlive}, {"Login", &s.Login},
-        {"Password", &s.Password}, {"CTimeout", &s.CTimeout}, {"TcpPort", &s.TcpPort}, {"DevMode", &s.DevMode},
-        {"WPwrUp", &s.WPwrUp}, {"InitTime", &s.InitTime}, {"PwrDnTime", &s.PwrDnTime}, {"SmsPin", &s.SmsPin},
-        {"SimPin", &s.SimPin}, {"ActPort", &s.ActPort}, {"Monitor", &s.Monitor}}) {
-    j[key] = *value;
-  }
-  if (!showPassword && !s.Password.empty()) j["Password"] = "****";
+  j["Device1"] = IntOrNull(s.Device1);
+  j["Profile1"] = IntOrNull(s.Profile1);
+  j["Port1"] = LineFormat(s.Speed1, s.DataBits1, s.Parity1, s.StopBits1);
+  j["Interval1"] = IntOrNull(s.Interval1);
+  j["TimeOut1"] = IntOrNull(s.TimeOut1);
+  j["Device2"] = IntOrNull(s.Device2);
+  j["Profile2"] = IntOrNull(s.Profile2);
+  j["Port2"] = LineFormat(s.Speed2, s.DataBits2, s.Parity2, s.StopBits2);
+  j["Interval2"] = IntOrNull(s.Interval2);
+  j["TimeOut2"] = IntOrNull(s.TimeOut2);
+  j["Apn"] = TextOrNull(s.Apn);
+  j["Server"] = TextOrNull(s.Server);
+  j["KeepAlive"] = NumberOrNull(s.KeepAlive);
+  j["Login"] = TextOrNull(s.Login);
+  j["Password"] = Secret(s.Password, showPassword);
+  j["CTimeout"] = NumberOrNull(s.CTimeout);
+  j["TcpPort"] = NumberOrNull(s.TcpPort);
+  j["DevMode"] = TextOrNull(s.DevMode);
+  j["WPwrUp"] = NumberOrNull(s.WPwrUp);
+  j["InitTime"] = NumberOrNull(s.InitTime);
+  j["PwrDnTime"] = NumberOrNull(s.PwrDnTime);
+  j["SmsPin"] = TextOrNull(s.SmsPin);  // ENABLED or DISABLED: the modem never tells the PIN
+  j["SimPin"] = TextOrNull(s.SimPin);
+  j["ActPort"] = NumberOrNull(s.ActPort);
+  j["Monitor"] = NumberOrNull(s.Monitor);
   return j;
 }
+
+// The keys a write takes; the others in a JSON file are the device's own.
+const std::set<std::string> kWritable = {"Apn",     "Server",  "KeepAlive", "Login",    "Password", "CTimeout",
+                                         "TcpPort", "DevMode", "WPwrUp",    "InitTime", "PwrDnTime", "ActPort",
+                                         "Monitor", "SimPin",  "SmsPin",    "Profile1", "Profile2", "Port1", "Port2"};
 
 struct G27Options {
   CommonOptions common;
   bool noWait = false;
   bool showPassword = false;
   std::string file;
+  std::string json;
   std::vector<std::string> pairs;
 };
 
@@ -127,11 +135,16 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
     file = loaded.values;
   }
+  const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::G27, 0, 0, false));
   ConsoleG27Panel panel;
   ReadModem(console, options, panel);
   const int bannerCode = console.GetShell().Link().DetectedModel();
   TextSettings values;
   if (file) values = TextSettingsFromFile(*file, bannerCode, panel.firmwareState, panel.record.DevMode);
+  if (!json.is_null()) {
+    const Json read = ToJson(panel.record, console.GetShell().SelectedModel(), bannerCode, panel.firmwareState, false);
+    for (const auto& [key, value] : PairsFromJson(json, read, kWritable)) values[key] = value;
+  }
   for (const auto& [key, value] : given) values[key] = value;
   EditResult edits = ApplyTextSettings(panel.record, bannerCode, panel.firmwareState, values);
   if (!edits.error.empty()) FailInput(edits.error);
@@ -171,6 +184,7 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
       "write", "read the modem, then write only the values that differ, then AT$SAVE");
   AddG27Options(*write, *writeOptions);
   write->add_option("--file", writeOptions->file, "settings file with the section [Network setting G27]");
+  write->add_option("--json", writeOptions->json, "a JSON file in the form g27 read prints (fields it cannot write are ignored)");
   write->add_option("values", writeOptions->pairs,
                     "Key=Value: Apn, Server, KeepAlive, Login, Password, CTimeout, TcpPort, DevMode, WPwrUp, "
                     "InitTime, PwrDnTime, ActPort, Monitor, SimPin, SmsPin (0 = off), Profile1/2 (preset index), "

@@ -1,10 +1,12 @@
 // tolva-cli g27x read|write: the G27X dual-SIM modem's settings without the panel.
 #include <iostream>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "core/link/model_codes.h"
 #include "devices/g27x/edits_g27x.h"
 #include "devices/g27x/read_g27x.h"
@@ -39,49 +41,57 @@ class ConsoleG27XPanel : public G27XPanelSteps {
 
 // The GPRS passwords are printed only when asked for (PINs are never read: the
 // modem tells only whether one is on).
-nlohmann::ordered_json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
-  nlohmann::ordered_json j;
+Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
+  Json j;
   j["Model"] = "g27x";
   j["BannerCode"] = bannerCode;
-  j["Imei"] = s.Imei;
-  j["Version"] = s.Version;
-  j["Hw"] = s.Hw;
-  j["VersionNote"] = s.VersionNote;
-  j["DevMode"] = s.DevMode;
+  j["Imei"] = TextOrNull(s.Imei);
+  j["Version"] = TextOrNull(s.Version);
+  j["Hw"] = TextOrNull(s.Hw);
+  j["VersionNote"] = TextOrNull(s.VersionNote);
+  j["DevMode"] = TextOrNull(s.DevMode);
   j["DevModeIndex"] = s.DevModeIndex;
-  j["KeepAlive"] = s.KeepAlive;
-  j["CTimeout"] = s.CTimeout;
-  j["TzData"] = s.TzData;
-  j["SmsPin"] = s.SmsPin;
+  j["KeepAlive"] = NumberOrNull(s.KeepAlive);
+  j["CTimeout"] = NumberOrNull(s.CTimeout);
+  j["TzData"] = TextOrNull(s.TzData);
+  j["SmsPin"] = TextOrNull(s.SmsPin);
   j["SimCount"] = s.SimCount;
   for (int n = 1; n <= s.SimCount; ++n) {
     const TSettingsSim& c = s.Sims[n - 1];
     const std::string p = "Sim" + std::to_string(n);
-    j[p + "Pin"] = c.SimPin;
-    j[p + "Apn"] = c.Apn;
-    j[p + "Login"] = c.Login;
-    j[p + "Password"] = showPassword || c.Password.empty() ? c.Password : "****";
-    j[p + "Tnet"] = c.TnetServer;
-    j[p + "Sntp"] = c.SntpServer;
-    j[p + "Tcp1"] = c.Tcp1;
-    j[p + "Tcp2"] = c.Tcp2;
-    j[p + "Tcp3"] = c.Tcp3;
-    j[p + "Tcp4"] = c.Tcp4;
+    j[p + "Pin"] = TextOrNull(c.SimPin);
+    j[p + "Apn"] = TextOrNull(c.Apn);
+    j[p + "Login"] = TextOrNull(c.Login);
+    j[p + "Password"] = Secret(c.Password, showPassword);
+    j[p + "Tnet"] = TextOrNull(c.TnetServer);
+    j[p + "Sntp"] = TextOrNull(c.SntpServer);
+    j[p + "Tcp1"] = TextOrNull(c.Tcp1);
+    j[p + "Tcp2"] = TextOrNull(c.Tcp2);
+    j[p + "Tcp3"] = TextOrNull(c.Tcp3);
+    j[p + "Tcp4"] = TextOrNull(c.Tcp4);
   }
   for (int n = 1; n <= 2; ++n) {
     const TSettingsPort& p = s.Ports[n - 1];
     const std::string k = std::to_string(n);
-    j["Device" + k] = p.Device;
-    j["Profile" + k] = p.Profile;
-    j["Speed" + k] = p.Speed;
-    j["DataBits" + k] = p.DataBits;
-    j["StopBits" + k] = p.StopBits;
-    j["Parity" + k] = p.Parity;
-    j["Interval" + k] = p.Interval;
-    j["TimeOut" + k] = p.TimeOut;
-    j["TcpPort" + k] = p.TcpPort;
+    j["Device" + k] = IntOrNull(p.Device);
+    j["Profile" + k] = IntOrNull(p.Profile);
+    j["Port" + k] = LineFormat(p.Speed, p.DataBits, p.Parity, p.StopBits);
+    j["Interval" + k] = IntOrNull(p.Interval);
+    j["TimeOut" + k] = IntOrNull(p.TimeOut);
+    j["TcpPort" + k] = NumberOrNull(p.TcpPort);
   }
   return j;
+}
+
+// The keys a write takes; the others in a JSON file are the device's own.
+std::set<std::string> Writable() {
+  std::set<std::string> keys = {"DevMode", "KeepAlive", "CTimeout", "TzData",   "SmsPin", "TcpPort1",
+                                "TcpPort2", "Profile1", "Profile2", "Port1",    "Port2"};
+  for (const char* sim : {"Sim1", "Sim2"}) {
+    for (const char* item : {"Pin", "Apn", "Login", "Password", "Tnet", "Sntp", "Tcp1", "Tcp2", "Tcp3", "Tcp4"})
+      keys.insert(std::string(sim) + item);
+  }
+  return keys;
 }
 
 struct G27XOptions {
@@ -89,6 +99,7 @@ struct G27XOptions {
   bool noWait = false;
   bool showPassword = false;
   std::string file;
+  std::string json;
   std::vector<std::string> pairs;
 };
 
@@ -132,9 +143,13 @@ void WriteModem(ConsoleShell& console, const G27XOptions& options) {
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
     file = loaded.values;
   }
+  const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, 0, false));
   ConsoleG27XPanel panel;
   ReadModem(console, options, panel);
-  const EditResult edits = ApplyTextSettings(panel.record, file, given);
+  TextSettings values;
+  if (!json.is_null()) values = PairsFromJson(json, ToJson(panel.record, banner::kG27X, false), Writable());
+  for (const auto& [key, value] : given) values[key] = value;
+  const EditResult edits = ApplyTextSettings(panel.record, file, values);
   if (!edits.error.empty()) FailInput(edits.error);
   if (!edits.state.AnyChanged()) {
     std::cerr << kNothingToWrite << std::endl;
@@ -166,6 +181,7 @@ void AddG27XCommands(CLI::App& app, ConsoleShell& console) {
   auto* write = g27x->add_subcommand("write", "read the modem, then write only the values that differ (no save command)");
   AddG27XOptions(*write, *writeOptions);
   write->add_option("--file", writeOptions->file, "settings file with the section [Network setting G27X]");
+  write->add_option("--json", writeOptions->json, "a JSON file in the form g27x read prints (fields it cannot write are ignored)");
   write->add_option("values", writeOptions->pairs,
                     "Key=Value: DevMode (TNET, TCPCLIENT, TCPSERVER, MODEM), KeepAlive, CTimeout, TzData (MSK-3 ...), "
                     "TcpPort1/2, SmsPin (0 = off), Sim1/Sim2 + Apn, Login, Password, Tnet, Sntp, Tcp1..Tcp4, "

@@ -9,6 +9,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "devices/switch/switch_operations.h"
 #include "devices/switch/switch_port_text.h"
 
@@ -25,17 +26,16 @@ class ConsoleSwitchPorts : public s54::SwitchPanelSteps {
   void ApplyPortSettings() override {}
   void EndOperation() override {}
 
-  nlohmann::ordered_json ToJson() const {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  // Port1..Port4, each a line format.
+  Json ToJson() const {
+    Json j;
+    j["Model"] = "s54";
     for (int port = 1; port <= 4; ++port) {
       const s54::SwitchPortSettings& s = ports[port - 1];
-      list.push_back({{"port", port},
-                      {"speed", s54::SpeedOfIndex(s.speed)},
-                      {"dataBits", s54::DataBitsOfIndex(s.dataBits)},
-                      {"stopBits", s54::StopBitsOfIndex(s.stopBits)},
-                      {"parity", s54::ParityOfIndex(s.parity)}});
+      j["Port" + std::to_string(port)] = LineFormat(s54::SpeedOfIndex(s.speed), s54::DataBitsOfIndex(s.dataBits),
+                                                   s54::ParityOfIndex(s.parity), s54::StopBitsOfIndex(s.stopBits));
     }
-    return list;
+    return j;
   }
 
   std::array<s54::SwitchPortSettings, 4> ports{};
@@ -57,6 +57,19 @@ s54::PortChoices ChoicesFrom(const std::vector<std::string>& texts) {
   return choices;
 }
 
+// "PORT:SPEED:DATABITS:STOPBITS:PARITY" of a JSON file's PortN pair ("SPEED,DATABITS,PARITY,STOPBITS").
+std::string SettingText(const std::string& key, const std::string& value) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1)
+    parts.push_back(value.substr(start, comma - start));
+  parts.push_back(value.substr(start));
+  if (parts.size() != 4) FailInput("--json: " + key + ": ожидается формат линии");
+  return key.substr(4) + ":" + parts[0] + ":" + parts[1] + ":" + parts[3] + ":" + parts[2];
+}
+
+const std::set<std::string> kWritable = {"Port1", "Port2", "Port3", "Port4"};
+
 }  // namespace
 
 void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
@@ -76,10 +89,36 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
   const auto write =
       AddOperationCommand(*group, "write", "set the given ports; the others are not sent", kSwitchModels);
   auto settings = std::make_shared<std::vector<std::string>>();
-  write.app->add_option("settings", *settings, "PORT:SPEED:DATABITS:STOPBITS:PARITY, e.g. 3:9600:8:1:N")
-      ->required();
-  write.app->callback([&console, options = write.options, settings] {
-    const s54::PortChoices choices = ChoicesFrom(*settings);
+  auto json = std::make_shared<std::string>();
+  write.app->add_option("settings", *settings, "PORT:SPEED:DATABITS:STOPBITS:PARITY, e.g. 3:9600:8:1:N");
+  write.app->add_option("--json", *json,
+                        "a JSON file in the form s54 read prints: the switch is read and only the ports that differ are set");
+  write.app->callback([&console, options = write.options, settings, json] {
+    if (settings->empty() && json->empty()) FailInput("s54 write: give PORT:SPEED:DATABITS:STOPBITS:PARITY or --json");
+    ChoicesFrom(*settings);  // refused before the port is opened
+    std::vector<std::string> texts;
+    if (!json->empty()) {
+      const Json file = LoadJsonInput(*json, ConsoleSwitchPorts{}.ToJson());
+      ConsoleSwitchPorts read;
+      RunOrFail(console, *options, [&read](Shell& shell) { return new s54::TReadConfS54Thread(shell, read, 0); });
+      for (const auto& [key, value] : PairsFromJson(file, read.ToJson(), kWritable)) {
+        const std::string text = SettingText(key, value);
+        bool given = false;  // a port given on the command line wins
+        for (const std::string& other : *settings) given = given || other.substr(0, 2) == text.substr(0, 2);
+        if (!given) texts.push_back(text);
+      }
+      if (texts.empty() && settings->empty()) {
+        std::cerr << kNothingToWrite << std::endl;
+        return;
+      }
+    }
+    texts.insert(texts.end(), settings->begin(), settings->end());
+    s54::PortChoices choices;
+    try {
+      choices = ChoicesFrom(texts);
+    } catch (const CLI::ValidationError& error) {
+      FailInput(std::string("--json: ") + error.what());
+    }
     ConsoleSwitchPorts ports;
     RunOrFail(console, *options, [&ports, &choices](Shell& shell) {
       return new s54::TWriteConfS54Thread(shell, ports, choices);

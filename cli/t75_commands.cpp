@@ -1,10 +1,12 @@
 // tolva-cli t75 read|write: the T75 and T75B settings without the panel.
 #include <iostream>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 #include "devices/t75/edits_t75.h"
@@ -35,29 +37,30 @@ class ConsoleT75Panel : public T75PanelSteps {
 };
 
 // The network key is printed only when asked for.
-nlohmann::ordered_json ToJson(const TSettingsT75& s, Model model, int bannerCode, bool showKey) {
-  nlohmann::ordered_json j;
+Json ToJson(const TSettingsT75& s, Model model, int bannerCode, bool showKey) {
+  Json j;
   j["Model"] = NameOfModel(model);
-  j["Imei"] = s.Imei;
-  j["Version"] = s.Version;
+  j["Imei"] = TextOrNull(s.Imei);
+  j["Version"] = TextOrNull(s.Version);
   j["BannerCode"] = bannerCode;
-  j["Mode"] = s.Mode;
-  j["Band"] = s.Band;
+  j["Mode"] = TextOrNull(s.Mode);
+  j["Band"] = IntOrNull(s.Band);
   j["Power"] = s.Power;
-  j["NetKey"] = showKey || s.NetKey.empty() ? s.NetKey : std::string("****");
+  j["NetKey"] = Secret(s.NetKey, showKey);
   j["Device"] = s.DeviceIndex;
-  j["Speed"] = s.Speed;
-  j["DataBits"] = s.DataBits;
-  j["StopBits"] = s.StopBits;
-  j["Parity"] = s.Parity;
+  j["Port"] = LineFormat(s.Speed, s.DataBits, s.Parity, s.StopBits);
   return j;
 }
+
+// The keys a write takes; the others in a JSON file are the device's own.
+const std::set<std::string> kWritable = {"Mode", "Band", "Power", "NetKey", "Device", "Port"};
 
 struct T75Options {
   CommonOptions common;
   bool noWait = false;
   bool showKey = false;
   std::string file;
+  std::string json;
   std::vector<std::string> pairs;
 };
 
@@ -100,11 +103,15 @@ void WriteModem(ConsoleShell& console, const T75Options& options) {
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
     file = loaded.values;
   }
+  const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::T75, 0, false));
   ConsoleT75Panel panel;
   ReadModem(console, options, panel);
+  TextSettings values;
+  if (!json.is_null()) values = PairsFromJson(json, ToJson(panel.record, Model::T75, banner::kT75, false), kWritable);
+  for (const auto& [key, value] : given) values[key] = value;
   // The same rules as the panel: a file as loading it there, then the pairs.
   EditResult edits =
-      ApplyTextSettings(panel.record, ManualPresetIndex(), options.file.empty() ? nullptr : &file, given);
+      ApplyTextSettings(panel.record, ManualPresetIndex(), options.file.empty() ? nullptr : &file, values);
   if (!edits.error.empty()) FailInput(edits.error);
   if (!edits.input.flags.Any()) {
     std::cerr << kNothingToWrite << std::endl;
@@ -138,6 +145,7 @@ void AddT75Commands(CLI::App& app, ConsoleShell& console) {
       t75->add_subcommand("write", "read the modem, then write only the values that differ, then AT$SAVE");
   AddT75Options(*write, *writeOptions);
   write->add_option("--file", writeOptions->file, "settings file with the section [Network setting T75]");
+  write->add_option("--json", writeOptions->json, "a JSON file in the form t75 read prints (fields it cannot write are ignored)");
   write->add_option("values", writeOptions->pairs,
                     "Key=Value: Mode (ROUTER, CANPROXY, RS485, MONITOR), Band (1..3), Power (-16..14), "
                     "NetKey, Device (preset index), Port (9600,8,N,1)");

@@ -56,15 +56,14 @@ TEST_F(Assv30FwCliTest, ReadPrintsTheRecordWithThePasswordMasked) {
   EXPECT_EQ(end.code, 0) << process_->Err();
   nlohmann::json printed;
   ASSERT_NO_THROW(printed = nlohmann::json::parse(process_->Out())) << process_->Out();
-  EXPECT_EQ(printed["state"], 0);
-  EXPECT_EQ(printed["serialNumber"], "8104123456, ПО: 2.17");
-  EXPECT_TRUE(printed["speedIndex"].is_null()) << "14400 is not in the speed list";
-  EXPECT_TRUE(printed["speed"].is_null());
-  EXPECT_EQ(printed["dataBits"], 8);
-  EXPECT_EQ(printed["parity"], "e");
-  EXPECT_EQ(printed["server1"], "10.0.0.1:5000");
-  EXPECT_TRUE(printed["server2"].is_null());
-  EXPECT_EQ(printed["password"], "****");
+  EXPECT_EQ(printed["State"], 0);
+  EXPECT_EQ(printed["Imei"], "8104123456, ПО: 2.17");
+  EXPECT_TRUE(printed["Port"]["Speed"].is_null()) << "14400 is not in the speed list";
+  EXPECT_EQ(printed["Port"]["DataBits"], 8);
+  EXPECT_EQ(printed["Port"]["Parity"], "E");
+  EXPECT_EQ(printed["Server1"], "10.0.0.1:5000");
+  EXPECT_TRUE(printed["Server2"].is_null());
+  EXPECT_EQ(printed["Password"], "****");
   EXPECT_EQ(process_->Out().find("secret"), std::string::npos);
   EXPECT_EQ(process_->Err().find("secret"), std::string::npos);
 }
@@ -88,8 +87,8 @@ TEST_F(Assv30FwCliTest, WriteSetsThePortAndRemindsOfTheSwitch) {
             (std::vector<std::string>{"AT$MDMID?", "AT$VZLWRITE=baudrate=38400,charsize=7,parity=O,stop=2"}));
   EXPECT_NE(process_->Err().find("Не забудьте установить переключатель П1:1 в положение ON"), std::string::npos);
   const nlohmann::json printed = nlohmann::json::parse(process_->Out());
-  EXPECT_EQ(printed["speed"], 38400);
-  EXPECT_EQ(printed["stopBits"], 2);
+  EXPECT_EQ(printed["Port"]["Speed"], 38400);
+  EXPECT_EQ(printed["Port"]["StopBits"], 2);
 }
 
 TEST_F(Assv30FwCliTest, BadFormatSendsNothing) {
