@@ -3,11 +3,11 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "core/journal/journal.h"
+#include "core/link/text_pattern.h"
 
 namespace tolva::cli {
 
@@ -74,8 +74,10 @@ void AddJournalCommand(CLI::App& app) {
       ->type_name("DATE")
       ->check(CLI::Validator(
           [](std::string& value) {
-            static const std::regex date(R"(\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2})?Z?)?)");
-            return std::regex_match(value, date) ? std::string() : "not a date: " + value;
+            // Typed input: matched in linear time, whatever its length.
+            static const TextPattern date(R"(\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2})?Z?)?)", TextPattern::Case::Sensitive);
+            std::vector<std::string> groups;
+            return date.MatchWhole(value, groups) ? std::string() : "not a date: " + PrintableText(value);
           },
           "DATE"));
   journal->add_flag("--json", options->json, "one JSON object a line, as the journal keeps them");
