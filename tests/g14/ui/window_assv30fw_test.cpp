@@ -11,7 +11,6 @@
 #include "devices/g14/read_conf_assv30fw_thread.h"
 #include "sim/assv030/assv030_firmware_device.h"
 #include "tests/g14/ui/g14_panel_fixture.h"
-#include "tests/support/device_line.h"
 
 namespace tolva::g14test {
 namespace {
@@ -69,8 +68,10 @@ class Assv30FwWindowTest : public ::testing::Test {
     ASSERT_TRUE(RunQtUntil([this] { return Idle(); }, 20000)) << button << " did not end";
   }
   // The read returns only when the reboot-wait dialog has closed: it is
-  // clicked from the loop, the dialog is watched from a timer that runs
-  // inside its own loop, and the adapter is switched on until it is heard.
+  // clicked from the loop, and the dialog runs its own loop until the read
+  // ends. So the dialog is watched, and the adapter switched on, from timers
+  // that fire inside that loop: on again every few seconds until it is heard,
+  // as a technician does when a banner came before the program listened.
   void ReadWithRestart() {
     TFrameG14* panel = Panel();
     TfWriteSetWait& dialog = window_->WaitDialog();
@@ -81,10 +82,23 @@ class Assv30FwWindowTest : public ::testing::Test {
       dialogSeconds_ = std::max(dialogSeconds_, dialog.WaitSeconds);
     });
     watch.start(10);
-    QTimer::singleShot(0, panel, [panel] { panel->bReadSetG14Click(); });
-    testing::QtLoop loop;
-    ASSERT_TRUE(testing::SwitchOnUntil(*device_, loop, [&] { return !device_->Commands().empty(); }, 300));
-    ASSERT_TRUE(RunQtUntil([this] { return Idle(); }, 20000)) << "the read did not end";
+    QTimer switchOn;
+    QObject::connect(&switchOn, &QTimer::timeout, [&] {
+      if (device_->Commands().empty()) {
+        device_->PowerOn();
+      } else {
+        switchOn.stop();
+      }
+    });
+    device_->PowerOnAfter(300);
+    switchOn.start(3000);
+    bool returned = false;  // the click returns when the dialog has closed
+    QTimer::singleShot(0, panel, [panel, &returned] {
+      panel->bReadSetG14Click();
+      returned = true;
+    });
+    ASSERT_TRUE(RunQtUntil([&] { return returned && Idle(); }, 120000)) << "the read did not end";
+    ASSERT_FALSE(device_->Commands().empty()) << "the adapter was never heard";
   }
   void Screenshot(const char* name) const {
     if (const char* dir = std::getenv("G14_WINDOW_SCREENSHOTS"))
