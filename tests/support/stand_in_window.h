@@ -49,14 +49,14 @@ class StandInWindow : public PanelHost, public ShellView {
   TfWriteSetWait& WaitDialog() override { return dialog_; }
   void LockControls() override { locked = true; }
   void UnlockControls() override { locked = false; }
-  QString AskOpenSettingsFile() override { return {}; }
-  QString AskSaveSettingsFile() override { return {}; }
+  QString AskOpenSettingsFile() override { return openPath; }
+  QString AskSaveSettingsFile() override { return savePath; }
   void ShowEndlessProgress() override {}
 
   void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
   void ShowProgressBar(int, int) override {}
   void StepProgressBar() override {}
-  void QueueModelSwitch(int) override {}
+  void QueueModelSwitch(int bannerCode) override { switchedTo = bannerCode; }
   void EndBannerWait() override { dialog_.CloseWaitDialog(); }
 
   std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
@@ -65,6 +65,9 @@ class StandInWindow : public PanelHost, public ShellView {
   }
   bool locked = false;
   std::vector<std::string> statuses;
+  QString openPath;  // what the file dialogs would give
+  QString savePath;
+  int switchedTo = -1;  // the banner code of a model switch the panel asked for
 
  private:
   QObject context_;

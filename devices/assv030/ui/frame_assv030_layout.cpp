@@ -6,51 +6,20 @@
 
 #include "core/settings/presets.h"
 #include "devices/assv030/ui/frame_assv030.h"
+#include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
 
 using namespace assv030;
 
-namespace {
-
+using ui::Box;
+using ui::BoxTitle;
+using ui::Caption;
+using ui::Edit;
+using ui::List;
 using ui::Named;
 using ui::U;
-
-QLabel* Caption(const char* name, const char* text, QWidget* parent) {
-  return Named(new QLabel(U(text), parent), name);
-}
-
-QComboBox* List(const char* name, std::initializer_list<const char*> items, QWidget* parent) {
-  auto* list = Named(new QComboBox(parent), name);
-  for (const char* item : items) list->addItem(U(item));
-  list->setCurrentIndex(-1);
-  return list;
-}
-
-QLabel* BoxTitle(const char* name, const char* text, QWidget* parent) {
-  QLabel* title = Caption(name, text, parent);
-  QFont font = title->font();
-  font.setPixelSize(16);
-  font.setItalic(true);
-  font.setUnderline(true);
-  title->setFont(font);
-  return title;
-}
-
-QFrame* Box(const char* name, QWidget* parent) {
-  auto* box = Named(new QFrame(parent), name);
-  box->setFrameShape(QFrame::StyledPanel);
-  return box;
-}
-
-QLineEdit* Edit(const char* name, int maxLength, QWidget* parent) {
-  auto* edit = Named(new QLineEdit(parent), name);
-  edit->setMaxLength(maxLength);
-  return edit;
-}
-
-}  // namespace
 
 void TFrameAssv030::BuildControls() {
   setObjectName("TFrameAssv030");

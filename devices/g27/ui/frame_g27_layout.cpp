@@ -2,78 +2,23 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
 #include "devices/g27/ui/frame_g27.h"
-#include "gui/widget_text.h"
+#include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
 
-namespace {
-
+using ui::Box;
+using ui::BoxTitle;
+using ui::Caption;
+using ui::Edit;
+using ui::List;
+using ui::MenuPicture;
 using ui::Named;
-
 using ui::U;
-
-
-QLabel* Caption(const char* name, const char* text, QWidget* parent) {
-  return Named(new QLabel(U(text), parent), name);
-}
-
-QLineEdit* Edit(const char* name, int maxLength, QWidget* parent) {
-  auto* edit = Named(new QLineEdit(parent), name);
-  edit->setMaxLength(maxLength);
-  return edit;
-}
-
-QComboBox* List(const char* name, std::initializer_list<const char*> items, QWidget* parent) {
-  auto* list = Named(new QComboBox(parent), name);
-  for (const char* item : items) list->addItem(U(item));
-  list->setCurrentIndex(-1);
-  return list;
-}
-
-QLabel* BoxTitle(const char* name, const char* text, QWidget* parent) {
-  QLabel* title = Caption(name, text, parent);
-  QFont font = title->font();
-  font.setPixelSize(16);
-  font.setItalic(true);
-  font.setUnderline(true);
-  title->setFont(font);
-  return title;
-}
-
-QFrame* Box(const char* name, QWidget* parent) {
-  auto* box = Named(new QFrame(parent), name);
-  box->setFrameShape(QFrame::StyledPanel);
-  return box;
-}
-
-// PIN edits show every character as "*".
-class StarPasswordStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return '*';
-    return QProxyStyle::styleHint(hint, option, widget, data);
-  }
-};
-
-// The 20 x 20 picture that opens the settings-file menu.
-QPixmap MenuPicture() {
-  QPixmap picture(20, 20);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setPen(QPen(QColor(60, 60, 60), 2));
-  for (int y : {5, 10, 15}) painter.drawLine(3, y, 17, y);
-  return picture;
-}
-
-}  // namespace
 
 void TFrameG27::BuildControls() {
   setObjectName("TFrameG27");
@@ -148,12 +93,7 @@ QWidget* TFrameG27::BuildNetworkBox() {
   cbOnOffSimpinG27 = Named(new QCheckBox(U("Вкл./Выкл."), p), "cbOnOffSimpinG27");
   eSimpinG27 = Edit("eSimpinG27", 4, p);
   addRow(lSimpinG27 = Caption("lSimpinG27", "Пин код для Sim-карты (4 симв)", p), cbOnOffSimpinG27, eSimpinG27);
-  auto* stars = new StarPasswordStyle;
-  stars->setParent(this);
-  for (QLineEdit* pin : {eSmspinG27, eSimpinG27}) {
-    pin->setEchoMode(QLineEdit::Password);
-    pin->setStyle(stars);
-  }
+  ui::HideAsPins(this, {eSmspinG27, eSimpinG27});
   cbOnOffMonitorG27 = Named(new QCheckBox(U("Вкл./Выкл."), p), "cbOnOffMonitorG27");
   addRow(lOnOffMonitorG27 = Caption("lOnOffMonitorG27", "Мониторинг сигнала и Sms", p), cbOnOffMonitorG27);
   grid->setRowStretch(row, 1);

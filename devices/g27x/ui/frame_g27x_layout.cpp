@@ -3,12 +3,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
 #include "devices/g27x/ui/frame_g27x.h"
+#include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -17,67 +16,20 @@ using namespace g27x;
 
 namespace {
 
+using ui::Box;
+using ui::BoxTitle;
+using ui::Caption;
+using ui::Edit;
+using ui::List;
+using ui::MenuPicture;
 using ui::Named;
 using ui::U;
-
-QLabel* Caption(const std::string& name, const char* text, QWidget* parent) {
-  return Named(new QLabel(U(text), parent), name.c_str());
-}
-
-QLineEdit* Edit(const std::string& name, int maxLength, QWidget* parent) {
-  auto* edit = Named(new QLineEdit(parent), name.c_str());
-  edit->setMaxLength(maxLength);
-  return edit;
-}
-
-QComboBox* List(const std::string& name, std::initializer_list<const char*> items, QWidget* parent) {
-  auto* list = Named(new QComboBox(parent), name.c_str());
-  for (const char* item : items) list->addItem(U(item));
-  list->setCurrentIndex(-1);
-  return list;
-}
-
-QLabel* BoxTitle(const char* name, const char* text, QWidget* parent) {
-  QLabel* title = Caption(name, text, parent);
-  QFont font = title->font();
-  font.setPixelSize(16);
-  font.setItalic(true);
-  font.setUnderline(true);
-  title->setFont(font);
-  return title;
-}
-
-QFrame* Box(const std::string& name, QWidget* parent) {
-  auto* box = Named(new QFrame(parent), name.c_str());
-  box->setFrameShape(QFrame::StyledPanel);
-  return box;
-}
 
 QSpinBox* Spin(const char* name, QWidget* parent) {
   auto* spin = Named(new QSpinBox(parent), name);
   spin->setRange(1, 65535);
   spin->setValue(1);
   return spin;
-}
-
-// PIN edits show every character as "*".
-class StarPasswordStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return '*';
-    return QProxyStyle::styleHint(hint, option, widget, data);
-  }
-};
-
-// The 20 x 20 picture that opens the settings-file menu.
-QPixmap MenuPicture() {
-  QPixmap picture(20, 20);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setPen(QPen(QColor(60, 60, 60), 2));
-  for (int y : {5, 10, 15}) painter.drawLine(3, y, 17, y);
-  return picture;
 }
 
 constexpr const char* kTcpHint =
@@ -154,10 +106,7 @@ QWidget* TFrameG27X::BuildNetworkBox() {
   addRow(lTzdata = Caption("lTzdata", "Часовой пояс", p), sTzdata);
   addRow(lTcpPort1 = Caption("lTcpPort1", "TCP порт RS232", p), eTcpPort1 = Spin("eTcpPort1", p));
   addRow(lTcpPort2 = Caption("lTcpPort2", "TCP порт RS485", p), eTcpPort2 = Spin("eTcpPort2", p));
-  eSmsPin->setEchoMode(QLineEdit::Password);
-  auto* stars = new StarPasswordStyle;
-  stars->setParent(this);
-  eSmsPin->setStyle(stars);
+  ui::HideAsPins(this, {eSmsPin});
   return pNetworkSet;
 }
 
@@ -198,10 +147,7 @@ QFrame* TFrameG27X::BuildSimBox(G27XSimControls& sim, int n) {
   sim.labels[kSimPin] = Caption("l" + s + "Pin", "Пин код для Sim-карты (4 симв)", sim.box);
   sim.pinSwitch = Named(new QCheckBox(U("Вкл./Выкл."), sim.box), ("fl" + s + "Pin").c_str());
   sim.edits[kSimPin] = Edit("e" + s + "Pin", static_cast<int>(kPinMaxLength), sim.box);
-  sim.edits[kSimPin]->setEchoMode(QLineEdit::Password);
-  auto* stars = new StarPasswordStyle;
-  stars->setParent(sim.box);
-  sim.edits[kSimPin]->setStyle(stars);
+  ui::HideAsPins(sim.box, {sim.edits[kSimPin]});
   grid->addWidget(sim.labels[kSimPin], row, 0, 1, 2);
   grid->addWidget(sim.pinSwitch, row + 1, 0);
   grid->addWidget(sim.edits[kSimPin], row + 1, 1);

@@ -2,60 +2,24 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
 #include "devices/t75/ui/frame_t75.h"
+#include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
 
 using namespace t75;
 
-namespace {
-
+using ui::Box;
+using ui::BoxTitle;
+using ui::Caption;
+using ui::List;
+using ui::MenuPicture;
 using ui::Named;
 using ui::U;
-
-QLabel* Caption(const char* name, const char* text, QWidget* parent) {
-  return Named(new QLabel(U(text), parent), name);
-}
-
-QComboBox* List(const char* name, std::initializer_list<const char*> items, QWidget* parent) {
-  auto* list = Named(new QComboBox(parent), name);
-  for (const char* item : items) list->addItem(U(item));
-  list->setCurrentIndex(-1);
-  return list;
-}
-
-QLabel* BoxTitle(const char* name, const char* text, QWidget* parent) {
-  QLabel* title = Caption(name, text, parent);
-  QFont font = title->font();
-  font.setPixelSize(16);
-  font.setItalic(true);
-  font.setUnderline(true);
-  title->setFont(font);
-  return title;
-}
-
-QFrame* Box(const char* name, QWidget* parent) {
-  auto* box = Named(new QFrame(parent), name);
-  box->setFrameShape(QFrame::StyledPanel);
-  return box;
-}
-
-// The 20 x 20 picture that opens the settings-file menu.
-QPixmap MenuPicture() {
-  QPixmap picture(20, 20);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setPen(QPen(QColor(60, 60, 60), 2));
-  for (int y : {5, 10, 15}) painter.drawLine(3, y, 17, y);
-  return picture;
-}
-
-}  // namespace
 
 void TFrameT75::BuildControls() {
   setObjectName("TFrameT75");

@@ -13,78 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "core/ops/shell.h"
 #include "core/ops/time_seam.h"
 #include "core/settings/presets.h"
 #include "devices/assv030/ui/frame_assv030.h"
 #include "gui/change_marks.h"
-#include "gui/panel_host.h"
-#include "gui/qt_ui_bridge.h"
-#include "gui/write_set_wait.h"
 #include "sim/assv030/assv030_core_device.h"
+#include "tests/support/panel_test_kit.h"
 
 namespace tolva::assv030::test {
 
-class TestHost : public PanelHost, public ShellView {
- public:
-  TestHost() : bridge_(&context_), shell_(bridge_, *this) {}
-  ~TestHost() override { shell_.ShutdownWorkers(5000); }
-
-  Shell& GetShell() override { return shell_; }
-  TfWriteSetWait& WaitDialog() override { return wait_; }
-  void LockControls() override { locked = true; }
-  void UnlockControls() override { locked = false; }
-  QString AskOpenSettingsFile() override { return {}; }
-  QString AskSaveSettingsFile() override { return {}; }
-  void ShowEndlessProgress() override {}
-
-  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
-  void ShowProgressBar(int, int) override {}
-  void StepProgressBar() override {}
-  void QueueModelSwitch(int bannerCode) override { switchedTo = bannerCode; }
-  void EndBannerWait() override { wait_.CloseWaitDialog(); }
-
-  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
-
-  bool locked = false;
-  std::vector<std::string> statuses;
-  int switchedTo = -1;
-
- private:
-  QObject context_;
-  QtUiBridge bridge_;
-  Shell shell_;
-  TfWriteSetWait wait_;
-};
-
-// The marks as they show while the control is enabled.
-inline bool Marked(const QLabel* label) {
-  return label->font().bold() && label->palette().color(QPalette::Active, QPalette::WindowText) == kChangedLabelColour;
-}
-inline bool PaintedInvalid(const QWidget* field) {
-  return field->palette().color(QPalette::Active, QPalette::Base) == kInvalidFieldColour &&
-         field->palette().color(QPalette::Active, QPalette::Text) == QColor(Qt::white);
-}
-
-inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!pred()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
-
-// Types text into widget key by key, as a user would.
-inline void Type(QWidget* widget, const QString& text) {
-  for (QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &release);
-  }
-}
+using TestHost = tolva::testing::StandInWindow;
+using tolva::testing::Marked;
+using tolva::testing::Message;
+using tolva::testing::PaintedInvalid;
+using tolva::testing::Type;
+using tolva::testing::U;
+using tolva::testing::WaitFor;
 
 class Assv030Panel : public ::testing::Test {
  protected:

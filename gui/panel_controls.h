@@ -1,0 +1,29 @@
+#pragma once
+// The controls the modem panels build alike: captions, edits, lists, framed
+// boxes with their titles, the settings-file menu picture and PIN edits.
+// Each is named as it is created (tests and styles find controls by name).
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <initializer_list>
+#include <string>
+
+namespace tolva::ui {
+
+QLabel* Caption(const std::string& name, const char* text, QWidget* parent);
+QLineEdit* Edit(const std::string& name, int maxLength, QWidget* parent);
+// A list of the given items with nothing chosen yet.
+QComboBox* List(const std::string& name, std::initializer_list<const char*> items, QWidget* parent);
+// The italic, underlined title at the top of a box.
+QLabel* BoxTitle(const std::string& name, const char* text, QWidget* parent);
+QFrame* Box(const std::string& name, QWidget* parent);
+// The 20 x 20 picture that opens a panel's settings-file menu.
+QPixmap MenuPicture();
+// PIN edits hide their text, every character shown as "*" whatever the style's
+// own password character; the style belongs to owner.
+void HideAsPins(QWidget* owner, std::initializer_list<QLineEdit*> pins);
+
+}  // namespace tolva::ui
