@@ -9,32 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ops/event_loop.h"
-#include "core/ops/shell.h"
-#include "core/ops/time_seam.h"
-#include "core/settings/presets.h"
 #include "devices/t75/panel_steps_t75.h"
 #include "devices/t75/read_t75.h"
 #include "devices/t75/write_t75.h"
 #include "sim/t75/t75_device.h"
-#include "tests/support/device_line.h"
+#include "tests/support/modem_link_fixture.h"
 
 namespace tolva::t75::test {
 
-class RecordingView : public ShellView {
- public:
-  void ShowStatusLine(const std::string& text) override { statuses.push_back(text); }
-  void ShowProgressBar(int, int) override {}
-  void StepProgressBar() override {}
-  void QueueModelSwitch(int bannerCode) override { switchedTo = bannerCode; }
-
-  std::string LastStatus() const { return statuses.empty() ? std::string() : statuses.back(); }
-  bool Showed(const std::string& text) const {
-    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
-  }
-  std::vector<std::string> statuses;
-  int switchedTo = -1;
-};
+using tolva::testing::RecordingView;
 
 class RecordingPanel : public T75PanelSteps {
  public:
@@ -61,71 +44,27 @@ class RecordingPanel : public T75PanelSteps {
   bool filled = false;
 };
 
-class T75Link : public ::testing::Test {
+class T75Link : public tolva::testing::ModemLinkFixture<sim::SimT75, RecordingPanel> {
  protected:
-  void SetUp() override {
-    FillPresetTable();
-    SetPauseScalePercent(5);
-    cable_ = VirtualPortRegistry::Create(kPort);
-    shell_.Link().SetPortName(kPort);
-  }
-  void TearDown() override {
-    if (running && !done) EndRunning();
-    if (device) device->Stop();
-    SetPauseScalePercent(100);
-    VirtualPortRegistry::Remove(kPort);
-  }
+  T75Link() : ModemLinkFixture(kPort) {}
 
-  sim::SimT75& MakeDevice(sim::T75Model model = sim::T75Model::T75) {
-    device = std::make_unique<sim::SimT75>(sim::MakeVirtualLine(cable_), model);
-    device->Start();
-    return *device;
-  }
+  sim::SimT75& MakeDevice(sim::T75Model model = sim::T75Model::T75) { return StartDevice(model); }
 
-  // Starts a read (the device announces itself a moment later) and runs the
-  // loop until the read has reported success or has ended.
   void StartRead(bool keepLink = true, Model selected = Model::T75) {
     shell_.SetSelectedModel(selected);
     ReadOptions options;
     options.keepLink = keepLink;
-    auto* read = new TReadConfT75Thread(shell_, panel, options);
-    read->onDone = [this] { done = true; };
-    running = read;
-    done = false;
-    read->Start();
-    tolva::testing::SwitchOnUntil(*device, loop_, [this] { return done || !device->Commands().empty(); }, 300);
-    loop_.RunUntil([this] { return done || view.LastStatus() == "Чтение конфигурации завершено успешно"; }, 20000);
-  }
-
-  void EndRunning() {
-    if (!done && running) running->Terminate();
-    ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
-    running = nullptr;
+    ModemLinkFixture::StartRead(new TReadConfT75Thread(shell_, panel, options));
   }
 
   void ReadToEnd() {
     StartRead(false);
-    ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
-    running = nullptr;
+    WaitForEnd();
   }
 
-  void RunWrite(const WriteInput& input) {
-    auto* write = new TWriteConfT75Thread(shell_, panel, input);
-    write->onDone = [this] { done = true; };
-    done = false;
-    write->Start();
-    ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 20000));
-  }
+  void RunWrite(const WriteInput& input) { RunToEnd(new TWriteConfT75Thread(shell_, panel, input)); }
 
   static constexpr const char* kPort = "virtual:test-t75";
-  EventLoop loop_;
-  RecordingView view;
-  Shell shell_{loop_, view};
-  std::shared_ptr<VirtualCable> cable_;
-  std::unique_ptr<sim::SimT75> device;
-  RecordingPanel panel;
-  Worker* running = nullptr;
-  bool done = false;
 };
 
 }  // namespace tolva::t75::test
