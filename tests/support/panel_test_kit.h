@@ -12,7 +12,10 @@
 #include "gui/change_marks.h"
 #include "tests/support/stand_in_window.h"
 
-namespace tolva::testing {
+// A panel test's fixture takes all of it with one using-directive.
+namespace tolva::testing::panel_kit {
+
+using TestHost = StandInWindow;
 
 struct Message {
   QMessageBox::Icon icon;
@@ -43,4 +46,4 @@ inline void Type(QWidget* widget, const QString& text) {
   }
 }
 
-}  // namespace tolva::testing
+}  // namespace tolva::testing::panel_kit

@@ -22,13 +22,7 @@
 
 namespace tolva::assv030::test {
 
-using TestHost = tolva::testing::StandInWindow;
-using tolva::testing::Marked;
-using tolva::testing::Message;
-using tolva::testing::PaintedInvalid;
-using tolva::testing::Type;
-using tolva::testing::U;
-using tolva::testing::WaitFor;
+using namespace tolva::testing::panel_kit;
 
 class Assv030Panel : public ::testing::Test {
  protected:

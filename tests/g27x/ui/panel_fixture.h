@@ -21,13 +21,7 @@
 
 namespace tolva::g27x::test {
 
-using TestHost = tolva::testing::StandInWindow;
-using tolva::testing::Marked;
-using tolva::testing::Message;
-using tolva::testing::PaintedInvalid;
-using tolva::testing::Type;
-using tolva::testing::U;
-using tolva::testing::WaitFor;
+using namespace tolva::testing::panel_kit;
 
 // The record a two-SIM modem's read gives (as the simulated modem holds it).
 inline TSettingsG27X ReadRecord() {

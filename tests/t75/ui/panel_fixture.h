@@ -21,13 +21,7 @@
 
 namespace tolva::t75::test {
 
-using TestHost = tolva::testing::StandInWindow;
-using tolva::testing::Marked;
-using tolva::testing::Message;
-using tolva::testing::PaintedInvalid;
-using tolva::testing::Type;
-using tolva::testing::U;
-using tolva::testing::WaitFor;
+using namespace tolva::testing::panel_kit;
 
 class T75Panel : public ::testing::Test {
  protected:
