@@ -17,7 +17,7 @@ declare -A allowed=(
   # layer; it includes only that layer's Qt-free entry header.
   [cli]="cli devices core gui/reference/diagram_file.h"
   [sim]="sim devices core"
-  [fuzz]="devices core"
+  [fuzz]="fuzz devices core"
 )
 
 failures=0

@@ -8,32 +8,11 @@
 
 #include "core/link/answer_text.h"
 #include "core/link/text_pattern.h"
-#include "core/ops/event_loop.h"
-#include "core/ops/shell.h"
-#include "core/ops/worker.h"
 #include "devices/g27x/commands_g27x.h"
 #include "devices/g27x/read_g27x.h"
+#include "fuzz/group_picker.h"
 
 namespace {
-
-class NullView : public tolva::ShellView {
- public:
-  void ShowStatusLine(const std::string&) override {}
-  void ShowProgressBar(int, int) override {}
-  void StepProgressBar() override {}
-  void QueueModelSwitch(int) override {}
-  void EndBannerWait() override {}
-};
-
-// The worker's answer picking, outside a running operation.
-class Picker : public tolva::Worker {
- public:
-  explicit Picker(tolva::Shell& shell) : Worker(shell, Variant::ForcedStop, "") {}
-  using Worker::PickGroup;
-
- protected:
-  void Execute() override {}
-};
 
 std::vector<std::string> AllExpressions() {
   std::vector<std::string> all = {"MDMID: *(.+)", "DEVMODE: *(.+)", "KEEPALIVE: ?(.+)", "CTIMEOUT: ?(.+)",
@@ -53,21 +32,15 @@ std::vector<std::string> AllExpressions() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tolva::EventLoop loop;
-  static NullView view;
-  static tolva::Shell shell(loop, view);
-  static Picker picker(shell);
-  static const std::vector<std::string> expressions = AllExpressions();
+  static const tolva::fuzz::GroupPicker picker(AllExpressions());
   static const tolva::TextPattern portLayout(tolva::g27x::PortExpression(1));
   const std::string answer(reinterpret_cast<const char*>(data), size);
 
-  std::string value;
-  for (const std::string& expression : expressions) {
-    if (!picker.PickGroup(expression, answer, value)) continue;
+  picker.PickEach(answer, [](const std::string& value) {
     tolva::ParseWholeNumber(value);
     tolva::g27x::ModeIndexOf(value);
     tolva::g27x::TimeZoneRow(value);
-  }
+  });
   std::vector<std::string> parts;
   if (portLayout.Find(answer, parts)) {
     for (const std::string& part : parts) tolva::ParseWholeNumber(part);

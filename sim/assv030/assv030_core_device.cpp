@@ -1,14 +1,17 @@
 #include "sim/assv030/assv030_core_device.h"
 
-#include <regex>
+#include <vector>
+
+#include "core/link/text_pattern.h"
 
 namespace tolva::sim {
 
 namespace {
 
 bool IsNumberIn(const std::string& text, int low, int high) {
-  static const std::regex number("^-?[0-9]{1,5}$");
-  if (!std::regex_match(text, number)) return false;
+  static const TextPattern number("-?[0-9]{1,5}");
+  std::vector<std::string> unused;
+  if (!number.MatchWhole(text, unused)) return false;
   const int value = std::stoi(text);
   return value >= low && value <= high;
 }
@@ -51,11 +54,11 @@ void Assv030CoreBehaviour::OnCommand(const std::string& command) {
     SetValue("PASSW", "");
     return ReplyOk();
   }
-  static const std::regex query("^AT\\$([A-Z0-9]+)\\?$", std::regex::icase);
-  static const std::regex setting("^AT\\$([A-Z0-9]+)=(.*)$", std::regex::icase);
-  std::smatch parts;
-  if (std::regex_match(command, parts, query)) return Query(parts[1]);
-  if (std::regex_match(command, parts, setting)) return Set(parts[1], parts[2]);
+  static const TextPattern query(R"(AT\$([A-Z0-9]+)\?)");
+  static const TextPattern setting(R"(AT\$([A-Z0-9]+)=(.*))");
+  std::vector<std::string> parts;
+  if (query.MatchWhole(command, parts)) return Query(parts[0]);
+  if (setting.MatchWhole(command, parts)) return Set(parts[0], parts[1]);
   ReplyError();
 }
 
@@ -65,25 +68,27 @@ void Assv030CoreBehaviour::Query(const std::string& name) {
 }
 
 void Assv030CoreBehaviour::Set(const std::string& name, const std::string& value) {
-  static const std::regex port("^[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+$");
-  static const std::regex text("^[^\"]{1,64}$");
-  static const std::regex abonent("^(\\+7[0-9]{10})?$");
-  static const std::regex abonServer("^([0-9]{3}\\.[0-9]{3}\\.[0-9]{3}\\.[0-9]{3})?$");
-  static const std::regex pin("^[0-9]{4}$");
-  static const std::regex serial("^[0-9]{1,8}$");
+  constexpr auto exact = TextPattern::Case::Sensitive;
+  static const TextPattern port("[0-9]+,[78],[NEO],[12],[0-9]+,[0-9]+", exact);
+  static const TextPattern text(R"([^"]{1,64})", exact);
+  static const TextPattern abonent(R"((\+7[0-9]{10})?)", exact);
+  static const TextPattern abonServer(R"(([0-9]{3}\.[0-9]{3}\.[0-9]{3}\.[0-9]{3})?)", exact);
+  static const TextPattern pin("[0-9]{4}", exact);
+  static const TextPattern serial("[0-9]{1,8}", exact);
+  std::vector<std::string> unused;
   bool taken = false;
   std::string stored = value;
-  if (name == "MDMID") taken = std::regex_match(value, serial);
-  if (name == "APN" || name == "SERVER1" || name == "LOGIN" || name == "PASSW") taken = std::regex_match(value, text);
+  if (name == "MDMID") taken = serial.MatchWhole(value, unused);
+  if (name == "APN" || name == "SERVER1" || name == "LOGIN" || name == "PASSW") taken = text.MatchWhole(value, unused);
   if (name == "KEEPALIVE") taken = IsNumberIn(value, 0, 65535);
   if (name == "CTIMEOUT") taken = IsNumberIn(value, 1, 65535);
   if (name == "ABONTIME") taken = IsNumberIn(value, 2, 30);
   if (name == "PROFILE1") taken = IsNumberIn(value, 0, 99);
-  if (name == "PORT1") taken = std::regex_match(value, port);
-  if (name == "ABONENT") taken = std::regex_match(value, abonent);
-  if (name == "ABONSERVER") taken = std::regex_match(value, abonServer);
+  if (name == "PORT1") taken = port.MatchWhole(value, unused);
+  if (name == "ABONENT") taken = abonent.MatchWhole(value, unused);
+  if (name == "ABONSERVER") taken = abonServer.MatchWhole(value, unused);
   if (name == "SIMPIN") {
-    taken = value == "0" || std::regex_match(value, pin);
+    taken = value == "0" || pin.MatchWhole(value, unused);
     stored = value == "0" ? "0 DISABLED" : "1 ENABLED";
   }
   if (!taken) return ReplyError();

@@ -17,10 +17,16 @@
 #include "core/ops/shell.h"
 #include "core/ops/time_seam.h"
 #include "core/serial/virtual_port.h"
+#include "core/settings/presets.h"
+#include "devices/assv030/read_assv030.h"
+#include "devices/assv030/write_assv030.h"
 #include "devices/d246/console_panel_steps.h"
 #include "devices/d246/console_worker.h"
+#include "devices/g14/assv30fw_plain_panel.h"
 #include "devices/g14/g14_plain_panel.h"
+#include "devices/g14/read_conf_assv30fw_thread.h"
 #include "devices/g14/read_conf_g14_thread.h"
+#include "devices/g14/write_conf_assv30fw_thread.h"
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/write_g27.h"
@@ -29,6 +35,8 @@
 #include "devices/switch/switch_operations.h"
 #include "devices/t75/read_t75.h"
 #include "devices/t75/write_t75.h"
+#include "sim/assv030/assv030_core_device.h"
+#include "sim/assv030/assv030_firmware_device.h"
 #include "sim/d246/console_device.h"
 #include "sim/g14/g14_modem.h"
 #include "sim/g27/g27_device.h"
@@ -110,6 +118,24 @@ class G14Panel : public G14PlainPanel, public Unlocks {
   void EndOperation() override { ++count; }
 };
 
+class Assv030Panel : public assv030::Assv030PanelSteps, public Unlocks {
+ public:
+  void ResetRecords() override {}
+  void BeginOperation() override {}
+  void EndOperation() override { ++count; }
+  void DisableWrite() override {}
+  void TakePortSettings(const assv030::TSettingsASSV30&, bool) override {}
+  void TakeReadResult(const assv030::TSettingsASSV30&) override {}
+  void DisablePortBox() override {}
+  void DisableNetworkBox() override {}
+};
+
+// The G14 panel as the firmware-mode ASSV030 operations drive it.
+class Assv30FwPanel : public Assv30FwPlainPanel, public Unlocks {
+ public:
+  void EndOperation() override { ++count; }
+};
+
 class SwitchPanel : public s54::SwitchPanelSteps, public Unlocks {
  public:
   void SetPortSettings(int, const s54::SwitchPortSettings&) override {}
@@ -162,6 +188,14 @@ std::unique_ptr<sim::SimDevice> G27XDevice(std::unique_ptr<sim::DeviceLine> line
 
 std::unique_ptr<sim::SimDevice> T75Device(std::unique_ptr<sim::DeviceLine> line) {
   return std::make_unique<sim::SimT75>(std::move(line), sim::T75Model::T75);
+}
+
+std::unique_ptr<sim::SimDevice> Assv030Device(std::unique_ptr<sim::DeviceLine> line) {
+  return std::make_unique<sim::SimAssv030Core>(std::move(line));
+}
+
+std::unique_ptr<sim::SimDevice> Assv030FwDevice(std::unique_ptr<sim::DeviceLine> line) {
+  return std::make_unique<sim::SimAssv030Firmware>(std::move(line));
 }
 
 const Family kFamilies[] = {
@@ -224,6 +258,37 @@ const Family kFamilies[] = {
      false, banner::kNone, false,
      [](Shell& shell) {
        return Start<G14Panel>([&](G14Panel& panel) { return new TReadConfG14Thread(shell, panel); });
+     }},
+    {"Assv030Read", Model::Assv030, Assv030Device, false, banner::kNone, true,
+     [](Shell& shell) {
+       return Start<Assv030Panel>([&](Assv030Panel& panel) {
+         assv030::ReadOptions options;
+         options.keepLink = false;
+         return new assv030::TReadConfAssv30Thread(shell, panel, options);
+       });
+     }},
+    {"Assv030Write", Model::Assv030, Assv030Device, true, banner::kAssv030, false,
+     [](Shell& shell) {
+       return Start<Assv030Panel>([&](Assv030Panel& panel) {
+         assv030::WriteInput input;
+         input.edited.KeepAlive = "45";
+         input.flags.KeepAliveChanged = true;
+         return new assv030::TWriteConfAssv30Thread(shell, panel, input);
+       });
+     }},
+    // The firmware mode answers with the generic banner, read through the G14 panel.
+    {"Assv030FwRead", Model::Assv030Firmware, Assv030FwDevice, false, banner::kNone, true,
+     [](Shell& shell) {
+       return Start<Assv30FwPanel>(
+           [&](Assv30FwPanel& panel) { return new TReadConfAssv30FwThread(shell, panel, panel); });
+     }},
+    {"Assv030FwWrite", Model::Assv030Firmware, Assv030FwDevice, true, banner::kOtherReady, false,
+     [](Shell& shell) {
+       return Start<Assv30FwPanel>([&](Assv30FwPanel& panel) {
+         Assv30FwWriteInput input;
+         input.Choice = {7, 0, 1, 1};  // 38400 7O2
+         return new TWriteConfAssv30FwThread(shell, panel, panel, input);
+       });
      }},
     {"SwitchRead", Model::S54,
      [](std::unique_ptr<sim::DeviceLine> line) -> std::unique_ptr<sim::SimDevice> {
@@ -307,6 +372,7 @@ class FaultMatrix : public ::testing::TestWithParam<Row> {
  protected:
   void SetUp() override {
     SetPauseScalePercent(5);
+    FillPresetTable();  // the ASSV030 read matches the port it reads against the presets
     portName_ = std::string("virtual:faults-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     cable_ = VirtualPortRegistry::Create(portName_);
     shell_.Link().SetPortName(portName_);
