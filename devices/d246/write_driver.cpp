@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/journal/journal.h"
 #include "core/link/command_text.h"
+#include "devices/d246/console_parse.h"
 
 namespace tolva::d246 {
 namespace {
@@ -30,8 +32,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 TWriteDriverThread::TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName,
-                                       std::string filePath, xmodem::Numbering numbering)
-    : TReadConfD246Thread(shell, panel, "При записи настроек произошла ошибка, команда: ", TConfigD246{},
+                                       std::string filePath, xmodem::Numbering numbering, TConfigD246 shown)
+    : TReadConfD246Thread(shell, panel, "При записи настроек произошла ошибка, команда: ", std::move(shown),
                           CleanUpOrder::EndThenProgress),
       driverName_(std::move(driverName)),
       filePath_(std::move(filePath)),
@@ -79,9 +81,34 @@ void TWriteDriverThread::Body() {
     ShowStatus("Ошибка отправки  EOT");
     return;
   }
+  // Still in the console's command mode: its list now holds the new driver.
+  const std::string listNote = RefreshDriverList();
   Command("AT$EXIT", 1);
-  ShowStatus("Запись файла завершилась успешно");
+  ShowStatus(listNote.empty() ? "Запись файла завершилась успешно" : "Запись файла завершилась успешно; " + listNote);
   MarkSucceeded();
+  const std::string journalNote = RecordUpload();
+  if (!journalNote.empty()) ShowStatus(StatusText + "; " + journalNote);
+}
+
+std::string TWriteDriverThread::RefreshDriverList() {
+  try {
+    ReadDriverList();
+  } catch (const WorkerError& error) {
+    StopIfClosing();  // a stop is no unread list
+    return std::string("список драйверов не обновлён (") + error.what() + "), его покажет чтение конфигурации";
+  }
+  HandBack(&ConsolePanelSteps::FillPanel);
+  return {};
+}
+
+std::string TWriteDriverThread::RecordUpload() const {
+  JournalRecord record;
+  record.port = link.PortName();
+  record.model = "D246";
+  if (!config.ModemId.empty()) record.serial = SerialNumberOf(config.ModemId);
+  record.firmware = config.Version;
+  record.changes.push_back({"DRIVER", "", driverName_});
+  return RecordInJournal(record);
 }
 
 void TWriteDriverThread::StopIfClosing() const {

@@ -14,8 +14,10 @@ namespace tolva::d246 {
 class TWriteDriverThread : public TReadConfD246Thread {
  public:
   // numbering: the console's unless talking to a published-XMODEM receiver.
+  // shown: the panel's record; after the transfer only its driver list is
+  // replaced by the console's new one, and the panel shows it.
   TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName, std::string filePath,
-                     xmodem::Numbering numbering = xmodem::Numbering::Console);
+                     xmodem::Numbering numbering = xmodem::Numbering::Console, TConfigD246 shown = {});
 
  protected:
   void Body() override;
@@ -30,6 +32,11 @@ class TWriteDriverThread : public TReadConfD246Thread {
   void StopIfClosing() const;
   // Sends bytes and waits for one answer byte; -1 for none (or an incomplete send).
   int ExchangeByte(uint8_t* data, int length);
+  // The console's driver list after the transfer, shown in the panel; "" when
+  // it was, else the note for the status line (the upload itself is done).
+  std::string RefreshDriverList();
+  // One journal record of the uploaded driver; "" or the journal's note.
+  std::string RecordUpload() const;
 
   std::string driverName_;
   std::string filePath_;

@@ -257,7 +257,16 @@ void ConsoleBehaviour::OnUploadBytes(const uint8_t* data, int length) {
         ackEot = behaviour_.ackEot;
         if (ackEot) {
           upload_.finished = true;
-          drivers_.push_back({upload_.name, std::to_string(upload_.data.size())});
+          // A driver uploaded again under its name replaces the one listed.
+          const ConsoleDriver uploaded{upload_.name, std::to_string(upload_.data.size())};
+          const auto same = std::find_if(drivers_.begin(), drivers_.end(), [&](const ConsoleDriver& d) {
+            return UpperAscii(d.name) == UpperAscii(uploaded.name);
+          });
+          if (same != drivers_.end()) {
+            *same = uploaded;
+          } else {
+            drivers_.push_back(uploaded);
+          }
         }
       }
       if (ackEot) {

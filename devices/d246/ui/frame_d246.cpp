@@ -145,8 +145,9 @@ void TFrameD246::btnWriteDriverClick() {
     ShowWarning(U("Не выбран файл драйвера!"));
     return;
   }
+  // The upload hands back this record with the console's new driver list.
   StartOperation(new d246::TWriteDriverThread(host_.GetShell(), *this, S(edtNameDriver_->text()),
-                                              S(edtFileDriver_->text())));
+                                              S(edtFileDriver_->text()), d246::xmodem::Numbering::Console, Config));
 }
 
 void TFrameD246::RunAbonentEditor() {
