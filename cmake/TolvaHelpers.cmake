@@ -54,10 +54,13 @@ function(tolva_test name)
   endif()
   # A test whose name starts with "Slow" runs at a device's real timing (half a
   # minute or more); it carries the label slow too, so `ctest -LE slow` skips it.
+  # Writes that succeed keep a provisioning journal; the tests' records go to
+  # one in the build folder, never to the user's own.
+  set(journal ENVIRONMENT_MODIFICATION "TOLVA_JOURNAL=set:${CMAKE_BINARY_DIR}/test-journal.jsonl")
   gtest_discover_tests(${name} TEST_LIST ${name}_QUICK DISCOVERY_TIMEOUT 60 TEST_FILTER "-*.Slow*"
-    PROPERTIES ${environment} LABELS ${label})
+    PROPERTIES ${environment} ${journal} LABELS ${label})
   gtest_discover_tests(${name} TEST_LIST ${name}_SLOW DISCOVERY_TIMEOUT 60 TEST_FILTER "*.Slow*"
-    PROPERTIES ${environment})
+    PROPERTIES ${environment} ${journal})
   # Discovery passes no list-valued property through, so CTest sets both labels
   # after it has read the discovered tests.
   set(labels "${CMAKE_CURRENT_BINARY_DIR}/${name}_slow_labels.cmake")
