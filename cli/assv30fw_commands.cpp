@@ -2,11 +2,13 @@
 // running its own firmware, with the operations of the G14 panel.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/g14_port_json.h"
 #include "cli/json_form.h"
 #include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
@@ -112,16 +114,32 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
       *group, "write", "set the adapter's serial port to a meter's or a given line format", kAssv030FwModels);
   auto meter = std::make_shared<std::string>();
   auto format = std::make_shared<std::string>();
+  auto json = std::make_shared<std::string>();
   auto* meterOption =
       write.app->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
   auto* formatOption =
       write.app->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
-  meterOption->excludes(formatOption);
-  formatOption->excludes(meterOption);
-  write.app->callback([&console, options = write.options, meter, format] {
-    if (meter->empty() == format->empty()) throw BadInput("write", "give --meter or --format");
+  auto* jsonOption = write.app->add_option(
+      "--json", *json, "a JSON file in the form assv030fw read prints: only its Port is written (it must be given)");
+  meterOption->excludes(formatOption)->excludes(jsonOption);
+  formatOption->excludes(meterOption)->excludes(jsonOption);
+  jsonOption->excludes(meterOption)->excludes(formatOption);
+  write.app->callback([&console, options = write.options, meter, format, json] {
+    if (meter->empty() && format->empty() && json->empty()) throw BadInput("write", "give --meter, --format or --json");
     Assv30FwWriteInput input;
-    input.Choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+    if (!json->empty()) {
+      // The write does not read the adapter first (a read needs its one-minute
+      // restart), so the file's Port is written as it stands.
+      const Json file = LoadJsonInput(*json, ReadJson(Assv30FwPlainPanel{}, false));
+      const std::optional<G14PortChoice> choice =
+          file.contains("Port") ? G14ChoiceOfJson(file["Port"]) : std::nullopt;
+      if (!choice || !Assv30FwPortChoiceValid(*choice))
+        FailInput("--json: Port: нужен формат линии, который принимает адаптер");
+      input.Choice = *choice;
+      PairsFromJson(file, Json::object(), {"Port"});  // tells what is not written
+    } else {
+      input.Choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+    }
     Assv30FwPlainPanel panel;
     RunOrFail(console, *options, [&panel, &input](Shell& shell) {
       return new TWriteConfAssv30FwThread(shell, panel, panel, input);

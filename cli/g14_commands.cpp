@@ -1,17 +1,20 @@
 // tolva-cli g14 read / write / signal: the G14 and Enfora 1318 modems.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/g14_port_json.h"
 #include "cli/json_form.h"
 #include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 #include "devices/g14/g14_parsing.h"
 #include "devices/g14/g14_plain_panel.h"
+#include "devices/g14/g14_script.h"
 #include "devices/g14/read_conf_g14_thread.h"
 #include "devices/g14/signal_text.h"
 #include "devices/g14/test_signal_g14_thread.h"
@@ -68,9 +71,7 @@ G14PortChoice ParseFormat(const std::string& text) {
   choice.DataBitsIndex = BitsToIndex(*bits);
   choice.StopBitsIndex = StopToIndex(*stop);
   choice.ParityIndex = ParityToIndex(parts[3]);
-  if (choice.SpeedIndex < 0 || choice.SpeedIndex > 9 || choice.DataBitsIndex < 0 || choice.StopBitsIndex < 0 ||
-      choice.ParityIndex < 0)
-    throw invalid();
+  if (!G14PortChoiceWritable(choice)) throw invalid();
   return choice;
 }
 
@@ -81,9 +82,10 @@ G14PortChoice MeterFormat(const std::string& meter) {
     if (PresetTable[i].name == meter || std::to_string(i) == meter) index = i;
   if (index < 0) throw CLI::ValidationError("--meter", "no meter preset " + meter);
   const TStructSetDevice& preset = PresetTable[index];
-  const int speed = SpeedToIndex(preset.speed);
-  if (speed < 0 || speed > 9) throw CLI::ValidationError("--meter", "the modem's speed list has no " + std::to_string(preset.speed));
-  return {speed, preset.dataBitsCode, preset.parityCode, preset.stopBitsCode};
+  const G14PortChoice choice{SpeedToIndex(preset.speed), preset.dataBitsCode, preset.parityCode, preset.stopBitsCode};
+  if (!G14PortChoiceWritable(choice))
+    throw CLI::ValidationError("--meter", "the modem cannot take the line format of " + preset.name);
+  return choice;
 }
 
 // The read every other command starts from, as the panel's buttons do.
@@ -112,22 +114,48 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
       kG14Models);
   auto meter = std::make_shared<std::string>();
   auto format = std::make_shared<std::string>();
+  auto json = std::make_shared<std::string>();
   auto* meterOption =
       write.app->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
   auto* formatOption =
       write.app->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
-  meterOption->excludes(formatOption);
-  formatOption->excludes(meterOption);
-  write.app->callback([&console, options = write.options, meter, format] {
-    if (meter->empty() == format->empty()) throw CLI::ValidationError("write", "give --meter or --format");
-    const G14PortChoice choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+  auto* jsonOption = write.app->add_option(
+      "--json", *json, "a JSON file in the form g14 read prints: only its Port is written, from the default profile");
+  meterOption->excludes(formatOption)->excludes(jsonOption);
+  formatOption->excludes(meterOption)->excludes(jsonOption);
+  jsonOption->excludes(meterOption)->excludes(formatOption);
+  write.app->callback([&console, options = write.options, meter, format, json] {
+    if (meter->empty() && format->empty() && json->empty())
+      throw CLI::ValidationError("write", "give --meter, --format or --json");
+    // Everything given is checked before the port is opened.
+    std::optional<G14PortChoice> choice;
+    Json file;
+    if (!json->empty()) {
+      file = LoadJsonInput(*json, ReadJson(G14PanelState{}));
+      if (file.contains("Port") && !file["Port"].is_null()) {
+        choice = G14ChoiceOfJson(file["Port"]);
+        if (!choice || !G14PortChoiceWritable(*choice)) FailInput("--json: Port: модем не принимает этот формат линии");
+      }
+    } else {
+      choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+    }
     G14PlainPanel panel;
     ReadModem(console, *options, panel);
+    const TReadSettingsG14& found = panel.state.ReadSettings;
+    if (!json->empty()) {
+      PairsFromJson(file, ReadJson(panel.state), {"Port"});  // tells what is not written
+      if (!choice) choice = G14PortChoice{found.SpeedIndex, found.DataBitsIndex, found.ParityIndex, found.StopBitsIndex};
+    }
+    if (G14WriteChangesNothing(panel.state, console.GetShell().Profile(), *choice)) {
+      std::cerr << kNothingToWrite << std::endl;
+      PrintJson(ReadJson(panel.state));
+      return;
+    }
     if (panel.state.ModemState == g14state::kFactory) std::cerr << "Перезагрузите устройство!" << std::endl;
     G14WriteInput input;
-    input.Choice = choice;
+    input.Choice = *choice;
     input.ModemState = panel.state.ModemState;
-    input.ReadSettings = panel.state.ReadSettings;
+    input.ReadSettings = found;
     RunOrFail(console, *options, [&panel, &input](Shell& shell) {
       return new TWriteConfG14Thread(shell, panel, input);
     });

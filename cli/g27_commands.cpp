@@ -152,6 +152,10 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
     std::cerr << kNothingToWrite << std::endl;
     return;
   }
+  // The panel refuses a write while a meter list shows its prompt; so does the command line.
+  if (const int port = PortWithoutMeter(console.GetShell().SelectedModel(), edits.input))
+    FailInput(std::string(kMeterNotChosen) + std::to_string(port) + " (Profile" + std::to_string(port) + "= или Port" +
+              std::to_string(port) + "=)");
   // The model the read found (after an automatic switch, not the one asked for).
   CommonOptions writeOptions = options.common;
   writeOptions.model = NameOfModel(console.GetShell().SelectedModel());

@@ -63,4 +63,19 @@ std::string PcoCommand(const std::string& pppAuth) { return "AT%CGPCO=1," + Quot
 
 std::string FriendDeletion(int entry) { return "AT$FRIEND=" + std::to_string(entry) + ",0,\"0.0.0.0\""; }
 
+bool G14PortChoiceWritable(const G14PortChoice& choice) {
+  constexpr int kHighestWritableSpeedIndex = 9;  // 115200
+  TSetModem format;
+  return choice.SpeedIndex >= 0 && choice.SpeedIndex <= kHighestWritableSpeedIndex && choice.ParityIndex >= 0 &&
+         choice.ParityIndex <= 2 && FindCharFormat(MakeCharFormats(), choice, format);
+}
+
+bool G14WriteChangesNothing(const G14PanelState& state, const DefaultProfileRecord& profile,
+                            const G14PortChoice& choice) {
+  const TReadSettingsG14& read = state.ReadSettings;
+  return state.ModemState == g14state::kHoldsProfile && PppAuthOf(profile) == "0" &&
+         choice.SpeedIndex == read.SpeedIndex && choice.DataBitsIndex == read.DataBitsIndex &&
+         choice.ParityIndex == read.ParityIndex && choice.StopBitsIndex == read.StopBitsIndex;
+}
+
 }  // namespace tolva

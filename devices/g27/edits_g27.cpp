@@ -29,15 +29,12 @@ struct TextKey {
   Keys keys;
 };
 
-bool NotEmpty(const std::string& text) { return !text.empty(); }
-bool Anything(const std::string&) { return true; }
-
 const TextKey kTextKeys[] = {
-    {"Apn", &TSettingsG27::Apn, kFlagApn, NotEmpty, nullptr, 128, Keys::LettersDigits},
-    {"Server", &TSettingsG27::Server, kFlagServer, NotEmpty, nullptr, 32, Keys::Any},
+    {"Apn", &TSettingsG27::Apn, kFlagApn, IsValidRequiredValue, nullptr, 128, Keys::LettersDigits},
+    {"Server", &TSettingsG27::Server, kFlagServer, IsValidRequiredValue, nullptr, 32, Keys::Any},
     {"KeepAlive", &TSettingsG27::KeepAlive, kFlagKeepAlive, IsValidKeepAlive, nullptr, 5, Keys::Digits},
-    {"Login", &TSettingsG27::Login, kFlagLogin, Anything, nullptr, 32, Keys::Any},
-    {"Password", &TSettingsG27::Password, kFlagPassword, Anything, nullptr, 32, Keys::Any},
+    {"Login", &TSettingsG27::Login, kFlagLogin, IsSendableValue, nullptr, 32, Keys::Any},
+    {"Password", &TSettingsG27::Password, kFlagPassword, IsSendableValue, nullptr, 32, Keys::Any},
     {"CTimeout", &TSettingsG27::CTimeout, kFlagCTimeout, IsValidNonZeroNumber, &ModelFeatures::timeout, 5, Keys::Any},
     {"TcpPort", &TSettingsG27::TcpPort, kFlagTcpPort, IsValidNonZeroNumber, &ModelFeatures::tcpPort, 5, Keys::Any},
     {"WPwrUp", &TSettingsG27::WPwrUp, kFlagWPwrUp, IsValidNonZeroNumber, &ModelFeatures::powerTimes, 5, Keys::Any},
@@ -90,6 +87,8 @@ class Editor {
     for (const TextKey& text : kTextKeys) {
       if (key != text.key) continue;
       if (!Supported(text.feature, key)) return;
+      // As in the panel, a value as read is no change and is not checked.
+      if (value == result_.input.current.*text.field) return SetIfChanged(text.field, text.flag, value);
       if (CharacterCount(value) > static_cast<size_t>(text.maxLength)) {
         return Fail("значение " + key + " длиннее " + std::to_string(text.maxLength) + " символов");
       }
@@ -105,7 +104,10 @@ class Editor {
     if (key == "Monitor") {
       if (!Supported(&ModelFeatures::monitor, key)) return;
       if (value != "0" && value != "1") return Fail("недопустимое значение Monitor=" + value);
-      return SetIfChanged(&TSettingsG27::Monitor, kFlagMonitor, value);
+      const bool changed = MonitorChanged(result_.input.current.Monitor, value == "1");
+      result_.input.flags[kFlagMonitor] = changed;
+      result_.input.edited.Monitor = changed ? value : "";
+      return;
     }
     if (key == "SimPin") return ApplyPin(&ModelFeatures::simPin, key, value, &TSettingsG27::SimPin,
                                          &TSettingsG27::SimPinOut, kFlagSimPin);
@@ -169,16 +171,12 @@ class Editor {
   void ApplyPin(bool ModelFeatures::*feature, const std::string& key, const std::string& value,
                 std::string TSettingsG27::*state, std::string TSettingsG27::*out, ChangeFlag flag) {
     if (!Supported(feature, key)) return;
-    const std::string& read = result_.input.current.*state;
-    if (value == "0") {
-      // Switching off is a change only where the check is on.
-      result_.input.flags[flag] = read == "ENABLED";
-      result_.input.edited.*out = read == "ENABLED" ? "0" : "";
-      return;
-    }
-    if (!IsValidPin(value)) return Fail(key + ": нужен PIN из 4 символов, не 0000");
-    result_.input.flags[flag] = true;
-    result_.input.edited.*out = value;
+    const bool checked = value != "0";
+    const PinEdit pin =
+        DecidePin(result_.input.current.*state, checked, checked ? value : "", flag == kFlagSmsPin);
+    if (pin.invalid) return Fail(key + ": нужен PIN из 4 символов, не 0000");
+    result_.input.flags[flag] = pin.changed;
+    result_.input.edited.*out = pin.send;
   }
 
   void ApplyProfile(int port, const std::string& value) {
@@ -231,20 +229,57 @@ bool AnyChange(const WriteInput& input) {
   return false;
 }
 
+FieldRule RuleOfField(ChangeFlag flag) {
+  for (const TextKey& text : kTextKeys) {
+    if (text.flag == flag) return text.rule;
+  }
+  return nullptr;
+}
+
+PinEdit DecidePin(const std::string& stateRead, bool checked, const std::string& text, bool unknownCountsAsOff) {
+  const bool stateChange = (!checked && stateRead == "ENABLED") || (checked && stateRead == "DISABLED") ||
+                           (unknownCountsAsOff && checked && stateRead == "UNKNOWN");
+  PinEdit edit;
+  if (stateChange) {
+    edit.changed = true;
+    edit.send = checked ? text : "0";
+  } else if (checked && !text.empty()) {
+    edit.changed = true;  // a new PIN for a check already on
+    edit.send = text;
+  }
+  edit.invalid = edit.changed && checked && !IsValidPin(text);
+  return edit;
+}
+
+bool MonitorChanged(const std::string& read, bool checked) {
+  return (!checked && read == "1") || (checked && read == "0");
+}
+
+bool MetersChosen(Model selected, int meter1Index, int meter2Index) {
+  return meter1Index != 0 && (selected != Model::G27 || meter2Index != 0);
+}
+
+int PortWithoutMeter(Model selected, const WriteInput& input) {
+  if (input.port1.meterIndex == 0) return 1;
+  return MetersChosen(selected, input.port1.meterIndex, input.port2.meterIndex) ? 0 : 2;
+}
+
 TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode, int firmwareState,
                                   const std::string& currentMode) {
   const ModelFeatures f = FeaturesOf(bannerCode, firmwareState);
   TextSettings out;
   auto put = [&out](const char* key, const std::string& value, bool supported = true) {
-    if (supported && !value.empty()) out[key] = value;
+    if (supported) out[key] = value;
   };
   // The mode first: it decides which of the later values the panel takes.
   const size_t modeCount = bannerCode == banner::kH48 ? 3 : 4;
   std::string mode = currentMode;
   for (size_t i = 0; f.mode && i < modeCount; ++i) {
-    if (file.devMode == kModeNames[i]) mode = std::to_string(i);
+    if (file.devMode == kModeNames[i]) {
+      mode = std::to_string(i);
+      out["DevMode"] = mode;
+    }
   }
-  put("DevMode", file.devMode, f.mode);
   if (mode == "3") return out;  // the modem mode: no network field is enabled
   const bool nano = bannerCode == banner::kG27Nano || bannerCode == banner::kG27NanoShort;
   put("Apn", file.apn);
@@ -257,7 +292,14 @@ TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode,
   put("InitTime", file.initTime, f.powerTimes);
   put("WPwrUp", file.wPwrUp, f.powerTimes);
   put("PwrDnTime", file.pwrDnTime, f.powerTimes);
-  put("ActPort", file.activePort, f.activePort && mode != "0" && !nano);
+  if (f.activePort && mode != "0" && !nano) {
+    // The list's items: "1", "2" on the G27, "RS232", "RS485" on the H48.
+    const bool h48 = bannerCode == banner::kH48;
+    const char* const items[] = {h48 ? "RS232" : "1", h48 ? "RS485" : "2"};
+    for (int i = 0; i < 2; ++i) {
+      if (file.activePort == items[i]) out["ActPort"] = std::to_string(i + 1);
+    }
+  }
   put("SmsPin", file.sms ? file.smsPin : "0", f.smsPin);
   put("SimPin", file.sim ? file.simPin : "0", f.simPin);
   put("Monitor", file.monitor ? "1" : "0", f.monitor);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "core/link/model_codes.h"
 #include "devices/g27/commands_g27.h"
 #include "devices/g27/settings_file_g27.h"
 
@@ -30,11 +31,44 @@ EditResult ApplyTextSettings(const TSettingsG27& current, int bannerCode, int fi
 // button stays off and nothing (not even the PPP pair or "AT$SAVE") is sent.
 bool AnyChange(const WriteInput& input);
 
-// The values of a settings file that the panel would take: only those its
+// The rule a changed text value must pass (APN, server, keep-alive, times,
+// TCP port, login, password), as the panel checks the field and the command
+// line the value; nullptr for a flag without a text rule.
+using FieldRule = bool (*)(const std::string&);
+FieldRule RuleOfField(ChangeFlag flag);
+
+// A PIN check as its box and edit stand, against the state the modem told
+// ("ENABLED", "DISABLED", for the SMS PIN also "UNKNOWN"): whether it is a
+// change, what the write sends ("0" switches the check off) and whether the
+// PIN given is unusable. The panel and the command line decide alike.
+struct PinEdit {
+  bool changed = false;
+  std::string send;
+  bool invalid = false;
+};
+PinEdit DecidePin(const std::string& stateRead, bool checked, const std::string& text, bool unknownCountsAsOff);
+
+// Whether the monitor box differs from what was read; a value read other
+// than "0" or "1" never counts as differing.
+bool MonitorChanged(const std::string& read, bool checked);
+
+// Whether a write may go ahead as far as the meter lists go: port 1 always
+// needs a meter (or "Расширенные настройки") chosen, and so does port 2 of
+// the G27. A meter index of 0 is the list's prompt item.
+bool MetersChosen(Model selected, int meter1Index, int meter2Index);
+inline constexpr const char* kMeterNotChosen = "Не выбран прибор учета порта ";
+
+// The first port whose meter is not chosen in input (1 or 2), 0 when both are.
+int PortWithoutMeter(Model selected, const WriteInput& input);
+
+// The values of a settings file that the panel takes: only those its
 // controls take on this modem, and, the mode coming first, none that the mode
 // disables (the modem mode disables every network field, tolvaNet and the
-// G27Nano the active port). A mode the list does not hold leaves currentMode
-// (the read's "0".."3") in force.
+// G27Nano the active port). A missing key reads as empty text (or off for a
+// box), as the panel reads it. A mode or active port the model's list does
+// not hold is not taken; a mode not taken leaves currentMode (the read's
+// "0".."3") in force. DevMode and ActPort come as list positions ("0".."3",
+// "1".."2").
 TextSettings TextSettingsFromFile(const NetworkFileValues& file, int bannerCode, int firmwareState,
                                   const std::string& currentMode = "");
 

@@ -101,7 +101,7 @@ TEST(G27TextSettings, FileValuesSkipWhatTheModemLacks) {
   EXPECT_EQ(g27.count("WPwrUp"), 0u);
   EXPECT_EQ(g27.count("Monitor"), 0u);
   EXPECT_EQ(g27.at("SimPin"), "4711");
-  EXPECT_EQ(g27.count("Server"), 0u);  // empty values are not given
+  EXPECT_EQ(g27.at("Server"), "");  // a missing key reads as empty text, as in the panel
   TextSettings h48 = TextSettingsFromFile(file, banner::kH48, 1);
   EXPECT_EQ(h48.at("WPwrUp"), "100");
   EXPECT_EQ(h48.at("Monitor"), "1");
@@ -132,6 +132,7 @@ TEST(G27TextSettings, TheFilesModeDecidesWhichLaterValuesAreTaken) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     file.devMode = c.fileMode;
+    file.activePort = c.bannerCode == banner::kH48 ? "RS485" : "2";  // an item of the model's own list
     const TextSettings taken = TextSettingsFromFile(file, c.bannerCode, 1, c.readMode);
     EXPECT_EQ(taken.count("Apn"), c.apnTaken ? 1u : 0u);
     EXPECT_EQ(taken.count("SimPin"), c.apnTaken ? 1u : 0u);

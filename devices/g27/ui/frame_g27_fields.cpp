@@ -2,6 +2,7 @@
 // boxes, the mode and active-port lists, and what the model allows.
 
 #include "core/link/model_codes.h"
+#include "devices/g27/edits_g27.h"
 #include "devices/g27/features_g27.h"
 #include "gui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
@@ -24,8 +25,8 @@ int TFrameG27::DetectedModel() const { return host_.GetShell().Link().DetectedMo
 void TFrameG27::UpdateWriteButton() { bWriteSetG27->setEnabled(CanWrite()); }
 
 bool TFrameG27::CanWrite() const {
-  if (port1.device->currentIndex() == 0) return false;
-  if (host_.GetShell().SelectedModel() == Model::G27 && port2.device->currentIndex() == 0) return false;
+  if (!MetersChosen(host_.GetShell().SelectedModel(), port1.device->currentIndex(), port2.device->currentIndex()))
+    return false;
   bool changed = false;
   for (bool flag : ChangeFlags) changed = changed || flag;
   for (bool invalid : InvalidFlags) {
@@ -92,20 +93,12 @@ void TFrameG27::PinChange(const PinControls& pin) {
   const std::string& state = CurrentSettings.*(pin.state);
   const bool checked = pin.box->isChecked();
   const std::string text = S(pin.edit->text());
-  const bool stateChange = (!checked && state == "ENABLED") || (checked && state == "DISABLED") ||
-                           (pin.unknownCountsAsOff && checked && state == "UNKNOWN");
-  bool flag = true;
-  if (stateChange) {
-    EditedSettings.*(pin.out) = checked ? text : "0";
-  } else if (checked && !text.empty()) {
-    EditedSettings.*(pin.out) = text;
-  } else {
-    flag = false;
-    EditedSettings.*(pin.out) = "";
-  }
+  const PinEdit edit = DecidePin(state, checked, text, pin.unknownCountsAsOff);
+  const bool flag = edit.changed;
+  EditedSettings.*(pin.out) = edit.send;
   MarkChanged(pin.label, flag);
   ChangeFlags[pin.flag] = flag;
-  const bool invalid = flag && checked && !IsValidPin(text);
+  const bool invalid = edit.invalid;
   MarkInvalid(pin.edit, invalid);
   InvalidFlags[pin.invalidIndex] = invalid;
   UpdateWriteButton();
@@ -119,7 +112,7 @@ void TFrameG27::cbOnOffSmspinG27Change() { eSmspinG27Change(); }
 void TFrameG27::cbOnOffMonitorG27Change() {
   const bool checked = cbOnOffMonitorG27->isChecked();
   const std::string& read = CurrentSettings.Monitor;
-  const bool changed = (!checked && read == "1") || (checked && read == "0");
+  const bool changed = MonitorChanged(read, checked);
   MarkChanged(lOnOffMonitorG27, changed);
   ChangeFlags[kFlagMonitor] = changed;
   EditedSettings.Monitor = changed ? (checked ? "1" : "0") : "";
@@ -218,16 +211,16 @@ void TFrameG27::ClearChangeMarks() {
 
 void TFrameG27::ConnectHandlers() {
   textFields_ = {
-      {eApnG27, lApnG27, &TSettingsG27::Apn, kFlagApn, 0, IsValidRequiredValue},
-      {eServer1G27, lServer1G27, &TSettingsG27::Server, kFlagServer, 1, IsValidRequiredValue},
-      {eKeepaliveG27, lKeepaliveG27, &TSettingsG27::KeepAlive, kFlagKeepAlive, 2, IsValidKeepAlive},
-      {eCTimeountG27, lCTimeoutG27, &TSettingsG27::CTimeout, kFlagCTimeout, 3, IsValidNonZeroNumber},
-      {eTCPportG27, lTCPportG27, &TSettingsG27::TcpPort, kFlagTcpPort, 4, IsValidNonZeroNumber},
-      {eWpwrupG27, lWpwrupG27, &TSettingsG27::WPwrUp, kFlagWPwrUp, 6, IsValidNonZeroNumber},
-      {eInittimeG27, lInittimeG27, &TSettingsG27::InitTime, kFlagInitTime, 7, IsValidNonZeroNumber},
-      {ePwrdntimeG27, lPwrdntimeG27, &TSettingsG27::PwrDnTime, kFlagPwrDnTime, 8, IsValidNonZeroNumber},
-      {eLoginG27, lLoginG27, &TSettingsG27::Login, kFlagLogin, 5, IsSendableValue},
-      {ePasswordG27, lPasswordG27, &TSettingsG27::Password, kFlagPassword, 11, IsSendableValue},
+      {eApnG27, lApnG27, &TSettingsG27::Apn, kFlagApn, 0, RuleOfField(kFlagApn)},
+      {eServer1G27, lServer1G27, &TSettingsG27::Server, kFlagServer, 1, RuleOfField(kFlagServer)},
+      {eKeepaliveG27, lKeepaliveG27, &TSettingsG27::KeepAlive, kFlagKeepAlive, 2, RuleOfField(kFlagKeepAlive)},
+      {eCTimeountG27, lCTimeoutG27, &TSettingsG27::CTimeout, kFlagCTimeout, 3, RuleOfField(kFlagCTimeout)},
+      {eTCPportG27, lTCPportG27, &TSettingsG27::TcpPort, kFlagTcpPort, 4, RuleOfField(kFlagTcpPort)},
+      {eWpwrupG27, lWpwrupG27, &TSettingsG27::WPwrUp, kFlagWPwrUp, 6, RuleOfField(kFlagWPwrUp)},
+      {eInittimeG27, lInittimeG27, &TSettingsG27::InitTime, kFlagInitTime, 7, RuleOfField(kFlagInitTime)},
+      {ePwrdntimeG27, lPwrdntimeG27, &TSettingsG27::PwrDnTime, kFlagPwrDnTime, 8, RuleOfField(kFlagPwrDnTime)},
+      {eLoginG27, lLoginG27, &TSettingsG27::Login, kFlagLogin, 5, RuleOfField(kFlagLogin)},
+      {ePasswordG27, lPasswordG27, &TSettingsG27::Password, kFlagPassword, 11, RuleOfField(kFlagPassword)},
   };
   simPin_ = {cbOnOffSimpinG27, eSimpinG27, lSimpinG27, kFlagSimPin, 10, &TSettingsG27::SimPin,
              &TSettingsG27::SimPinOut, false};

@@ -1,6 +1,10 @@
 // TFrameG27: the network settings in a settings file.
 
 #include "devices/g27/ui/frame_g27.h"
+
+#include <string>
+
+#include "devices/g27/edits_g27.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -13,8 +17,6 @@ using ui::S;
 std::string SelectedText(const QComboBox* list) {
   return list->currentIndex() >= 0 ? S(list->currentText()) : std::string();
 }
-// The control's own enabled setting, whatever its box says.
-bool OwnEnabled(const QWidget* control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
 }  // namespace
 
 NetworkFileValues TFrameG27::NetworkValues() const {
@@ -51,37 +53,42 @@ void TFrameG27::miSaveNetworkSetG27Click() {
 }
 
 void TFrameG27::LoadNetworkValues(const NetworkFileValues& v) {
-  // The mode first: it decides which of the later fields are enabled.
-  if (OwnEnabled(cbDevmodeG27)) {
-    const int mode = cbDevmodeG27->findText(QString::fromStdString(v.devMode), Qt::MatchExactly);
-    if (mode >= 0) {
-      cbDevmodeG27->setCurrentIndex(mode);
-      cbDevmodeG27Change();
-    }
+  // Which values are taken, and the mode first, is the same rule tolva-cli
+  // applies; the panel only shows what it took, and each control's change
+  // handler marks and checks it as if typed.
+  const int modeIndex = cbDevmodeG27->currentIndex();
+  const TextSettings taken =
+      TextSettingsFromFile(v, DetectedModel(), FirmwareState, modeIndex >= 0 ? std::to_string(modeIndex) : "");
+  const auto value = [&taken](const char* key) -> const std::string* {
+    const auto found = taken.find(key);
+    return found == taken.end() ? nullptr : &found->second;
+  };
+  if (const std::string* mode = value("DevMode")) {
+    cbDevmodeG27->setCurrentIndex(std::stoi(*mode));
+    cbDevmodeG27Change();
   }
-  const std::pair<QLineEdit*, const std::string*> fields[] = {
-      {eApnG27, &v.apn},          {eTCPportG27, &v.tcpPort},    {eServer1G27, &v.server},
-      {ePasswordG27, &v.password}, {eLoginG27, &v.login},        {eKeepaliveG27, &v.keepAlive},
-      {eCTimeountG27, &v.timeout}, {eInittimeG27, &v.initTime}, {eWpwrupG27, &v.wPwrUp},
-      {ePwrdntimeG27, &v.pwrDnTime}};
-  for (const auto& [edit, value] : fields) {
-    if (OwnEnabled(edit)) SetText(edit, *value);
+  const std::pair<QLineEdit*, const char*> fields[] = {
+      {eApnG27, "Apn"},           {eTCPportG27, "TcpPort"},    {eServer1G27, "Server"},
+      {ePasswordG27, "Password"}, {eLoginG27, "Login"},        {eKeepaliveG27, "KeepAlive"},
+      {eCTimeountG27, "CTimeout"}, {eInittimeG27, "InitTime"}, {eWpwrupG27, "WPwrUp"},
+      {ePwrdntimeG27, "PwrDnTime"}};
+  for (const auto& [edit, key] : fields) {
+    if (const std::string* text = value(key)) SetText(edit, *text);
   }
-  if (OwnEnabled(cbActiveportG27)) {
-    // A port the list does not hold keeps the current selection.
-    const int port = cbActiveportG27->findText(QString::fromStdString(v.activePort), Qt::MatchExactly);
-    if (port >= 0) cbActiveportG27->setCurrentIndex(port);
+  if (const std::string* port = value("ActPort")) {
+    cbActiveportG27->setCurrentIndex(std::stoi(*port) - 1);
     cbActiveportG27Change();
   }
-  if (OwnEnabled(cbOnOffSmspinG27)) {
+  // A PIN switched off still shows the file's PIN text, as typed into the panel.
+  if (value("SmsPin") != nullptr) {
     SetChecked(cbOnOffSmspinG27, v.sms);
     SetText(eSmspinG27, v.smsPin);
   }
-  if (OwnEnabled(cbOnOffSimpinG27)) {
+  if (value("SimPin") != nullptr) {
     SetChecked(cbOnOffSimpinG27, v.sim);
     SetText(eSimpinG27, v.simPin);
   }
-  if (OwnEnabled(cbOnOffMonitorG27)) SetChecked(cbOnOffMonitorG27, v.monitor);
+  if (const std::string* monitor = value("Monitor")) SetChecked(cbOnOffMonitorG27, *monitor == "1");
 }
 
 void TFrameG27::miLoadNetworkSetG27Click() {
