@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +30,10 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
   setObjectName("ExchangeLogWindow");
   setWindowTitle(U("Журнал обмена"));
   resize(820, 520);
+
+  // What the columns mean, for whoever reads a log for the first time.
+  auto* legend = new QLabel(U("Время — мс от открытия порта;   ->  отправлено   <-  принято   --  событие порта"), this);
+  legend->setObjectName("LegendLabel");
 
   text_ = new QPlainTextEdit(this);
   text_->setObjectName("LogText");
@@ -60,12 +65,19 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
   buttons->addWidget(copy);
   buttons->addWidget(clear);
   auto* column = new QVBoxLayout(this);
+  column->addWidget(legend);
   column->addWidget(text_);
   column->addLayout(buttons);
 
   connect(hexBox_, &QCheckBox::toggled, this, [this] { Rebuild(); });
   connect(followBox_, &QCheckBox::toggled, this, [this](bool on) {
     if (on) text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+  });
+  // Scrolling back to read stops the following; otherwise the next batch
+  // would pull the view away from the line being read.
+  connect(text_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+    const QScrollBar* bar = text_->verticalScrollBar();
+    if (bar->sliderPosition() < bar->maximum()) followBox_->setChecked(false);
   });
   connect(save, &QPushButton::clicked, this, [this] { Save(); });
   connect(copy, &QPushButton::clicked, this, [this] { Copy(); });

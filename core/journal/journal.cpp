@@ -95,6 +95,8 @@ std::string UtcTimeNow() {
   return text;
 }
 
+std::string JournalSecret(const std::string& value) { return value.empty() ? "" : "****"; }
+
 std::vector<JournalChange> ChangesFromCommands(const std::vector<std::string>& commands,
                                                const std::map<std::string, std::string>& before) {
   std::vector<JournalChange> changes;

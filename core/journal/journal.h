@@ -39,6 +39,11 @@ std::string UtcTimeNow();
 std::vector<JournalChange> ChangesFromCommands(const std::vector<std::string>& commands,
                                                const std::map<std::string, std::string>& before);
 
+// A secret's value as the journal keeps it: "****" (neither the secret nor its
+// length shows), "" when there was none. For records built from a family's
+// own field names, where no command rule can recognise the secret.
+std::string JournalSecret(const std::string& value);
+
 // The record as one JSON line (no newline); secret values masked again here,
 // so no caller can put one in the file.
 std::string JournalLine(const JournalRecord& record);

@@ -1,10 +1,35 @@
 #include "devices/assv030/write_assv030.h"
 
+#include <algorithm>
+
+#include "core/journal/journal.h"
+
 namespace tolva::assv030 {
 
 namespace {
 constexpr int kWriteSteps = 15;
+
+// What the write changed, against the values the panel read. The login and
+// password go out again whenever either changes; only a changed one counts.
+std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vector<WriteCommand>& steps) {
+  const TSettingsASSV30& c = in.current;
+  const std::map<std::string, std::string> before{
+      {"MDMID", c.Imei},         {"APN", c.Apn},
+      {"KEEPALIVE", c.KeepAlive}, {"SERVER1", c.Server},
+      {"LOGIN", c.Login},        {"PASSW", c.Password},
+      {"CTIMEOUT", c.CTimeout},  {"SIMPIN", c.SimPin},
+      {"PROFILE1", c.Profile},   {"ABONENT", AbonentForDevice(c.Abonent)},
+      {"ABONSERVER", AbonServerForDevice(c.AbonServer)}, {"ABONTIME", c.AbonTime}};
+  std::vector<std::string> sent;
+  for (const WriteCommand& step : steps) sent.push_back(step.command);
+  std::vector<JournalChange> changes = ChangesFromCommands(sent, before);
+  std::erase_if(changes, [&in](const JournalChange& change) {
+    return (change.field == "LOGIN" && !in.flags.LoginChanged) ||
+           (change.field == "PASSW" && !in.flags.PasswordChanged);
+  });
+  return changes;
 }
+}  // namespace
 
 TWriteConfAssv30Thread::TWriteConfAssv30Thread(Shell& shell, Assv030PanelSteps& panel, WriteInput input)
     : TReadConfAssv30Thread(shell, panel, kWriteErrorPrefix), input_(std::move(input)) {}
@@ -26,6 +51,10 @@ void TWriteConfAssv30Thread::Execute() {
   SendAndWait(kSaveCommand, 1, answer, kSavePauseMs);
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
+  // The provisioning journal; one that cannot be kept leaves the write done and says so.
+  const std::string note = RecordInJournal({"", link.PortName(), "ASSV030", input_.current.Imei,
+                                            input_.current.Version, JournalChangesOf(input_, BuildWriteCommands(input_))});
+  if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 
 }  // namespace tolva::assv030

@@ -1,6 +1,7 @@
 #include "devices/g14/write_conf_assv30fw_thread.h"
 
 #include "devices/g14/assv30fw_text.h"
+#include "devices/g14/journal_g14.h"
 
 namespace tolva {
 
@@ -54,6 +55,11 @@ void TWriteConfAssv30FwThread::Execute() {
   });
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
+  // The provisioning journal: only the port settings went out. One that cannot
+  // be kept leaves the write done and says so.
+  const std::string note = RecordInJournal(
+      {"", link.PortName(), "ASSV030", serial, "", G14JournalChanges(input_.ReadSettings, work, false)});
+  if (!note.empty()) ShowStatus(StatusText + "; " + note);
   ShowWarning("Не забудьте установить переключатель П1:1 в положение ON");
 }
 

@@ -4,6 +4,7 @@
 #include "core/settings/port_codes.h"
 #include "devices/g14/g14_parsing.h"
 #include "devices/g14/g14_script.h"
+#include "devices/g14/journal_g14.h"
 
 namespace tolva {
 
@@ -93,6 +94,11 @@ void TWriteConfG14Thread::Execute() {
   });
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
+  // The provisioning journal; one that cannot be kept leaves the write done and says so.
+  const std::string note = RecordInJournal(
+      {"", link.PortName(), shell.SelectedModel() == Model::G14 ? "G14" : "Enfora 1318", serial, "",
+       G14JournalChanges(input_.ReadSettings, work, fullProgramming)});
+  if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 
 // The modem in factory state is being restarted by the user while the wait

@@ -80,6 +80,7 @@ std::string PortSettingsString(const PortSelection& port);
 // Everything a write sends, taken when it starts.
 struct WriteInput {
   TSettingsG27X edited;
+  TSettingsG27X current;  // as read: the old values the provisioning journal shows
   ChangeFlags flags{};
   std::array<PortSelection, 2> ports{};
 };

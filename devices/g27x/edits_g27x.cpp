@@ -375,6 +375,7 @@ EditResult ApplyTextSettings(const TSettingsG27X& current, const std::optional<N
   result.state = editor.State();
   result.error = editor.Error();
   result.input.edited = result.state.edited;
+  result.input.current = current;
   result.input.flags = result.state.flags;
   result.input.ports = editor.Ports();
   return result;

@@ -4,6 +4,39 @@
 
 namespace tolva::g27x {
 
+namespace {
+// What the write changed, against the values the panel read.
+std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vector<std::string>& sent) {
+  const TSettingsG27X& c = in.current;
+  std::map<std::string, std::string> before{
+      {"KEEPALIVE", c.KeepAlive}, {"CTIMEOUT", c.CTimeout}, {"TZDATA", c.TzData}, {"SMSPIN", c.SmsPin}};
+  if (c.DevModeIndex >= 0 && c.DevModeIndex < static_cast<int>(kModeKeywords.size())) {
+    before["DEVMODE"] = kModeKeywords[c.DevModeIndex];
+  }
+  for (int sim : {1, 2}) {
+    for (int item = 0; item < kSimItemCount; ++item) {
+      const SimItem key = static_cast<SimItem>(item);
+      const std::string change = SimChange(sim, key);  // "AT$SIM2APN="
+      const std::string name = change.substr(3, change.size() - 4);
+      const std::string* text = TextFieldOf(c, SimFlag(sim, key));
+      before[name] = key == kSimPin ? c.Sims[sim - 1].SimPin : text ? *text : std::string();
+    }
+  }
+  for (int port : {1, 2}) {
+    const TSettingsPort& p = c.Ports[port - 1];
+    const std::string n = std::to_string(port);
+    if (p.Speed > 0) {
+      before["PORT" + n] = std::to_string(p.Speed) + "," + std::to_string(p.DataBits) + "," + p.Parity + "," +
+                           std::to_string(p.StopBits) + "," + std::to_string(p.Interval) + "," +
+                           std::to_string(p.TimeOut);
+    }
+    if (p.Profile >= 0) before["PROFILE" + n] = std::to_string(p.Profile);
+    before["TCPPORT" + n] = p.TcpPort;
+  }
+  return ChangesFromCommands(sent, before);
+}
+}  // namespace
+
 TWriteConfG27XThread::TWriteConfG27XThread(Shell& shell, G27XPanelSteps& panel, WriteInput input)
     : TReadConfG27XThread(shell, panel, kWriteErrorPrefix), input_(std::move(input)) {}
 
@@ -41,7 +74,7 @@ void TWriteConfG27XThread::Execute() {
   MarkSucceeded();
   // The provisioning journal; one that cannot be kept leaves the write done and says so.
   const std::string note = RecordInJournal({"", link.PortName(), "G27X", input_.edited.Imei, input_.edited.Version,
-                                            ChangesFromCommands(plan.commands, {})});
+                                            JournalChangesOf(input_, plan.commands)});
   if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 

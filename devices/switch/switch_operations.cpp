@@ -2,12 +2,29 @@
 
 #include <string>
 
+#include "core/journal/journal.h"
+
 namespace tolva::s54 {
 
 namespace {
 
 constexpr int kProgressSteps = 6;
 constexpr int kStatusPauseMs = 100;
+
+// The ports a write set, "PORT2" = "9600,8,N,1", for the provisioning journal.
+// The write knows only what it sent, not what the ports had before.
+std::vector<JournalChange> JournalChangesOf(const PortChoices& choices) {
+  std::vector<JournalChange> changes;
+  for (int port = 1; port <= kPortCount; ++port) {
+    const PortChoice& choice = choices[port - 1];
+    if (!choice.changed) continue;
+    const SwitchPortSettings& s = choice.selected;
+    changes.push_back({"PORT" + std::to_string(port), "",
+                       std::to_string(SpeedOfIndex(s.speed)) + "," + std::to_string(DataBitsOfIndex(s.dataBits)) +
+                           "," + ParityOfIndex(s.parity) + "," + std::to_string(StopBitsOfIndex(s.stopBits))});
+  }
+  return changes;
+}
 
 }  // namespace
 
@@ -138,6 +155,9 @@ void TWriteConfS54Thread::Execute() {
   Sync([this] { panel_.ApplyPortSettings(); });
   ShowStatus("Настройка завершена.");
   MarkSucceeded();
+  // The provisioning journal; one that cannot be kept leaves the write done and says so.
+  const std::string note = RecordInJournal({"", link.PortName(), "S54", "", "", JournalChangesOf(choices_)});
+  if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 
 }  // namespace tolva::s54

@@ -36,6 +36,7 @@ std::string PortSettingsString(const PortSelection& port);
 // Everything a write sends, taken from the panel when it starts.
 struct WriteInput {
   TSettingsT75 edited;
+  TSettingsT75 current;  // as read: the old values the provisioning journal shows
   ChangeFlags flags;
   PortSelection port;
 };

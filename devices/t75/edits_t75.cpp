@@ -142,6 +142,7 @@ class Editor {
     }
     result_.input.edited = edits_.EditedSettings;
     result_.input.flags = edits_.Flags();
+    result_.input.current = edits_.CurrentSettings;
     return result_;
   }
 

@@ -6,7 +6,21 @@ namespace tolva::t75 {
 
 namespace {
 constexpr int kWriteSteps = 6;
+
+// What the write changed, against the values the panel read.
+std::vector<JournalChange> JournalChangesOf(const WriteInput& in) {
+  const TSettingsT75& c = in.current;
+  std::map<std::string, std::string> before{{"MODE", c.Mode}, {"NETKEY", c.NetKey}, {"POWER", std::to_string(c.Power)}};
+  if (c.Band > 0) before["BAND"] = std::to_string(c.Band);
+  if (c.Speed > 0 && c.DataBits > 0 && c.StopBits > 0) {
+    before["PORT1"] = std::to_string(c.Speed) + "," + std::to_string(c.DataBits) + "," + c.Parity + "," +
+                      std::to_string(c.StopBits);
+  }
+  std::vector<std::string> sent;
+  for (const WriteCommand& step : BuildWriteCommands(in)) sent.push_back(step.command);
+  return ChangesFromCommands(sent, before);
 }
+}  // namespace
 
 TWriteConfT75Thread::TWriteConfT75Thread(Shell& shell, T75PanelSteps& panel, WriteInput input)
     : TReadConfT75Thread(shell, panel, kWriteErrorPrefix), input_(std::move(input)) {}
@@ -29,10 +43,8 @@ void TWriteConfT75Thread::Execute() {
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
   // The provisioning journal; one that cannot be kept leaves the write done and says so.
-  std::vector<std::string> sent;
-  for (const WriteCommand& step : BuildWriteCommands(input_)) sent.push_back(step.command);
   const std::string note = RecordInJournal(
-      {"", link.PortName(), "T75", input_.edited.Imei, input_.edited.Version, ChangesFromCommands(sent, {})});
+      {"", link.PortName(), "T75", input_.edited.Imei, input_.edited.Version, JournalChangesOf(input_)});
   if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 
