@@ -210,6 +210,7 @@ void TFrameG27X::bReadSetAsyncClick() {
 
 WriteInput TFrameG27X::TakeWriteInput() const {
   WriteInput input;
+  input.current = CurrentSettings;
   input.edited = EditedSettings;
   input.flags = ChangeFlags;
   for (int port : {1, 2}) {

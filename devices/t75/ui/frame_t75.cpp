@@ -167,6 +167,7 @@ void TFrameT75::bReadSetAsyncClick() {
 
 WriteInput TFrameT75::TakeWriteInput() const {
   WriteInput input;
+  input.current = CurrentSettings;
   input.edited = EditedSettings;
   input.flags = Flags();
   input.port.speedText = sSpeedT75->currentIndex() >= 0 ? ui::S(sSpeedT75->currentText()) : std::string();
