@@ -40,8 +40,9 @@ void TWriteConfAssv30Thread::Execute() {
   if (!StandardOpening(false)) return;
   ShowStatus("Запись настроек...");
   ShowProgress(kWriteSteps, 0);
+  const std::vector<WriteCommand> steps = BuildWriteCommands(input_);
   // A failure ends the write here: nothing after it is sent, "AT$SAVE" neither.
-  for (const WriteCommand& step : BuildWriteCommands(input_)) {
+  for (const WriteCommand& step : steps) {
     std::string answer;
     SendAndWait(step.command, 1, answer);
     ShowProgress(kWriteSteps, step.step);
@@ -53,7 +54,7 @@ void TWriteConfAssv30Thread::Execute() {
   MarkSucceeded();
   // The provisioning journal; one that cannot be kept leaves the write done and says so.
   const std::string note = RecordInJournal({"", link.PortName(), "ASSV030", input_.current.Imei,
-                                            input_.current.Version, JournalChangesOf(input_, BuildWriteCommands(input_))});
+                                            input_.current.Version, JournalChangesOf(input_, steps)});
   if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 

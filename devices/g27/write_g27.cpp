@@ -37,7 +37,8 @@ void TWriteConfG27newThread::Execute() {
   }
   ShowStatus("Запись настроек...");
   int shownGroup = -1;
-  for (const WriteCommand& step : BuildWriteCommands(input_, link.DetectedModel())) {
+  const std::vector<WriteCommand> steps = BuildWriteCommands(input_, link.DetectedModel());
+  for (const WriteCommand& step : steps) {
     if (step.group != shownGroup) {
       ShowProgress(kProgressSteps, step.group);
       shownGroup = step.group;
@@ -50,8 +51,7 @@ void TWriteConfG27newThread::Execute() {
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
   // A journal that cannot be kept leaves the write done and says so.
-  const std::string note = RecordInJournal(JournalRecordOf(input_, link.PortName(), shell.SelectedModel(),
-                                                           BuildWriteCommands(input_, link.DetectedModel())));
+  const std::string note = RecordInJournal(JournalRecordOf(input_, link.PortName(), shell.SelectedModel(), steps));
   if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 

@@ -8,7 +8,7 @@ namespace {
 constexpr int kWriteSteps = 6;
 
 // What the write changed, against the values the panel read.
-std::vector<JournalChange> JournalChangesOf(const WriteInput& in) {
+std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vector<WriteCommand>& steps) {
   const TSettingsT75& c = in.current;
   std::map<std::string, std::string> before{{"MODE", c.Mode}, {"NETKEY", c.NetKey}, {"POWER", std::to_string(c.Power)}};
   if (c.Band > 0) before["BAND"] = std::to_string(c.Band);
@@ -17,7 +17,7 @@ std::vector<JournalChange> JournalChangesOf(const WriteInput& in) {
                       std::to_string(c.StopBits);
   }
   std::vector<std::string> sent;
-  for (const WriteCommand& step : BuildWriteCommands(in)) sent.push_back(step.command);
+  for (const WriteCommand& step : steps) sent.push_back(step.command);
   return ChangesFromCommands(sent, before);
 }
 }  // namespace
@@ -31,8 +31,9 @@ void TWriteConfT75Thread::Execute() {
   if (!StandardOpening(false)) return;
   ShowStatus("Запись настроек...");
   ShowProgress(kWriteSteps, 0);
+  const std::vector<WriteCommand> steps = BuildWriteCommands(input_);
   // A failure ends the write here: nothing after it is sent, "AT$SAVE" neither.
-  for (const WriteCommand& step : BuildWriteCommands(input_)) {
+  for (const WriteCommand& step : steps) {
     std::string answer;
     SendAndWait(step.command, 1, answer);
     ShowProgress(kWriteSteps, step.step);
@@ -44,7 +45,7 @@ void TWriteConfT75Thread::Execute() {
   MarkSucceeded();
   // The provisioning journal; one that cannot be kept leaves the write done and says so.
   const std::string note = RecordInJournal(
-      {"", link.PortName(), "T75", input_.edited.Imei, input_.edited.Version, JournalChangesOf(input_)});
+      {"", link.PortName(), "T75", input_.edited.Imei, input_.edited.Version, JournalChangesOf(input_, steps)});
   if (!note.empty()) ShowStatus(StatusText + "; " + note);
 }
 

@@ -31,7 +31,7 @@ TEST_F(Assv030Link, ReadFillsThePanelAndKeepsTheLinkUntilEnded) {
   EXPECT_EQ(s.Abonent, "+7(916)123-45-67");
   EXPECT_EQ(s.AbonServer, "010.000.005.001");
   EXPECT_EQ(s.AbonTime, "10");
-  EXPECT_EQ(device->Commands(),
+  EXPECT_EQ(ReadCommands(),
             (std::vector<std::string>{"AT$MDMID?", "AT$VERSION?", "AT$PROFILE1?", "AT$PORT1?", "AT$APN?",
                                       "AT$KEEPALIVE?", "AT$SERVER1?", "AT$CTIMEOUT?", "AT$SIMPIN?", "AT$LOGIN?",
                                       "AT$PASSW?", "AT$ABONENT?", "AT$ABONSERVER?", "AT$ABONTIME?"}));

@@ -95,6 +95,14 @@ class ModemLinkFixture : public ::testing::Test {
     WaitForEnd();
   }
 
+  // What the read sent: the kept link's "AT" starts as soon as the read has
+  // ended, so it may already follow by the time a test looks.
+  std::vector<std::string> ReadCommands() const {
+    auto all = device->Commands();
+    while (!all.empty() && all.back() == "AT") all.pop_back();
+    return all;
+  }
+
   bool Sent(const std::string& command) const {
     auto all = device->Commands();
     return std::find(all.begin(), all.end(), command) != all.end();

@@ -24,7 +24,7 @@ TEST_F(T75Link, ReadFillsThePanelAndKeepsTheLinkUntilEnded) {
   EXPECT_EQ(panel.current.Parity, "N");
   EXPECT_EQ(panel.current.StopBits, 1);
   EXPECT_EQ(panel.current.DeviceIndex, ManualPresetIndex());  // shown as set by hand
-  EXPECT_EQ(device->Commands(), (std::vector<std::string>{"AT$MDMID?", "AT$VERSION?", "AT$PORT1?", "AT$MODE?",
+  EXPECT_EQ(ReadCommands(), (std::vector<std::string>{"AT$MDMID?", "AT$VERSION?", "AT$PORT1?", "AT$MODE?",
                                                           "AT$BAND?", "AT$POWER?", "AT$NETKEY?"}));
   EXPECT_TRUE(panel.Did("ResetEditedSettings"));
 
