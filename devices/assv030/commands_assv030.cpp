@@ -27,21 +27,6 @@ MeterChoice ChooseMeter(const TSettingsASSV30& read, int lastMeterIndex) {
   return {lastMeterIndex, false};
 }
 
-std::string PortSettingsString(const PortSelection& port) {
-  static const char* const bits[] = {"7,", "8,"};
-  static const char* const parity[] = {"N,", "O,", "E,"};
-  static const char* const stop[] = {"1,", "2,"};
-  std::string text = port.speedText.empty() ? std::string() : port.speedText + ",";
-  if (port.bitsIndex >= 0 && port.bitsIndex < 2) text += bits[port.bitsIndex];
-  if (port.parityIndex >= 0 && port.parityIndex < 3) text += parity[port.parityIndex];
-  if (port.stopIndex >= 0 && port.stopIndex < 2) text += stop[port.stopIndex];
-  const int preset = port.meterIndex >= 0 && port.meterIndex < kPresetCapacity ? port.meterIndex : 0;
-  const TStructSetDevice& entry = PresetTable[preset];
-  text += std::to_string(entry.interval > 0 ? entry.interval : 200) + "," +
-          std::to_string(entry.timeout > 0 ? entry.timeout : 5000);
-  return text;
-}
-
 std::string AbonentForDevice(const std::string& shown) {
   std::string value;
   for (char c : shown) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/port_line.h"
 #include "devices/assv030/settings_assv030.h"
 
 namespace tolva::assv030 {
@@ -27,18 +28,9 @@ struct MeterChoice {
 MeterChoice ChooseMeter(const TSettingsASSV30& read, int lastMeterIndex);
 
 // What the port lists show when the write starts (indices, -1 without a selection).
-struct PortSelection {
-  std::string speedText;  // the speed item's text, "" without a selection
-  int bitsIndex = -1;
-  int parityIndex = -1;
-  int stopIndex = -1;
-  int meterIndex = 0;       // the meter list's item = preset index
+struct PortSelection : PortListChoice {
   int lastMeterIndex = -1;  // the list's last item; -1: the preset table's
 };
-
-// "9600,8,N,1,200,5000": speed, data bits, parity, stop bits, then the
-// interval and time-out of the chosen preset.
-std::string PortSettingsString(const PortSelection& port);
 
 // The subscriber number as the adapter takes it: "+7(916)123-45-67" ->
 // "+79161234567"; empty when nothing but "+7" is left.

@@ -24,20 +24,6 @@ int CodePointCount(const std::string& utf8) {
 
 }  // namespace
 
-std::string PortSettingsString(const PortSelection& port) {
-  static const std::array<const char*, 2> bits{"7,", "8,"};
-  static const std::array<const char*, 3> parity{"N,", "O,", "E,"};
-  static const std::array<const char*, 2> stop{"1,", "2,"};
-  std::string text = port.speedText + ",";
-  if (port.bitsIndex >= 0 && port.bitsIndex < 2) text += bits[port.bitsIndex];
-  if (port.parityIndex >= 0 && port.parityIndex < 3) text += parity[port.parityIndex];
-  if (port.stopIndex >= 0 && port.stopIndex < 2) text += stop[port.stopIndex];
-  int preset = (port.meterIndex >= 0 && port.meterIndex < kPresetCapacity) ? port.meterIndex : 0;
-  const TStructSetDevice& entry = PresetTable[preset];
-  text += std::to_string(entry.interval) + "," + std::to_string(entry.timeout);
-  return text;
-}
-
 std::vector<WriteCommand> BuildWriteCommands(const WriteInput& in, int bannerCode) {
   const ChangeFlags& f = in.flags;
   const TSettingsG27& e = in.edited;

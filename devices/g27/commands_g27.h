@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/port_line.h"
 #include "devices/g27/settings_g27.h"
 
 namespace tolva::g27 {
@@ -17,18 +18,9 @@ inline constexpr const char* kSaveCommand = "AT$SAVE";
 inline constexpr int kProgressSteps = 21;
 
 // What a port's lists show when the write starts (list indices, -1 without a selection).
-struct PortSelection {
-  std::string speedText;  // the text of the speed list's item, "" without a selection
-  int bitsIndex = -1;
-  int parityIndex = -1;
-  int stopIndex = -1;
-  int meterIndex = 0;     // the meter list's item = preset index
-  bool manual = false;    // the meter list shows its last item
+struct PortSelection : PortListChoice {
+  bool manual = false;  // the meter list shows its last item
 };
-
-// "9600,8,N,1,200,5000": speed, data bits, parity, stop bits, then the
-// interval and time-out of the chosen preset.
-std::string PortSettingsString(const PortSelection& port);
 
 // Everything the write needs, taken from the panel when it starts.
 struct WriteInput {

@@ -89,20 +89,6 @@ std::string TimeZoneItem(const TimeZone& zone) {
   return std::string(zone.city) + " (" + std::to_string(zone.offset) + ")";
 }
 
-std::string PortSettingsString(const PortSelection& port) {
-  static const std::array<const char*, 2> bits{"7,", "8,"};
-  static const std::array<const char*, 3> parity{"N,", "O,", "E,"};
-  static const std::array<const char*, 2> stop{"1,", "2,"};
-  std::string text = port.speedText + ",";
-  if (port.bitsIndex >= 0 && port.bitsIndex < 2) text += bits[port.bitsIndex];
-  if (port.parityIndex >= 0 && port.parityIndex < 3) text += parity[port.parityIndex];
-  if (port.stopIndex >= 0 && port.stopIndex < 2) text += stop[port.stopIndex];
-  const int preset = (port.meterIndex >= 0 && port.meterIndex < kPresetCapacity) ? port.meterIndex : 0;
-  const TStructSetDevice& entry = PresetTable[preset];
-  text += std::to_string(entry.interval) + "," + std::to_string(entry.timeout);
-  return text;
-}
-
 WritePlan BuildWriteCommands(const WriteInput& in) {
   const ChangeFlags& f = in.flags;
   const TSettingsG27X& e = in.edited;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/port_line.h"
 #include "devices/g27x/settings_g27x.h"
 
 namespace tolva::g27x {
@@ -62,20 +63,11 @@ int TimeZoneRow(const std::string& posix);
 std::string TimeZoneItem(const TimeZone& zone);
 
 // What a port's lists show when the write starts (-1 without a selection).
-struct PortSelection {
-  std::string speedText;  // the speed list's item text, "" without a selection
-  int bitsIndex = -1;
-  int parityIndex = -1;
-  int stopIndex = -1;
-  int meterIndex = 0;     // the meter list's item = preset index
-  bool manual = false;    // the meter list shows its last item
+struct PortSelection : PortListChoice {
+  bool manual = false;  // the meter list shows its last item
 
   bool operator==(const PortSelection&) const = default;
 };
-
-// "9600,8,N,1,200,5000": speed, data bits, parity, stop bits, then the
-// interval and time-out of the preset chosen in the meter list.
-std::string PortSettingsString(const PortSelection& port);
 
 // Everything a write sends, taken when it starts.
 struct WriteInput {

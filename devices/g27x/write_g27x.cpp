@@ -26,9 +26,8 @@ std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vec
     const TSettingsPort& p = c.Ports[port - 1];
     const std::string n = std::to_string(port);
     if (p.Speed > 0) {
-      before["PORT" + n] = std::to_string(p.Speed) + "," + std::to_string(p.DataBits) + "," + p.Parity + "," +
-                           std::to_string(p.StopBits) + "," + std::to_string(p.Interval) + "," +
-                           std::to_string(p.TimeOut);
+      before["PORT" + n] = PortLineText(p.Speed, p.DataBits, p.Parity, p.StopBits) + "," +
+                           std::to_string(p.Interval) + "," + std::to_string(p.TimeOut);
     }
     if (p.Profile >= 0) before["PROFILE" + n] = std::to_string(p.Profile);
     before["TCPPORT" + n] = p.TcpPort;

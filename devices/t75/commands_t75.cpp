@@ -8,20 +8,6 @@ namespace tolva::t75 {
 // The radio network's key never shows in a status line or the exchange log.
 const SecretRegistration kSecrets{{"NETKEY"}};
 
-std::string PortSettingsString(const PortSelection& port) {
-  static const char* const bits[] = {"7,", "8,"};
-  static const char* const parity[] = {"N,", "O,", "E,"};
-  static const char* const stop[] = {"1,", "2,"};
-  std::string text = port.speedText + ",";
-  if (port.bitsIndex >= 0 && port.bitsIndex < 2) text += bits[port.bitsIndex];
-  if (port.parityIndex >= 0 && port.parityIndex < 3) text += parity[port.parityIndex];
-  if (port.stopIndex >= 0 && port.stopIndex < 2) text += stop[port.stopIndex];
-  const int preset = port.meterIndex >= 0 && port.meterIndex < kPresetCapacity ? port.meterIndex : 0;
-  const TStructSetDevice& entry = PresetTable[preset];
-  text += std::to_string(entry.interval) + "," + std::to_string(entry.timeout);
-  return text;
-}
-
 std::vector<WriteCommand> BuildWriteCommands(const WriteInput& in) {
   std::vector<WriteCommand> out;
   if (in.flags.ModeChanged) out.push_back({1, "AT$MODE=" + in.edited.Mode});

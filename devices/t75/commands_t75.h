@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/port_line.h"
 #include "devices/t75/settings_t75.h"
 
 namespace tolva::t75 {
@@ -21,17 +22,7 @@ inline constexpr int kModeCount = 4;
 inline constexpr int kBandCount = 3;
 
 // What the port lists show when the write starts (indices, -1 without a selection).
-struct PortSelection {
-  std::string speedText;  // the speed item's text, "" without a selection
-  int bitsIndex = -1;
-  int parityIndex = -1;
-  int stopIndex = -1;
-  int meterIndex = 0;  // the meter list's item = preset index
-};
-
-// "9600,8,N,1,200,5000": speed, data bits, parity, stop bits, then the
-// interval and time-out of the chosen preset.
-std::string PortSettingsString(const PortSelection& port);
+using PortSelection = PortListChoice;
 
 // Everything a write sends, taken from the panel when it starts.
 struct WriteInput {

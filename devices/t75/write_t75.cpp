@@ -13,8 +13,7 @@ std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vec
   std::map<std::string, std::string> before{{"MODE", c.Mode}, {"NETKEY", c.NetKey}, {"POWER", std::to_string(c.Power)}};
   if (c.Band > 0) before["BAND"] = std::to_string(c.Band);
   if (c.Speed > 0 && c.DataBits > 0 && c.StopBits > 0) {
-    before["PORT1"] = std::to_string(c.Speed) + "," + std::to_string(c.DataBits) + "," + c.Parity + "," +
-                      std::to_string(c.StopBits);
+    before["PORT1"] = PortLineText(c.Speed, c.DataBits, c.Parity, c.StopBits);
   }
   std::vector<std::string> sent;
   for (const WriteCommand& step : steps) sent.push_back(step.command);

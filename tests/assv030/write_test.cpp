@@ -122,7 +122,6 @@ TEST(Assv030Commands, PortProfileAndSubscriberValueTexts) {
   EXPECT_EQ(AbonentForDevice("+7(   )   -  -  "), "");
   EXPECT_EQ(AbonServerForDevice("   .   .   .   "), "");
   EXPECT_EQ(AbonServerForDevice("10 .0  .5  .1  "), "100.000.500.100");
-  EXPECT_EQ(PortSettingsString({"2400", 1, -1, 1, 8, -1}), "2400,8,2,200,5000");
 }
 
 TEST_F(Assv030Link, WriteSendsTheChangedItemThenSavesAndWaitsForTheAdapter) {

@@ -1,5 +1,7 @@
 #include "core/settings/presets.h"
 
+#include "core/settings/port_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -126,6 +128,31 @@ TEST_F(PresetTableTest, RefillingClearsPresetsAddedBefore) {
   FillPresetTable();
   EXPECT_EQ(PresetCount, 57);
   EXPECT_TRUE(PresetTable[57].name.empty());
+}
+
+// The line every modem family sends after "AT$PORTn=".
+TEST_F(PresetTableTest, PortLineTakesTheListsAndTheChosenPresetsTimings) {
+  const int manual = ManualPresetIndex();  // before a preset is added in its place
+  const int custom = AddPreset("Особый", 4800, 7, 2, 'O', 350, 9000);
+  struct Case {
+    PortListChoice lists;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"9600", 1, 0, 0, manual}, "9600,8,N,1,200,5000"},
+      {{"2400", 0, 2, 1, 43}, "2400,7,E,2,200,5000"},
+      {{"2400", 1, -1, 1, 8}, "2400,8,2,200,5000"},  // a list without a selection adds nothing
+      {{"4800", 0, 1, 1, custom}, "4800,7,O,2,350,9000"},
+      // The prompt item and an index past the table carry no timings of
+      // their own: the defaults go, never a zero time-out.
+      {{"300", -1, -1, -1, 0}, "300,200,5000"},
+      {{"300", 1, 0, 0, kPresetCapacity}, "300,8,N,1,200,5000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(PortSettingsString(c.lists), c.line);
+  }
+  EXPECT_EQ(PortLineText(9600, 8, "N", 1), "9600,8,N,1");
 }
 
 }  // namespace

@@ -134,14 +134,6 @@ TEST_F(G27WritePlan, SaveIsLastInItsOwnGroup) {
   EXPECT_EQ(steps.back().group, 20);
 }
 
-TEST(G27PortSettingsString, TakesListsAndTheChosenPresetsTimings) {
-  FillPresetTable();
-  EXPECT_EQ(PortSettingsString({"9600", 1, 0, 0, 1, false}), "9600,8,N,1,200,5000");
-  EXPECT_EQ(PortSettingsString({"2400", 0, 2, 1, 43, false}), "2400,7,E,2,200,5000");
-  // Lists without a selection add nothing; the prompt item has no timings.
-  EXPECT_EQ(PortSettingsString({"300", -1, -1, -1, 0, false}), "300,0,0");
-}
-
 TEST(G27MeterDecision, PresetNeedsMatchingLineParameters) {
   FillPresetTable();
   const int last = ManualPresetIndex();

@@ -57,17 +57,6 @@ TEST(T75Commands, EachFlagSendsItsOwnCommandAndAllFiveGoInOrder) {
   EXPECT_TRUE(BuildWriteCommands(WriteInput{}).empty());
 }
 
-TEST(T75Commands, PortSettingsTextTakesThePresetsIntervalAndTimeOut) {
-  FillPresetTable();
-  PortSelection port{"9600", 1, 0, 0, ManualPresetIndex()};
-  EXPECT_EQ(PortSettingsString(port), "9600,8,N,1,200,5000");
-  port = {"2400", 1, -1, 1, 8};  // no parity chosen: nothing for it
-  EXPECT_EQ(PortSettingsString(port), "2400,8,2,200,5000");
-  const int custom = AddPreset("Особый", 4800, 7, 2, 'O', 350, 9000);
-  port = {"4800", 0, 1, 1, custom};
-  EXPECT_EQ(PortSettingsString(port), "4800,7,O,2,350,9000");
-}
-
 TEST_F(T75Link, WriteSendsTheChangedItemsThenSaves) {
   MakeDevice();
   WriteInput in;
