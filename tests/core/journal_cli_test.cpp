@@ -59,10 +59,13 @@ TEST_F(JournalCli, SwitchWriteRecordsThePortsLineAsReadAndAsSet) {
   const struct {
     const char* what;
     std::vector<std::string> args;
+    bool readFails;  // the switch reports port 4 with a speed code it has not
+    const char* oldLine;
   } cases[] = {
-      {"a port setting", {"s54", "write", "--model", "s54", "3:300:7:2:E"}},
-      {"a JSON file",
-       {"s54", "write", "--model", "s54", "--json", file_.string()}},
+      {"a port setting", {"s54", "write", "--model", "s54", "3:300:7:2:E"}, false, "38400,8,O,1"},
+      {"a JSON file", {"s54", "write", "--model", "s54", "--json", file_.string()}, false, "38400,8,O,1"},
+      // The port is still set; the journal does not make up the line it had.
+      {"a port setting, the read failing", {"s54", "write", "--model", "s54", "3:300:7:2:E"}, true, ""},
   };
   WriteFile(R"({"Port3": {"Speed": 300, "DataBits": 7, "Parity": "E", "StopBits": 2}})");
   for (const auto& c : cases) {
@@ -73,6 +76,13 @@ TEST_F(JournalCli, SwitchWriteRecordsThePortsLineAsReadAndAsSet) {
     ASSERT_NE(line, nullptr) << error;
     sim::SimSwitch device(std::move(line));
     device.SetPort(3, {11, 8, 1, 'O'});  // 38400 8O1
+    if (c.readFails) {
+      sim::SwitchFaults faults;
+      faults.corruptPort = 4;
+      faults.corruptField = 1;
+      faults.corruptValue = 15;
+      device.SetSwitchFaults(faults);
+    }
     device.Start();
 
     const CliEnd end = Run(journal, c.args);
@@ -81,7 +91,7 @@ TEST_F(JournalCli, SwitchWriteRecordsThePortsLineAsReadAndAsSet) {
     EXPECT_EQ(device.Ports()[2], (sim::SwitchPort{0, 7, 2, 'E'}));
     const auto lines = journal.Lines();
     ASSERT_EQ(lines.size(), 1u) << process_->Err();
-    EXPECT_TRUE(Holds(lines[0], ChangeText("PORT3", "38400,8,O,1", "300,7,E,2"))) << lines[0];
+    EXPECT_TRUE(Holds(lines[0], ChangeText("PORT3", c.oldLine, "300,7,E,2"))) << lines[0];
     EXPECT_FALSE(Holds(lines[0], "PORT1")) << lines[0];
     device.Stop();
   }
