@@ -127,6 +127,10 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
   write.app->callback([&console, options = write.options, meter, format, json] {
     if (meter->empty() && format->empty() && json->empty()) throw BadInput("write", "give --meter, --format or --json");
     Assv30FwWriteInput input;
+    // Without a read the adapter's line before the write is not known: the
+    // journal leaves it empty rather than show the record's zeros as 300,7,N,1.
+    input.ReadSettings.SpeedIndex = input.ReadSettings.DataBitsIndex = -1;
+    input.ReadSettings.ParityIndex = input.ReadSettings.StopBitsIndex = -1;
     if (!json->empty()) {
       // The write does not read the adapter first (a read needs its one-minute
       // restart), so the file's Port is written as it stands.
@@ -136,6 +140,9 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
       if (!choice || !Assv30FwPortChoiceValid(*choice))
         FailInput("--json: Port: нужен формат линии, который принимает адаптер");
       input.Choice = *choice;
+      // The read's "Imei" names the firmware; the write journals it only for that adapter.
+      if (file.contains("Imei") && file["Imei"].is_string())
+        SplitAssv30FwIdentity(file["Imei"].get<std::string>(), input.FirmwareSerial, input.Firmware);
       PairsFromJson(file, Json::object(), {"Port"});  // tells what is not written
     } else {
       input.Choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);

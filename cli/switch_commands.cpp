@@ -70,6 +70,8 @@ std::string SettingText(const std::string& key, const std::string& value) {
 
 const std::set<std::string> kWritable = {"Port1", "Port2", "Port3", "Port4"};
 
+constexpr const char* kOldLinesUnknown = "Настройки портов не прочитаны: старые значения в журнал не попадут";
+
 }  // namespace
 
 void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
@@ -96,11 +98,18 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
   write.app->callback([&console, options = write.options, settings, json] {
     if (settings->empty() && json->empty()) FailInput("s54 write: give PORT:SPEED:DATABITS:STOPBITS:PARITY or --json");
     ChoicesFrom(*settings);  // refused before the port is opened
+    const Json file = json->empty() ? Json() : LoadJsonInput(*json, ConsoleSwitchPorts{}.ToJson());
+    // The switch is read first, as the window's write follows its read: a file
+    // is compared with what it holds, and the journal shows each port's old line.
+    ConsoleSwitchPorts read;
+    if (!RunOperation(console, *options, [&read](Shell& shell) { return new s54::TReadConfS54Thread(shell, read, 0); })) {
+      if (!json->empty() || console.GetShell().Link().LastPortError().code != 0) throw CLI::RuntimeError(kExitFailed);
+      // A switch that reports a port badly can still take the port it is given.
+      std::cerr << kOldLinesUnknown << std::endl;
+      read.ports.fill(s54::SwitchPortSettings{});
+    }
     std::vector<std::string> texts;
     if (!json->empty()) {
-      const Json file = LoadJsonInput(*json, ConsoleSwitchPorts{}.ToJson());
-      ConsoleSwitchPorts read;
-      RunOrFail(console, *options, [&read](Shell& shell) { return new s54::TReadConfS54Thread(shell, read, 0); });
       for (const auto& [key, value] : PairsFromJson(file, read.ToJson(), kWritable)) {
         const std::string text = SettingText(key, value);
         bool given = false;  // a port given on the command line wins
@@ -119,6 +128,7 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
     } catch (const CLI::ValidationError& error) {
       FailInput(std::string("--json: ") + error.what());
     }
+    for (int port = 1; port <= 4; ++port) choices[port - 1].current = read.ports[port - 1];
     ConsoleSwitchPorts ports;
     RunOrFail(console, *options, [&ports, &choices](Shell& shell) {
       return new s54::TWriteConfS54Thread(shell, ports, choices);

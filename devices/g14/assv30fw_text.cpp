@@ -45,6 +45,22 @@ int NumberOrMinusOne(const std::string& value) { return ParseWholeNumber(value).
 
 bool IsAssv30FwSerial(const std::string& serial) { return !serial.empty() && serial.front() == '8'; }
 
+namespace {
+constexpr const char* kVersionSeparator = ", ПО: ";
+}  // namespace
+
+std::string Assv30FwIdentity(const std::string& serial, const std::string& version) {
+  return serial + kVersionSeparator + version;
+}
+
+bool SplitAssv30FwIdentity(const std::string& text, std::string& serial, std::string& version) {
+  const size_t at = text.find(kVersionSeparator);
+  if (at == std::string::npos || at == 0) return false;
+  serial = text.substr(0, at);
+  version = text.substr(at + std::string(kVersionSeparator).size());
+  return true;
+}
+
 TReadSettingsG14 ParseVzlRead(const std::string& line) {
   const auto items = ItemsOf(line);
   TReadSettingsG14 settings;

@@ -11,6 +11,11 @@ namespace tolva {
 // The adapter in this mode has a serial number that begins with 8.
 bool IsAssv30FwSerial(const std::string& serial);
 
+// What the panel shows as the adapter's serial number after a read:
+// "8104123456, ПО: 2.17"; and back, false when the text is not of that form.
+std::string Assv30FwIdentity(const std::string& serial, const std::string& version);
+bool SplitAssv30FwIdentity(const std::string& text, std::string& serial, std::string& version);
+
 // The AT$VZLREAD line: name=value items separated by commas and blanks, names
 // in any case. Fills Apn, Login, Password, Server1 and the four port indices
 // (-1 for a value the lists do not hold); the other fields stay empty.

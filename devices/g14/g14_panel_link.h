@@ -22,6 +22,10 @@ struct G14PanelState {
   TReadSettingsG14 ReadSettings;
   std::string Imei;
   TTestSignalData SignalData;
+  // The firmware version a firmware-mode read found and the serial number it
+  // came with, for the journal of a later write; "" when none was read.
+  std::string Firmware;
+  std::string FirmwareSerial;
 };
 
 class G14PanelSteps {

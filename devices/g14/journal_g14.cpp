@@ -7,6 +7,10 @@
 namespace tolva {
 
 std::string G14PortText(const TReadSettingsG14& s) {
+  const auto inList = [](int index, int count) { return index >= 0 && index < count; };
+  if (!inList(s.SpeedIndex, kSpeedCodeCount) || !inList(s.DataBitsIndex, 2) || !inList(s.ParityIndex, 3) ||
+      !inList(s.StopBitsIndex, 2))
+    return "";
   std::string parity = IndexToParity(s.ParityIndex);
   for (char& c : parity) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return std::to_string(IndexToSpeed(s.SpeedIndex)) + "," + std::to_string(IndexToBits(s.DataBitsIndex)) + "," +

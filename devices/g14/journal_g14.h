@@ -11,7 +11,8 @@
 
 namespace tolva {
 
-// "9600,8,N,1" from the record's list indices.
+// "9600,8,N,1" from the record's list indices; "" when one of them names no
+// item of its list (nothing read, or a value the lists do not hold).
 std::string G14PortText(const TReadSettingsG14& settings);
 
 // The fields whose value differs, with the value before and after; the

@@ -33,7 +33,11 @@ void TReadConfAssv30FwThread::ShowWarning(const std::string& text) {
 }
 
 void TReadConfAssv30FwThread::Execute() {
-  Sync([this] { panel.State().ModemState = g14state::kNothingRead; });
+  Sync([this] {
+    panel.State().ModemState = g14state::kNothingRead;
+    panel.State().Firmware.clear();
+    panel.State().FirmwareSerial.clear();
+  });
   ShowProgress(0, 0);
   link.SetDetectedModel(0);
   if (!OpenAt115200(true)) return;
@@ -52,12 +56,14 @@ void TReadConfAssv30FwThread::Execute() {
     return;
   }
   const std::string version = Mandatory("AT$VZLVERSION", 0, kAfterAnswerMs);
-  ShowImei(serial + ", ПО: " + version);
+  ShowImei(Assv30FwIdentity(serial, version));
 
   const TReadSettingsG14 settings = ParseVzlRead(Mandatory("AT$VZLREAD", 0, kAfterAnswerMs));
-  Sync([this, settings] {
+  Sync([this, settings, serial, version] {
     panel.State().ModemState = g14state::kHoldsProfile;
     panel.State().ReadSettings = settings;
+    panel.State().Firmware = version;
+    panel.State().FirmwareSerial = serial;
     panel.ShowReadResult();
   });
   ShowStatus("Чтение конфигурации завершено успешно");

@@ -57,8 +57,9 @@ void TWriteConfAssv30FwThread::Execute() {
   MarkSucceeded();
   // The provisioning journal: only the port settings went out. One that cannot
   // be kept leaves the write done and says so.
+  const std::string firmware = serial == input_.FirmwareSerial ? input_.Firmware : "";
   const std::string note = RecordInJournal(
-      {"", link.PortName(), "ASSV030", serial, "", G14JournalChanges(input_.ReadSettings, work, false)});
+      {"", link.PortName(), "ASSV030", serial, firmware, G14JournalChanges(input_.ReadSettings, work, false)});
   if (!note.empty()) ShowStatus(StatusText + "; " + note);
   ShowWarning("Не забудьте установить переключатель П1:1 в положение ON");
 }

@@ -12,6 +12,10 @@ inline constexpr const char* kAssv30FwWriteErrorPrefix = "При записи н
 struct Assv30FwWriteInput {
   G14PortChoice Choice;
   TReadSettingsG14 ReadSettings;
+  // The version a read found and the serial number it came with: the journal
+  // names it only when the adapter written is that one.
+  std::string Firmware;
+  std::string FirmwareSerial;
 };
 
 class TWriteConfAssv30FwThread : public TReadConfAssv30FwThread {

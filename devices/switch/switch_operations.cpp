@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/journal/journal.h"
+#include "devices/switch/switch_port_text.h"
 
 namespace tolva::s54 {
 
@@ -11,17 +12,14 @@ namespace {
 constexpr int kProgressSteps = 6;
 constexpr int kStatusPauseMs = 100;
 
-// The ports a write set, "PORT2" = "9600,8,N,1", for the provisioning journal.
-// The write knows only what it sent, not what the ports had before.
+// The ports a write set, "PORT2" from "9600,8,N,1" to "300,7,E,2", for the
+// provisioning journal; the old line is "" when no read told it.
 std::vector<JournalChange> JournalChangesOf(const PortChoices& choices) {
   std::vector<JournalChange> changes;
   for (int port = 1; port <= kPortCount; ++port) {
     const PortChoice& choice = choices[port - 1];
     if (!choice.changed) continue;
-    const SwitchPortSettings& s = choice.selected;
-    changes.push_back({"PORT" + std::to_string(port), "",
-                       std::to_string(SpeedOfIndex(s.speed)) + "," + std::to_string(DataBitsOfIndex(s.dataBits)) +
-                           "," + ParityOfIndex(s.parity) + "," + std::to_string(StopBitsOfIndex(s.stopBits))});
+    changes.push_back({"PORT" + std::to_string(port), PortLineText(choice.current), PortLineText(choice.selected)});
   }
   return changes;
 }

@@ -20,6 +20,15 @@ std::optional<int> Number(const std::string& text) {
 
 }  // namespace
 
+std::string PortLineText(const SwitchPortSettings& s) {
+  const int speed = SpeedOfIndex(s.speed);
+  const int bits = DataBitsOfIndex(s.dataBits);
+  const int stop = StopBitsOfIndex(s.stopBits);
+  const std::string parity = ParityOfIndex(s.parity);
+  if (speed < 0 || bits < 0 || stop < 0 || parity.empty()) return "";
+  return std::to_string(speed) + "," + std::to_string(bits) + "," + parity + "," + std::to_string(stop);
+}
+
 std::optional<PortSetting> ParsePortSetting(const std::string& text, std::string& error) {
   const std::vector<std::string> parts = SplitAt(text, ':');
   if (parts.size() != 5) {

@@ -16,10 +16,13 @@ struct SwitchPortSettings {
   bool operator==(const SwitchPortSettings&) const = default;
 };
 
-// A port's list selections when a write starts, and whether the port is marked changed.
+// A port's list selections when a write starts, whether the port is marked
+// changed, and the port as the switch last reported it (-1s when not known),
+// which the journal shows as the old line.
 struct PortChoice {
   SwitchPortSettings selected;
   bool changed = false;
+  SwitchPortSettings current;
 };
 
 using PortChoices = std::array<PortChoice, 4>;  // ports 1..4 at 0..3

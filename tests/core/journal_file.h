@@ -30,6 +30,8 @@ class TempJournal {
   TempJournal(const TempJournal&) = delete;
   TempJournal& operator=(const TempJournal&) = delete;
 
+  const std::filesystem::path& Path() const { return path_; }
+
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     std::ifstream file(path_, std::ios::binary);

@@ -82,5 +82,37 @@ TEST_F(JournalAssv30Fw, WriteLeavesOneRecordWithThePortLineOnly) {
   EXPECT_FALSE(Holds(line, "fw-pw")) << line;
 }
 
+// The read asks for the firmware version; the write after it names it, unless
+// another adapter has been connected in between.
+TEST_F(JournalAssv30Fw, WriteAfterAReadNamesTheFirmwareOfThatAdapterOnly) {
+  const struct {
+    const char* what;
+    const char* writtenSerial;
+    const char* firmware;
+  } cases[] = {
+      {"the adapter read", sim::kSimAssv030FwSerial, sim::kSimAssv030FwVersion},
+      {"another adapter", "8999999999", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tolva::test::TempJournal journal;
+    Connect().SetSettingsLine("apn=internet,login=,password=,server1=10.0.0.1:5000,baudrate=19200,charsize=8,"
+                              "parity=e,stop=1");
+    Read();
+    ASSERT_EQ(view_.LastStatus(), "Чтение конфигурации завершено успешно");
+    device_.reset();  // the adapter is unplugged and one is plugged in
+    Connect(c.writtenSerial);
+    Write({5, 1, 0, 0});  // 9600 8N1
+    ASSERT_EQ(view_.LastStatus(), "Запись настроек завершилась успешно");
+
+    const auto lines = journal.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(Holds(lines[0], "\"serial\":\"" + std::string(c.writtenSerial) + "\",\"firmware\":\"" +
+                                    c.firmware + "\""))
+        << lines[0];
+    EXPECT_TRUE(Holds(lines[0], ChangeText("PORT", "19200,8,E,1", "9600,8,N,1"))) << lines[0];
+  }
+}
+
 }  // namespace
 }  // namespace tolva::g14test

@@ -53,6 +53,8 @@ class Assv30FwTest : public ::testing::Test {
     Assv30FwWriteInput input;
     input.Choice = choice;
     input.ReadSettings = panel_.state.ReadSettings;
+    input.Firmware = panel_.state.Firmware;  // as the panel hands them over
+    input.FirmwareSerial = panel_.state.FirmwareSerial;
     RunToEnd(new TWriteConfAssv30FwThread(shell_, panel_, panel_, input));
   }
 

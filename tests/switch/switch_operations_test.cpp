@@ -116,7 +116,7 @@ TEST_F(SwitchTest, OperationsWithoutAPortEndUnlocked) {
   EXPECT_EQ(panel_.ended, 1);
   view_.statuses.clear();
   PortChoices choices{};
-  choices[0] = {{7, 1, 0, 0, 56}, true};
+  choices[0] = {{7, 1, 0, 0, 56}, true, {}};
   Write(choices);
   EXPECT_EQ(view_.LastStatus(), "Соединение с COM портом не удалось");
   EXPECT_EQ(panel_.ended, 2);
@@ -125,15 +125,15 @@ TEST_F(SwitchTest, OperationsWithoutAPortEndUnlocked) {
 
 PortChoices Unchanged() {
   PortChoices choices{};
-  for (auto& c : choices) c = {{7, 1, 0, 0, 56}, false};
+  for (auto& c : choices) c = {{7, 1, 0, 0, 56}, false, {}};
   return choices;
 }
 
 TEST_F(SwitchTest, WriteSendsOnlyTheChangedPorts) {
   PortChoices onlyPort3 = Unchanged();
-  onlyPort3[2] = {{0, 0, 2, 1, 56}, true};  // 300, 7 bits, even, 2 stop bits
+  onlyPort3[2] = {{0, 0, 2, 1, 56}, true, {}};  // 300, 7 bits, even, 2 stop bits
   PortChoices allPorts = Unchanged();
-  for (int i = 0; i < 4; ++i) allPorts[i] = {{13 - i, 1, i % 3, 0, 56}, true};
+  for (int i = 0; i < 4; ++i) allPorts[i] = {{13 - i, 1, i % 3, 0, 56}, true, {}};
 
   Write(onlyPort3);
   ASSERT_EQ(device_->Requests().size(), 1u);
@@ -192,8 +192,8 @@ TEST_F(SwitchTest, WriteAnswersEndWithTheirStatusLine) {
       {"foreign command byte", ForeignCommand(), {"Пришёл ответ не на ту команду 85"}, false},
   };
   PortChoices choices = Unchanged();
-  choices[0] = {{5, 1, 0, 0, 56}, true};
-  choices[1] = {{6, 1, 0, 0, 56}, true};
+  choices[0] = {{5, 1, 0, 0, 56}, true, {}};
+  choices[1] = {{6, 1, 0, 0, 56}, true, {}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     view_.statuses.clear();

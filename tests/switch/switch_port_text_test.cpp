@@ -38,5 +38,21 @@ TEST(SwitchPortText, RefusesWhatTheSwitchWouldNot) {
   }
 }
 
+// The line the journal shows for a port: empty while any list has no selection.
+TEST(SwitchPortText, LineTextNamesAllFourPartsOrNothing) {
+  const struct {
+    SwitchPortSettings settings;
+    const char* text;
+  } cases[] = {
+      {{7, 1, 0, 0, 0}, "9600,8,N,1"},
+      {{3, 0, 2, 1, 0}, "1800,7,E,2"},
+      {{14, 1, 1, 0, 0}, "230400,8,O,1"},
+      {{}, ""},  // nothing read yet
+      {{7, 1, -1, 0, 0}, ""},
+      {{15, 1, 0, 0, 0}, ""},  // beyond the switch's speed table
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortLineText(c.settings), c.text) << c.text;
+}
+
 }  // namespace
 }  // namespace tolva::s54

@@ -83,6 +83,8 @@ void TFrameG14::ClearSignalDisplay() {
 
 void TFrameG14::ResetPanel() {
   state_.ModemState = g14state::kNothingRead;
+  state_.Firmware.clear();
+  state_.FirmwareSerial.clear();
   ClearPortFields();
   SetEnabled({pSetPortG14_, bWriteSetG14_, bSignalDiagStartG14_, bSignalDiagStopG14_, pSingalG14_}, false);
   ClearSignalDisplay();
@@ -124,6 +126,8 @@ void TFrameG14::bWriteSetG14Click() {
     Assv30FwWriteInput input;
     input.Choice = PortChoice();
     input.ReadSettings = state_.ReadSettings;
+    input.Firmware = state_.Firmware;
+    input.FirmwareSerial = state_.FirmwareSerial;
     auto* worker = new TWriteConfAssv30FwThread(host_.GetShell(), *this, *this, input);
     fwWriteThread_.Attach(worker);
     worker->Start();

@@ -68,6 +68,7 @@ s54::PortChoices TFrameS54::TakeChoices() const {
     choices[port - 1].selected = {Selected(c.speed), Selected(c.dataBits), Selected(c.parity),
                                   Selected(c.stopBits), Selected(c.device)};
     choices[port - 1].changed = c.changed;
+    choices[port - 1].current = remembered_[port - 1];  // the journal's old line
   }
   return choices;
 }

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "devices/g14/read_conf_assv30fw_thread.h"
 #include "sim/assv030/assv030_firmware_device.h"
+#include "tests/core/journal_file.h"
 #include "tests/g14/ui/g14_panel_fixture.h"
 
 namespace tolva::g14test {
@@ -115,6 +116,7 @@ class Assv30FwWindowTest : public ::testing::Test {
 };
 
 TEST_F(Assv30FwWindowTest, AdapterIsReadWrittenAndTested) {
+  tolva::test::TempJournal journal;
   sim::SimAssv030Firmware& device = Device();
   device.SetSettingsLine(
       "apn=internet,login=,password=,server1=10.0.0.1:5000,baudrate=19200,charsize=8,parity=e,stop=1");
@@ -150,6 +152,12 @@ TEST_F(Assv30FwWindowTest, AdapterIsReadWrittenAndTested) {
   EXPECT_EQ(messages_[0].caption.toStdString(), "Внимание");
   EXPECT_EQ(messages_[0].text.toStdString(), "Не забудьте установить переключатель П1:1 в положение ON");
   EXPECT_TRUE(Find<QAction>("miDevice")->isEnabled());
+  // The journal has the firmware the read found and the line it showed.
+  const auto records = journal.Lines();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(tolva::test::Holds(records[0], "\"serial\":\"8104123456\",\"firmware\":\"2.17\"")) << records[0];
+  EXPECT_TRUE(tolva::test::Holds(records[0], tolva::test::ChangeText("PORT", "19200,8,E,1", "38400,7,O,2")))
+      << records[0];
 
   Find<QPushButton>("bSignalDiagStartG14")->click();
   QLabel* level = Find<QLabel>("lSignalLevelG14");

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "tests/core/journal_file.h"
 #include "tests/switch/ui/panel_fixture.h"
 
 namespace tolva::s54::testing {
@@ -101,6 +102,27 @@ TEST_F(SwitchPanelTest, WriteSendsTheMarkedPortAndClearsTheMarks) {
   EXPECT_FALSE(Button("bWriteSetS54")->isEnabled());
   EXPECT_EQ(Shown(3), (Texts{"1800", "8", "2", "None"}));
   EXPECT_FALSE(window_.locked);
+}
+
+// The journal shows a port's line as the panel last knew it: read, then as written.
+TEST_F(SwitchPanelTest, WritesJournalThePortsLineBeforeAndAfter) {
+  tolva::test::TempJournal journal;
+  ConnectSwitch();
+  device_->SetPort(2, {11, 8, 1, 'O'});  // 38400 8O1
+  ClickAndWait("bReadSetS54");
+  ChooseText(List("sParity", 2), "Even");
+  ClickAndWait("bWriteSetS54");
+  ASSERT_EQ(window_.LastStatus(), "Настройка завершена.");
+  ChooseText(List("sSpeed", 2), "1800");
+  ClickAndWait("bWriteSetS54");
+  ASSERT_EQ(window_.LastStatus(), "Настройка завершена.");
+
+  const auto lines = journal.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(tolva::test::Holds(lines[0], tolva::test::ChangeText("PORT2", "38400,8,O,1", "38400,8,E,1")))
+      << lines[0];
+  EXPECT_TRUE(tolva::test::Holds(lines[1], tolva::test::ChangeText("PORT2", "38400,8,E,1", "1800,8,E,1")))
+      << lines[1];
 }
 
 TEST_F(SwitchPanelTest, FailedWriteKeepsTheMarksForARetry) {
