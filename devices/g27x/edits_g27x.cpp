@@ -377,6 +377,17 @@ class TextEditor {
 
 }  // namespace
 
+std::set<std::string> WritableKeys(const TSettingsG27X& read) {
+  const UsableItems usable = UsableItemsOf(read);
+  std::set<std::string> keys;
+  for (int flag = 0; flag < kChangeFlagCount; ++flag) {
+    if (!usable.Has(flag)) continue;
+    keys.insert(NameOfFlag(flag));
+    if (flag == kFlagPort1 || flag == kFlagPort2) keys.insert("Profile" + NameOfFlag(flag).substr(4));
+  }
+  return keys;
+}
+
 EditResult ApplyTextSettings(const TSettingsG27X& current, const std::optional<NetworkFileValues>& file,
                              const TextSettings& values) {
   TextEditor editor(current);

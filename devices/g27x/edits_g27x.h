@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "devices/g27x/commands_g27x.h"
@@ -107,6 +108,9 @@ struct EditResult {
   EditState state;
   std::string error;  // empty when every value was taken and valid
 };
+
+// The keys ApplyTextSettings takes on this modem as read (see UsableItemsOf).
+std::set<std::string> WritableKeys(const TSettingsG27X& read);
 
 // Applies the file (if any), then the pairs, to a fresh read; only what
 // differs is flagged; what the panel would refuse, and a pair for an item the
