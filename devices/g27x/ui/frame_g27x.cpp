@@ -9,6 +9,7 @@
 #include "core/ops/shell.h"
 #include "core/settings/key_filter.h"
 #include "devices/g27x/read_g27x.h"
+#include "devices/g27x/usable_items_g27x.h"
 #include "devices/g27x/write_g27x.h"
 #include "gui/banner_wait_dialog.h"
 #include "gui/change_marks.h"
