@@ -1,7 +1,6 @@
 // tolva-cli g27x read|write: the G27X dual-SIM modem's settings without the panel.
 #include <iostream>
 #include <memory>
-#include <set>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_families.h"
@@ -83,17 +82,6 @@ Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
   return j;
 }
 
-// The keys a write takes; the others in a JSON file are the device's own.
-std::set<std::string> Writable() {
-  std::set<std::string> keys = {"DevMode", "KeepAlive", "CTimeout", "TzData",   "SmsPin", "TcpPort1",
-                                "TcpPort2", "Profile1", "Profile2", "Port1",    "Port2"};
-  for (const char* sim : {"Sim1", "Sim2"}) {
-    for (const char* item : {"Pin", "Apn", "Login", "Password", "Tnet", "Sntp", "Tcp1", "Tcp2", "Tcp3", "Tcp4"})
-      keys.insert(std::string(sim) + item);
-  }
-  return keys;
-}
-
 struct G27XOptions {
   CommonOptions common;
   bool noWait = false;
@@ -147,7 +135,10 @@ void WriteModem(ConsoleShell& console, const G27XOptions& options) {
   ConsoleG27XPanel panel;
   ReadModem(console, options, panel);
   TextSettings values;
-  if (!json.is_null()) values = PairsFromJson(json, ToJson(panel.record, banner::kG27X, false), Writable());
+  // A key the modem as read cannot take (a one-SIM modem's SIM 2) is named as not written.
+  if (!json.is_null()) {
+    values = PairsFromJson(json, ToJson(panel.record, banner::kG27X, false), WritableKeys(panel.record));
+  }
   for (const auto& [key, value] : given) values[key] = value;
   const EditResult edits = ApplyTextSettings(panel.record, file, values);
   if (!edits.error.empty()) FailInput(edits.error);

@@ -185,56 +185,56 @@ void EditPortLists(EditState& state, int port, int speedIndex, int bitsIndex, in
   state.edited.Ports[port - 1].Profile = unchanged ? -1 : meterIndex;
 }
 
-FileApplication ApplicationOfFile(const NetworkFileValues& file, int simCount) {
+FileApplication ApplicationOfFile(const NetworkFileValues& file, const TSettingsG27X& read) {
+  const UsableItems usable = UsableItemsOf(read);
   FileApplication out;
-  for (size_t i = 0; i < kModeNames.size(); ++i) {
-    if (file.devMode == kModeNames[i]) {
-      out.devModeIndex = static_cast<int>(i);
-      break;
+  if (usable.Has(kFlagDevMode)) {
+    for (size_t i = 0; i < kModeNames.size(); ++i) {
+      if (file.devMode == kModeNames[i]) {
+        out.devModeIndex = static_cast<int>(i);
+        break;
+      }
     }
   }
-  out.keepAlive = FirstCharacters(file.keepAlive, kTextMaxLength);
-  out.ctimeout = FirstCharacters(file.ctimeout, kTextMaxLength);
-  out.timeZoneRow = TimeZoneRow(file.tzData);
+  if (usable.Has(kFlagKeepAlive)) out.keepAlive = FirstCharacters(file.keepAlive, kTextMaxLength);
+  if (usable.Has(kFlagCTimeout)) out.ctimeout = FirstCharacters(file.ctimeout, kTextMaxLength);
+  if (usable.Has(kFlagTzData)) out.timeZoneRow = TimeZoneRow(file.tzData);
   const std::string* ports[2] = {&file.tcpPort1, &file.tcpPort2};
-  for (int i = 0; i < 2; ++i) {
-    if (auto number = ParseWholeNumber(TrimBlanks(*ports[i]))) out.tcpPorts[i] = std::clamp(*number, 1, 65535);
+  for (int port : {1, 2}) {
+    const auto number = ParseWholeNumber(TrimBlanks(*ports[port - 1]));
+    if (number && usable.Has(TcpPortFlag(port))) out.tcpPorts[port - 1] = std::clamp(*number, 1, 65535);
   }
-  out.smsPinOn = file.smsPinOn;
-  out.smsPin = FirstCharacters(file.smsPin, kPinMaxLength);
-  // The second SIM's box is closed on a one-SIM modem: nothing of the file goes there.
-  out.sims = simCount == 1 ? 1 : 2;
-  for (int sim = 0; sim < 2; ++sim) {
-    const SimFileValues& in = file.sims[sim];
-    SimFileValues& v = out.simValues[sim];
-    for (auto [to, from] : {std::pair{&v.apn, &in.apn}, {&v.login, &in.login}, {&v.password, &in.password},
-                            {&v.tnet, &in.tnet}, {&v.sntp, &in.sntp}, {&v.tcp[0], &in.tcp[0]},
-                            {&v.tcp[1], &in.tcp[1]}, {&v.tcp[2], &in.tcp[2]}, {&v.tcp[3], &in.tcp[3]}}) {
-      *to = FirstCharacters(*from, kTextMaxLength);
+  if (usable.Has(kFlagSmsPin)) out.smsPin = PinSetting{file.smsPinOn, FirstCharacters(file.smsPin, kPinMaxLength)};
+  for (int sim : {1, 2}) {
+    const SimFileValues& in = file.sims[sim - 1];
+    FileApplication::Sim& to = out.sims[sim - 1];
+    const std::string* texts[kSimPin] = {&in.apn,    &in.login,  &in.password, &in.tnet,  &in.sntp,
+                                         &in.tcp[0], &in.tcp[1], &in.tcp[2],   &in.tcp[3]};
+    for (int item = kSimApn; item < kSimPin; ++item) {
+      if (usable.Has(SimFlag(sim, static_cast<SimItem>(item)))) {
+        to.texts[item] = FirstCharacters(*texts[item], kTextMaxLength);
+      }
     }
-    v.pinOn = in.pinOn;
-    v.pin = FirstCharacters(in.pin, kPinMaxLength);
+    if (usable.Has(SimFlag(sim, kSimPin))) to.pin = PinSetting{in.pinOn, FirstCharacters(in.pin, kPinMaxLength)};
   }
   return out;
 }
 
 void ApplyFile(EditState& state, const FileApplication& file) {
   if (file.devModeIndex) EditDevMode(state, *file.devModeIndex);
-  EditText(state, kFlagKeepAlive, file.keepAlive);
-  EditText(state, kFlagCTimeout, file.ctimeout);
-  EditTimeZone(state, file.timeZoneRow >= 0 ? TimeZones()[file.timeZoneRow].posix : "");
+  if (file.keepAlive) EditText(state, kFlagKeepAlive, *file.keepAlive);
+  if (file.ctimeout) EditText(state, kFlagCTimeout, *file.ctimeout);
+  if (file.timeZoneRow) EditTimeZone(state, *file.timeZoneRow >= 0 ? TimeZones()[*file.timeZoneRow].posix : "");
   for (int port : {1, 2}) {
     if (file.tcpPorts[port - 1]) EditText(state, TcpPortFlag(port), std::to_string(*file.tcpPorts[port - 1]));
   }
-  EditSmsPin(state, file.smsPinOn, file.smsPin);
-  for (int sim = 1; sim <= file.sims; ++sim) {
-    const SimFileValues& v = file.simValues[sim - 1];
-    const std::string* texts[] = {&v.apn, &v.login, &v.password, &v.tnet, &v.sntp,
-                                  &v.tcp[0], &v.tcp[1], &v.tcp[2], &v.tcp[3]};
-    for (int item = kSimApn; item <= kSimTcp4; ++item) {
-      EditText(state, SimFlag(sim, static_cast<SimItem>(item)), *texts[item]);
+  if (file.smsPin) EditSmsPin(state, file.smsPin->on, file.smsPin->text);
+  for (int sim : {1, 2}) {
+    const FileApplication::Sim& values = file.sims[sim - 1];
+    for (int item = kSimApn; item < kSimPin; ++item) {
+      if (values.texts[item]) EditText(state, SimFlag(sim, static_cast<SimItem>(item)), *values.texts[item]);
     }
-    EditSimPin(state, sim, v.pinOn, v.pin);
+    if (values.pin) EditSimPin(state, sim, values.pin->on, values.pin->text);
   }
 }
 
@@ -268,9 +268,18 @@ std::string NameOfFlag(int flag) {
   return "?";
 }
 
+// The item a key=value pair changes, -1 for an unknown key.
+int FlagOfKey(const std::string& key) {
+  if (key == "Profile1" || key == "Profile2") return PortFlag(key.back() - '0');
+  for (int flag = 0; flag < kChangeFlagCount; ++flag) {
+    if (NameOfFlag(flag) == key) return flag;
+  }
+  return -1;
+}
+
 class TextEditor {
  public:
-  explicit TextEditor(const TSettingsG27X& current) {
+  explicit TextEditor(const TSettingsG27X& current) : usable_(UsableItemsOf(current)) {
     state_.current = current;
     state_.edited.DevModeIndex = -1;
   }
@@ -279,6 +288,11 @@ class TextEditor {
   std::array<PortSelection, 2>& Ports() { return ports_; }
 
   void Apply(const std::string& key, const std::string& value) {
+    const int flag = FlagOfKey(key);
+    if (flag >= 0 && !usable_.Has(flag)) {
+      return Fail(key + (SimOfFlag(flag) == 2 ? ": в модеме нет второй SIM-карты"
+                                              : ": модем не принимает этот параметр"));
+    }
     if (key == "DevMode") return ApplyMode(value);
     if (key == "KeepAlive") return EditText(state_, kFlagKeepAlive, value);
     if (key == "CTimeout") return EditText(state_, kFlagCTimeout, value);
@@ -295,7 +309,6 @@ class TextEditor {
       const int sim = key[3] - '0';
       const auto item = SimKeyNames().find(key.substr(4));
       if (item != SimKeyNames().end()) {
-        if (sim > state_.current.SimCount) return Fail(key + ": в модеме нет второй SIM-карты");
         if (item->second == kSimPin) return EditSimPin(state_, sim, value != "0", value == "0" ? "" : value);
         return EditText(state_, SimFlag(sim, item->second), value);
       }
@@ -356,6 +369,7 @@ class TextEditor {
                   s.meterIndex);
   }
 
+  UsableItems usable_;
   EditState state_;
   std::array<PortSelection, 2> ports_{};
   std::string error_;
@@ -363,10 +377,21 @@ class TextEditor {
 
 }  // namespace
 
+std::set<std::string> WritableKeys(const TSettingsG27X& read) {
+  const UsableItems usable = UsableItemsOf(read);
+  std::set<std::string> keys;
+  for (int flag = 0; flag < kChangeFlagCount; ++flag) {
+    if (!usable.Has(flag)) continue;
+    keys.insert(NameOfFlag(flag));
+    if (flag == kFlagPort1 || flag == kFlagPort2) keys.insert("Profile" + NameOfFlag(flag).substr(4));
+  }
+  return keys;
+}
+
 EditResult ApplyTextSettings(const TSettingsG27X& current, const std::optional<NetworkFileValues>& file,
                              const TextSettings& values) {
   TextEditor editor(current);
-  if (file) ApplyFile(editor.State(), ApplicationOfFile(*file, current.SimCount));
+  if (file) ApplyFile(editor.State(), ApplicationOfFile(*file, current));
   for (const auto& [key, value] : values) editor.Apply(key, value);
   for (int flag = 0; flag < kChangeFlagCount; ++flag) {
     if (editor.State().invalid[flag]) editor.Fail("недопустимое значение " + NameOfFlag(flag));

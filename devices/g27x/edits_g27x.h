@@ -5,13 +5,16 @@
 // last read, keeps the changed value for the write and sets the item's
 // change and invalid flags.
 
+#include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "devices/g27x/commands_g27x.h"
 #include "devices/g27x/settings_file_g27x.h"
 #include "devices/g27x/settings_g27x.h"
+#include "devices/g27x/usable_items_g27x.h"
 
 namespace tolva::g27x {
 
@@ -63,21 +66,33 @@ void EditPortMeter(EditState& state, int port, int meterIndex, bool valid);
 void EditPortLists(EditState& state, int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
                    int meterIndex);
 
-// What a loaded settings file changes: each value as its control takes it.
-struct FileApplication {
-  std::optional<int> devModeIndex;  // the first mode item with the file's text; none: list left as it is
-  std::string keepAlive;
-  std::string ctimeout;
-  int timeZoneRow = -1;             // -1: no selection
-  std::optional<int> tcpPorts[2];   // none: not a number, the spin edit keeps its value
-  bool smsPinOn = false;
-  std::string smsPin;
-  int sims = 2;                     // the SIMs whose values are taken
-  std::array<SimFileValues, 2> simValues;
+// A PIN switch and its text, which a settings file sets together.
+struct PinSetting {
+  bool on = false;
+  std::string text;
+
+  bool operator==(const PinSetting&) const = default;
 };
-// simCount: the SIMs the modem has; a one-SIM modem takes nothing for SIM 2.
-FileApplication ApplicationOfFile(const NetworkFileValues& file, int simCount);
-// The file's values through the handlers, in the file's key order.
+
+// What a loaded settings file changes on a modem as read: each value as its
+// control takes it; an empty value leaves its control as it is. The panel puts
+// these into its controls, tolva-cli through the same edit rules.
+struct FileApplication {
+  std::optional<int> devModeIndex;  // the first mode item with the file's text
+  std::optional<std::string> keepAlive;
+  std::optional<std::string> ctimeout;
+  std::optional<int> timeZoneRow;   // -1: the list loses its selection
+  std::array<std::optional<int>, 2> tcpPorts;  // also empty when the file's text is no number
+  std::optional<PinSetting> smsPin;
+  struct Sim {
+    std::array<std::optional<std::string>, kSimPin> texts;  // by SimItem: access point .. TCP4
+    std::optional<PinSetting> pin;
+  };
+  std::array<Sim, 2> sims;
+};
+// Only the items UsableItemsOf(read) names take the file's values.
+FileApplication ApplicationOfFile(const NetworkFileValues& file, const TSettingsG27X& read);
+// The file's values through the edit rules, in the file's key order.
 void ApplyFile(EditState& state, const FileApplication& file);
 
 // Settings given as key=value text for the command line. Keys: DevMode
@@ -94,8 +109,12 @@ struct EditResult {
   std::string error;  // empty when every value was taken and valid
 };
 
+// The keys ApplyTextSettings takes on this modem as read (see UsableItemsOf).
+std::set<std::string> WritableKeys(const TSettingsG27X& read);
+
 // Applies the file (if any), then the pairs, to a fresh read; only what
-// differs is flagged; what the panel would refuse is an error.
+// differs is flagged; what the panel would refuse, and a pair for an item the
+// modem lacks (UsableItemsOf), is an error.
 EditResult ApplyTextSettings(const TSettingsG27X& current, const std::optional<NetworkFileValues>& file,
                              const TextSettings& values);
 

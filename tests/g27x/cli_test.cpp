@@ -96,6 +96,27 @@ TEST_F(G27XCli, WriteSendsOnlyWhatDiffersFromPairsAndFromAFile) {
   EXPECT_EQ(Settings(), (std::vector<std::string>{"AT$DEVMODE=TCPSERVER", "AT$TZDATA=SAMT-4"}));
 }
 
+TEST_F(G27XCli, AJsonWriteTakesOnlyTheItemsTheModemHas) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "g27x-cli-test.json";
+  std::ofstream(file) << R"({"KeepAlive": 45, "Sim2Apn": "other.apn"})";
+  struct Case {
+    int sims;
+    std::vector<std::string> sends;
+    bool secondSimNamedAsNotWritten;
+  };
+  for (const Case& c : {Case{2, {"AT$KEEPALIVE=45", "AT$SIM2APN=other.apn"}, false},
+                        Case{1, {"AT$KEEPALIVE=45"}, true}}) {
+    SCOPED_TRACE(c.sims);
+    Modem(c.sims);
+    const CliEnd end = Run({"g27x", "write", "--json", file.string()});
+    ASSERT_EQ(end.code, 0) << process_->Err();
+    EXPECT_EQ(Settings(), c.sends);
+    EXPECT_EQ(process_->Err().find("Sim2Apn") != std::string::npos, c.secondSimNamedAsNotWritten) << process_->Err();
+    modem->Stop();
+  }
+  std::filesystem::remove(file);
+}
+
 TEST_F(G27XCli, WhatThePanelRefusesIsRefusedBeforeAnythingIsSent) {
   Modem(1);
   for (const char* refused : {"KeepAlive=5", "Sim1Tcp1=rs232@h:1", "Sim2Apn=internet", "SmsPin=0000",

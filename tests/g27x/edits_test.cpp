@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+
 #include "core/settings/presets.h"
 #include "devices/g27x/commands_g27x.h"
 #include "devices/g27x/edits_g27x.h"
@@ -182,6 +186,36 @@ TEST(G27XTextSettings, OnlyWhatDiffersIsWrittenAndWhatThePanelRefusesIsRefused) 
   oneSim.SimCount = 1;
   oneSim.Sims[1] = TSettingsSim{};
   EXPECT_NE(ApplyTextSettings(oneSim, std::nullopt, {{"Sim2Apn", "x"}}).error, "");
+}
+
+TEST(G27XTextSettings, EveryWritableKeyIsTakenAndAOneSimModemHasNoSecondSimKeys) {
+  FillPresetTable();
+  const TSettingsG27X read = Read();
+  std::set<std::string> all = {"DevMode", "KeepAlive", "CTimeout", "TzData", "SmsPin", "TcpPort1", "TcpPort2",
+                               "Profile1", "Profile2", "Port1", "Port2"};
+  std::set<std::string> secondSim;
+  for (const char* item : {"Apn", "Login", "Password", "Tnet", "Sntp", "Tcp1", "Tcp2", "Tcp3", "Tcp4", "Pin"}) {
+    all.insert(std::string("Sim1") + item);
+    secondSim.insert(std::string("Sim2") + item);
+  }
+  all.insert(secondSim.begin(), secondSim.end());
+  EXPECT_EQ(WritableKeys(read), all);
+  for (const std::string& key : all) {
+    const std::string error = ApplyTextSettings(read, std::nullopt, {{key, "x"}}).error;
+    EXPECT_EQ(error.find("неизвестный параметр"), std::string::npos) << key;
+  }
+
+  TSettingsG27X oneSim = read;
+  oneSim.SimCount = 1;
+  oneSim.Sims[1] = TSettingsSim{};
+  std::set<std::string> firstOnly;
+  std::set_difference(all.begin(), all.end(), secondSim.begin(), secondSim.end(),
+                      std::inserter(firstOnly, firstOnly.begin()));
+  EXPECT_EQ(WritableKeys(oneSim), firstOnly);
+  for (const std::string& key : secondSim) {
+    const std::string error = ApplyTextSettings(oneSim, std::nullopt, {{key, "1234"}}).error;
+    EXPECT_NE(error.find("второй SIM"), std::string::npos) << key << ": " << error;
+  }
 }
 
 TEST(G27XTextSettings, AFileAppliesLikeThePanelAndSkipsTheMissingSecondSim) {

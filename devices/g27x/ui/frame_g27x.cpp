@@ -9,6 +9,7 @@
 #include "core/ops/shell.h"
 #include "core/settings/key_filter.h"
 #include "devices/g27x/read_g27x.h"
+#include "devices/g27x/usable_items_g27x.h"
 #include "devices/g27x/write_g27x.h"
 #include "gui/banner_wait_dialog.h"
 #include "gui/change_marks.h"
@@ -116,12 +117,11 @@ void TFrameG27X::FillPanel() {
   sTzdataChange();
   SetChecked(flSmsPin, s.SmsPin == "ENABLED");
   flSmsPinChange();
+  const UsableItems usable = UsableItemsOf(s);
   for (int n = 1; n <= 2; ++n) {
     G27XSimControls& sim = Sim(n);
-    if (n == 2) {
-      sim.box->setEnabled(s.SimCount == 2);
-      if (s.SimCount != 2) break;  // the fields keep what they hold
-    }
+    sim.box->setEnabled(usable.HasSim(n));
+    if (!usable.HasSim(n)) continue;  // the fields keep what they hold
     const TSettingsSim& card = s.Sims[n - 1];
     for (int item = kSimApn; item <= kSimTcp4; ++item) {
       SetText(sim.edits[item], *TextFieldOf(s, SimFlag(n, static_cast<SimItem>(item))));
@@ -131,7 +131,6 @@ void TFrameG27X::FillPanel() {
   }
   pSetAllPorts->setEnabled(true);
   pNetworkSet->setEnabled(true);
-  sim1.box->setEnabled(true);
 }
 
 void TFrameG27X::EnableControls() {

@@ -1,6 +1,7 @@
 // TFrameG27X: the network settings in a settings file. Which values a file
-// changes is the family's rule (shared with tolva-cli); here they go into
-// the controls, whose handlers mark them as a user's typing would.
+// changes, and on which items of the modem as read, is the family's rule
+// (shared with tolva-cli); here they go into the controls, whose handlers mark
+// them as a user's typing would.
 
 #include "devices/g27x/ui/frame_g27x.h"
 #include "gui/widget_text.h"
@@ -15,8 +16,6 @@ using ui::U;
 std::string SelectedText(const QComboBox* list) {
   return list->currentIndex() >= 0 ? S(list->currentText()) : std::string();
 }
-// The control's own enabled setting, whatever its box says.
-bool OwnEnabled(const QWidget* control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
 }  // namespace
 
 NetworkFileValues TFrameG27X::NetworkValues() const {
@@ -57,35 +56,32 @@ void TFrameG27X::miSaveNetworkSetClick() {
 }
 
 void TFrameG27X::LoadNetworkValues(const FileApplication& file) {
-  if (file.devModeIndex && OwnEnabled(sDevMode)) {
+  if (file.devModeIndex) {
     sDevMode->setCurrentIndex(*file.devModeIndex);
     sDevModeChange();
   }
-  if (OwnEnabled(eKeepAlive)) SetText(eKeepAlive, file.keepAlive);
-  if (OwnEnabled(eCtimeout)) SetText(eCtimeout, file.ctimeout);
-  if (OwnEnabled(sTzdata)) {
-    sTzdata->setCurrentIndex(file.timeZoneRow);
+  if (file.keepAlive) SetText(eKeepAlive, *file.keepAlive);
+  if (file.ctimeout) SetText(eCtimeout, *file.ctimeout);
+  if (file.timeZoneRow) {
+    sTzdata->setCurrentIndex(*file.timeZoneRow);
     sTzdataChange();
   }
   for (int port : {1, 2}) {
-    QSpinBox* spin = port == 1 ? eTcpPort1 : eTcpPort2;
-    if (file.tcpPorts[port - 1] && OwnEnabled(spin)) SetSpin(spin, *file.tcpPorts[port - 1]);
+    if (file.tcpPorts[port - 1]) SetSpin(port == 1 ? eTcpPort1 : eTcpPort2, *file.tcpPorts[port - 1]);
   }
-  if (OwnEnabled(flSmsPin)) {
-    SetChecked(flSmsPin, file.smsPinOn);
-    SetText(eSmsPin, file.smsPin);
+  if (file.smsPin) {
+    SetChecked(flSmsPin, file.smsPin->on);
+    SetText(eSmsPin, file.smsPin->text);
   }
-  for (int n = 1; n <= file.sims; ++n) {
+  for (int n : {1, 2}) {
     G27XSimControls& sim = Sim(n);
-    const SimFileValues& v = file.simValues[n - 1];
-    const std::string* texts[] = {&v.apn, &v.login, &v.password, &v.tnet, &v.sntp,
-                                  &v.tcp[0], &v.tcp[1], &v.tcp[2], &v.tcp[3]};
-    for (int item = kSimApn; item <= kSimTcp4; ++item) {
-      if (OwnEnabled(sim.edits[item])) SetText(sim.edits[item], *texts[item]);
+    const FileApplication::Sim& values = file.sims[n - 1];
+    for (int item = kSimApn; item < kSimPin; ++item) {
+      if (values.texts[item]) SetText(sim.edits[item], *values.texts[item]);
     }
-    if (OwnEnabled(sim.pinSwitch)) {
-      SetChecked(sim.pinSwitch, v.pinOn);
-      SetText(sim.edits[kSimPin], v.pin);
+    if (values.pin) {
+      SetChecked(sim.pinSwitch, values.pin->on);
+      SetText(sim.edits[kSimPin], values.pin->text);
     }
   }
 }
@@ -102,7 +98,7 @@ void TFrameG27X::miLoadNetworkSetClick() {
       ShowMessageBox(QMessageBox::Warning, U("Внимание"), U("В файле конфигурации не обнаружены настройки"));
       return;
     case LoadStatus::Loaded:
-      LoadNetworkValues(ApplicationOfFile(loaded.values, CurrentSettings.SimCount));
+      LoadNetworkValues(ApplicationOfFile(loaded.values, CurrentSettings));
       ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно загружены!"));
       return;
   }
