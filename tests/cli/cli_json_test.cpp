@@ -84,7 +84,12 @@ class CliJsonTest : public ::testing::Test {
     EXPECT_TRUE(process_->Started());
     if (family.announces) {
       EXPECT_TRUE(process_->WaitForErr("Установка связи с устройством...", kRunMs)) << process_->Err();
-      device_->PowerOn();
+      // A banner sent before tolva-cli listens is lost, as on a real line:
+      // the device is switched on again until it hears tolva-cli.
+      for (int time = 0; time < 10; ++time) {
+        device_->PowerOn();
+        if (device_->WaitForCommand([](const std::string&) { return true; }, 3000)) break;
+      }
     }
     return process_->Finish(kRunMs);
   }
