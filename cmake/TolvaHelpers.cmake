@@ -57,14 +57,16 @@ function(tolva_test name)
   # Writes that succeed keep a provisioning journal; the tests' records go to
   # one in the build folder, never to the user's own.
   set(journal ENVIRONMENT_MODIFICATION "TOLVA_JOURNAL=set:${CMAKE_BINARY_DIR}/test-journal.jsonl")
-  gtest_discover_tests(${name} TEST_LIST ${name}_QUICK DISCOVERY_TIMEOUT 60 TEST_FILTER "-*.Slow*"
+  gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60
     PROPERTIES ${environment} ${journal} LABELS ${label})
-  gtest_discover_tests(${name} TEST_LIST ${name}_SLOW DISCOVERY_TIMEOUT 60 TEST_FILTER "*.Slow*"
-    PROPERTIES ${environment} ${journal})
-  # Discovery passes no list-valued property through, so CTest sets both labels
-  # after it has read the discovered tests.
+  # Discovery passes no list-valued property through, so CTest adds the slow
+  # label after it has read the discovered tests.
   set(labels "${CMAKE_CURRENT_BINARY_DIR}/${name}_slow_labels.cmake")
   file(WRITE "${labels}"
-    "if(${name}_SLOW)\n  set_tests_properties(\${${name}_SLOW} PROPERTIES LABELS \"${label};slow\")\nendif()\n")
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  if(test MATCHES \"\\\\.Slow\")\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${label};slow\")\n"
+    "  endif()\n"
+    "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
 endfunction()

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
+  ccache                            # builds reuse their work across folders and configurations
   qt6-base-dev libgl-dev            # the window (Qt 6 Widgets)
   qt6-translations-l10n             # Qt's standard buttons and dialogs in Russian
   qt6-svg-dev                       # wiring diagrams written as SVG (tolva-cli wiring)
