@@ -1,67 +1,92 @@
 #include "gui/qt_ui_bridge.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 
 namespace tolva {
 
-QtUiBridge::QtUiBridge(QObject* context) : context_(context) {}
+namespace {
 
-QtUiBridge::~QtUiBridge() { Shutdown(); }
+// Qt allocates, delivers and frees the wake events itself; they carry nothing.
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-void QtUiBridge::RunBlocking(const std::function<void()>& fn) {
-  if (QThread::currentThread() == context_->thread()) {
-    if (!shutdown_) fn();
-    return;
+class Waker : public QObject {
+ public:
+  explicit Waker(std::function<void()> onWake) : onWake_(std::move(onWake)) {}
+  bool event(QEvent* event) override {
+    if (event->type() != kWakeEvent) return QObject::event(event);
+    onWake_();
+    return true;
   }
-  auto call = std::make_shared<Call>();
-  {
-    std::lock_guard lock(mutex_);
-    if (shutdown_) return;
-    pending_.insert(call);
-  }
-  QMetaObject::invokeMethod(
-      context_,
-      [this, call, fn] {
-        {
-          std::lock_guard lock(mutex_);
-          if (shutdown_ || call->done) return;
-        }
-        fn();
-        std::lock_guard lock(mutex_);
-        call->done = true;
-        pending_.erase(call);
-        finished_.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [&] { return call->done; });
+
+ private:
+  std::function<void()> onWake_;
+};
+
+}  // namespace
+
+QtUiBridge::QtUiBridge(QObject* context) : waker_(std::make_unique<Waker>([this] { RunOne(); })) {
+  waker_->moveToThread(context->thread());
 }
 
-bool QtUiBridge::Post(std::function<void()> fn) {
-  {
-    std::lock_guard lock(mutex_);
-    if (shutdown_) return false;
-  }
-  QMetaObject::invokeMethod(
-      context_,
-      [this, fn = std::move(fn)] {
-        {
-          std::lock_guard lock(mutex_);
-          if (shutdown_) return;
-        }
-        fn();
-      },
-      Qt::QueuedConnection);
+QtUiBridge::~QtUiBridge() {
+  Shutdown();
+  // Deleting the waker drops its wake events still queued; off its thread it
+  // must be deleted there.
+  if (QThread::currentThread() != waker_->thread()) waker_.release()->deleteLater();
+}
+
+bool QtUiBridge::Enqueue(Call call) {
+  std::lock_guard lock(mutex_);
+  if (shutdown_) return false;
+  queue_.push_back(std::move(call));
+  // Under the lock, so that Shutdown and the destructor cannot come between.
+  QCoreApplication::postEvent(waker_.get(), new QEvent(kWakeEvent));
   return true;
 }
+
+void QtUiBridge::RunOne() {
+  Call call;
+  {
+    std::lock_guard lock(mutex_);
+    if (shutdown_ || queue_.empty()) return;
+    call = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  call.fn();
+  if (call.done) {
+    std::lock_guard lock(mutex_);
+    *call.done = true;
+    finished_.notify_all();
+  }
+}
+
+void QtUiBridge::RunBlocking(const std::function<void()>& fn) {
+  if (QThread::currentThread() == waker_->thread()) {
+    bool stopped;
+    {
+      std::lock_guard lock(mutex_);
+      stopped = shutdown_;
+    }
+    if (!stopped) fn();
+    return;
+  }
+  bool done = false;
+  if (!Enqueue(Call{fn, &done})) return;
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return done; });
+}
+
+bool QtUiBridge::Post(std::function<void()> fn) { return Enqueue(Call{std::move(fn), nullptr}); }
 
 void QtUiBridge::Shutdown() {
   std::lock_guard lock(mutex_);
   shutdown_ = true;
-  for (const auto& call : pending_) call->done = true;
-  pending_.clear();
+  for (Call& call : queue_) {
+    if (call.done) *call.done = true;
+  }
+  queue_.clear();
   finished_.notify_all();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// The worker bridge on Qt's event loop: blocking calls are queued to the
-// user-interface thread and awaited; after Shutdown nothing runs any more and
-// waiting workers are released.
+// The worker bridge on Qt's event loop. Calls from workers wait in the bridge's
+// own queue, guarded by its own mutex; Qt only wakes the user-interface thread
+// (one posted event per call), so every hand-over of a call and of what it
+// captured goes through a lock that race detectors can see. Blocking calls are
+// awaited; after Shutdown nothing runs any more and waiting workers are released.
 
 #include <QObject>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 
 #include "core/ops/ui_bridge.h"
 
@@ -24,12 +27,18 @@ class QtUiBridge : public UiBridge {
 
  private:
   struct Call {
-    bool done = false;
+    std::function<void()> fn;
+    bool* done = nullptr;  // a blocking caller's flag, guarded by mutex_
   };
-  QObject* context_;
+  // Queues a call and wakes the user-interface thread; false after Shutdown.
+  bool Enqueue(Call call);
+  // On the user-interface thread: runs the oldest queued call.
+  void RunOne();
+
+  std::unique_ptr<QObject> waker_;
   std::mutex mutex_;
   std::condition_variable finished_;
-  std::set<std::shared_ptr<Call>> pending_;
+  std::deque<Call> queue_;
   bool shutdown_ = false;
 };
 
