@@ -75,9 +75,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
 
   BuildMenus();
   BuildPanels();
-  fHelpSpeed_ = new ui::TfHelpSpeed(this);
-  fHelpSet_ = new ui::TfHelpSet(this);
-  fHelpCable_ = new ui::TfHelpCable(this);
 
   ProgressBar_ = new QProgressBar(central_);
   ProgressBar_->setObjectName("ProgressBar");
@@ -196,13 +193,30 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::miHelpItemSpeedClick() {
-  fHelpSpeed_->FillFromPresets();
-  fHelpSpeed_->ShowCentredOn(this);
+  HelpSpeed()->FillFromPresets();
+  HelpSpeed()->ShowCentredOn(this);
 }
 
-void TForm1::miHelpItemClick() { fHelpSet_->ShowGuide(); }
+void TForm1::miHelpItemClick() { HelpSet()->ShowGuide(); }
 
-void TForm1::miHelpItemCablesClick() { fHelpCable_->ShowCentredOn(this); }
+void TForm1::miHelpItemCablesClick() { HelpCable()->ShowCentredOn(this); }
+
+// The reference windows are built when first opened: most sessions never open
+// them, and their tables, texts and pictures would slow every start.
+ui::TfHelpSpeed* TForm1::HelpSpeed() {
+  if (!fHelpSpeed_) fHelpSpeed_ = new ui::TfHelpSpeed(this);
+  return fHelpSpeed_;
+}
+
+ui::TfHelpSet* TForm1::HelpSet() {
+  if (!fHelpSet_) fHelpSet_ = new ui::TfHelpSet(this);
+  return fHelpSet_;
+}
+
+ui::TfHelpCable* TForm1::HelpCable() {
+  if (!fHelpCable_) fHelpCable_ = new ui::TfHelpCable(this);
+  return fHelpCable_;
+}
 
 ExchangeLogWindow* TForm1::ExchangeLog() {
   if (!exchangeLog_) exchangeLog_ = new ExchangeLogWindow(this);

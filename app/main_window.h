@@ -75,9 +75,10 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   void miHelpItemSpeedClick();
   void miHelpItemClick();
   void miHelpItemCablesClick();
-  ui::TfHelpSpeed* HelpSpeed() const { return fHelpSpeed_; }
-  ui::TfHelpSet* HelpSet() const { return fHelpSet_; }
-  ui::TfHelpCable* HelpCable() const { return fHelpCable_; }
+  // The reference windows, each created the first time it is asked for.
+  ui::TfHelpSpeed* HelpSpeed();
+  ui::TfHelpSet* HelpSet();
+  ui::TfHelpCable* HelpCable();
   // The exchange log window, created the first time it is asked for.
   ExchangeLogWindow* ExchangeLog();
 

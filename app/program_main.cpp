@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "app/main_window.h"
+#include "gui/quit_when_shown.h"
 #include "gui/standard_texts.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   font.setPixelSize(13);
   QApplication::setFont(font);
   tolva::TForm1 window;
+  tolva::QuitWhenShown::InstallIfAsked(window);
   window.show();
   return app.exec();
 }

@@ -1,0 +1,93 @@
+// The window's start-up against a minimal Qt Widgets window, side by side:
+// each run starts one program and waits for it to end, the two programs in
+// turn, both told to end once their first window is exposed
+// (TOLVA_QUIT_WHEN_SHOWN). Prints the median time from exec to that end and
+// the largest resident set of each, and their ratio and difference.
+//
+//   bench_startup [--runs N] PROGRAM REFERENCE
+// Without a display the programs run on Qt's offscreen platform.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+  double seconds = 0;
+  long maxRssKib = 0;
+};
+
+bool RunOnce(const char* program, Run& run) {
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  run.maxRssKib = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", program, status);
+    return false;
+  }
+  return true;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 15;
+  std::vector<const char*> programs;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      programs.push_back(argv[i]);
+    }
+  }
+  if (programs.size() != 2) {
+    std::fprintf(stderr, "usage: bench_startup [--runs N] PROGRAM REFERENCE\n");
+    return 2;
+  }
+  setenv("TOLVA_QUIT_WHEN_SHOWN", "1", 1);
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+  std::vector<double> times[2];
+  long rss[2] = {0, 0};
+  // One warm-up run each fills the file cache for both alike.
+  for (int round = -1; round < runs; ++round) {
+    for (int p = 0; p < 2; ++p) {
+      Run run;
+      if (!RunOnce(programs[p], run)) return 1;
+      if (round < 0) continue;
+      times[p].push_back(run.seconds);
+      rss[p] = std::max(rss[p], run.maxRssKib);
+    }
+  }
+  const double program = Median(times[0]);
+  const double reference = Median(times[1]);
+  std::printf("start-up to first window, median of %d runs each, in turn:\n", runs);
+  std::printf("  %-40s %8.1f ms  %8.1f MiB\n", programs[0], program * 1000, rss[0] / 1024.0);
+  std::printf("  %-40s %8.1f ms  %8.1f MiB\n", programs[1], reference * 1000, rss[1] / 1024.0);
+  std::printf("ratio %.2f, resident memory %+.1f MiB\n", program / reference, (rss[0] - rss[1]) / 1024.0);
+  return 0;
+}
