@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/serial/clock.h"
+
 namespace tolva::sim {
 
 namespace {
@@ -13,10 +15,7 @@ constexpr size_t kMaxLine = 4096;
 
 }  // namespace
 
-long long SimDevice::NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+long long SimDevice::NowMs() { return ClockNowMs(); }
 
 SimDevice::SimDevice(Passkey, std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
 
@@ -24,12 +23,16 @@ SimDevice::~SimDevice() { Stop(); }
 
 void SimDevice::Start() {
   if (running_.exchange(true)) return;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread(CountedThreadBody([this] { Run(); }));
 }
 
 void SimDevice::Stop() {
   running_ = false;
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    // The device thread notices at its next tick, which the clock may have to reach.
+    BlockedOutsideClock blocked;
+    thread_.join();
+  }
 }
 
 void SimDevice::PowerOn() { powerOnAtMs_ = NowMs(); }
@@ -38,7 +41,7 @@ void SimDevice::PowerOnAfter(int ms) { powerOnAtMs_ = NowMs() + ms; }
 
 bool SimDevice::WaitUntilAnnounced(int timeoutMs) const {
   std::unique_lock lock(mutex_);
-  return announced_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return powerOnAtMs_ < 0; });
+  return ClockWaitFor(announced_, lock, timeoutMs, [this] { return powerOnAtMs_ < 0; });
 }
 
 void SimDevice::SetBanner(const std::string& banner) {
@@ -86,7 +89,7 @@ void SimDevice::ClearCommands() {
 
 bool SimDevice::WaitForCommand(const std::function<bool(const std::string&)>& pred, int timeoutMs) const {
   std::unique_lock lock(mutex_);
-  return commandAdded_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+  return ClockWaitFor(commandAdded_, lock, timeoutMs, [&] {
     for (const auto& command : commands_) {
       if (pred(command)) return true;
     }
@@ -130,7 +133,7 @@ void SimDevice::WriteOut(const uint8_t* data, int length, int dripMs) {
   for (int i = 0; i < length; ++i) {
     // A device being stopped does not finish a slow answer.
     if (!running_ && thread_.joinable()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
+    ClockSleepFor(dripMs);
     line_->Write(data + i, 1);
   }
 }
@@ -203,7 +206,7 @@ void SimDevice::HandleLine(const std::string& line) {
       std::lock_guard lock(mutex_);
       commands_.push_back(line);
     }
-    commandAdded_.notify_all();
+    ClockNotify(commandAdded_);
   }
   if (faults.silent) return;
   // A modem echoes what it hears as it hears it: the command and its CR.
@@ -257,7 +260,7 @@ void SimDevice::Run() {
         {
           std::lock_guard lock(mutex_);  // a waiter is either waiting or sees the change
         }
-        announced_.notify_all();
+        ClockNotify(announced_);
       } else if (powerOnAt > now) {
         waitMs = static_cast<int>(std::min<long long>(kTickMs, powerOnAt - now));
       }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/link/model_codes.h"
+#include "core/serial/manual_clock.h"
 #include "core/serial/virtual_port.h"
 #include "core/ops/shell.h"
 #include "devices/g14/g14_plain_panel.h"
@@ -61,8 +62,10 @@ inline DefaultProfileRecord TestProfile() {
 
 class G14Test : public ::testing::Test {
  protected:
+  // Virtual time for everything on the cable; first, so it outlives every thread below.
+  ManualClockScope manualClock_;
+
   void SetUp() override {
-    SetPauseScalePercent(1);
     portName_ = std::string("virtual:g14-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     cable_ = VirtualPortRegistry::Create(portName_);
     shell_.Link().SetPortName(portName_);
@@ -72,7 +75,6 @@ class G14Test : public ::testing::Test {
   void TearDown() override {
     modem_.reset();
     VirtualPortRegistry::Remove(portName_);
-    SetPauseScalePercent(100);
   }
 
   sim::SimG14Modem& Connect(sim::ModemKind kind) {
