@@ -82,9 +82,17 @@ std::vector<std::string> SimDevice::Commands() const {
   return commands_;
 }
 
+std::vector<std::pair<long long, std::string>> SimDevice::TimedCommands() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<long long, std::string>> timed;
+  for (size_t i = 0; i < commands_.size(); ++i) timed.emplace_back(commandTimesMs_[i], commands_[i]);
+  return timed;
+}
+
 void SimDevice::ClearCommands() {
   std::lock_guard lock(mutex_);
   commands_.clear();
+  commandTimesMs_.clear();
 }
 
 bool SimDevice::WaitForCommand(const std::function<bool(const std::string&)>& pred, int timeoutMs) const {
@@ -205,6 +213,7 @@ void SimDevice::HandleLine(const std::string& line) {
     {
       std::lock_guard lock(mutex_);
       commands_.push_back(line);
+      commandTimesMs_.push_back(NowMs());
     }
     ClockNotify(commandAdded_);
   }
