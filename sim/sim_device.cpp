@@ -23,16 +23,13 @@ SimDevice::~SimDevice() { Stop(); }
 
 void SimDevice::Start() {
   if (running_.exchange(true)) return;
-  thread_ = std::thread(CountedThreadBody([this] { Run(); }));
+  thread_ = StartCountedThread([this] { Run(); });
 }
 
 void SimDevice::Stop() {
   running_ = false;
-  if (thread_.joinable()) {
-    // The device thread notices at its next tick, which the clock may have to reach.
-    BlockedOutsideClock blocked;
-    thread_.join();
-  }
+  // The device thread notices at its next tick, which the clock may have to reach.
+  if (thread_.joinable()) JoinOnClock(thread_);
 }
 
 void SimDevice::PowerOn() { powerOnAtMs_ = NowMs(); }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace tolva {
 
@@ -90,6 +91,17 @@ class BlockedOutsideClock {
  private:
   std::shared_ptr<Clock> clock_;
 };
+
+// A std::thread counted on the current clock, and joining one (which may need
+// the clock to run on meanwhile).
+template <class Body>
+std::thread StartCountedThread(Body body) {
+  return std::thread(CountedThreadBody(std::function<void()>(std::move(body))));
+}
+inline void JoinOnClock(std::thread& thread) {
+  BlockedOutsideClock blocked;
+  thread.join();
+}
 
 // Sleeps ms on the clock (nothing wakes it early).
 void ClockSleepFor(long long ms);

@@ -371,9 +371,9 @@ TEST_F(WorkerTest, ShutdownEndsARunningWorkerSilentlyWithinItsTimeOut) {
   });
   ASSERT_TRUE(SawCommand("AT$SLOW?"));
   const size_t shown = view.statusLines.size();
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   EXPECT_TRUE(shell.ShutdownWorkers(5000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(TheClock().Now() - start, std::chrono::seconds(2));
   EXPECT_TRUE(shell.Link().ExchangesInterrupted());
   EXPECT_EQ(view.statusLines.size(), shown);
   EXPECT_FALSE(shell.HasWorkers());
@@ -382,11 +382,11 @@ TEST_F(WorkerTest, ShutdownEndsARunningWorkerSilentlyWithinItsTimeOut) {
 TEST_F(WorkerTest, PauseFollowsTheTimeSeam) {
   device->PowerOnAfter(100);
   SetPauseScalePercent(5);
-  std::chrono::steady_clock::duration took{};
+  ClockTime::duration took{};
   Start([&](ScriptedWorker& w) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = TheClock().Now();
     w.Pause(4000);  // 200 ms at 5 %
-    took = std::chrono::steady_clock::now() - start;
+    took = TheClock().Now() - start;
   });
   ASSERT_TRUE(WaitEnd());
   SetPauseScalePercent(100);
