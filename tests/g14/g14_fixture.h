@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,13 @@ inline DefaultProfileRecord TestProfile() {
 class G14Test : public ::testing::Test {
  protected:
   // Virtual time for everything on the cable; first, so it outlives every thread below.
-  ManualClockScope manualClock_;
+  std::optional<ManualClockScope> manualClock_{std::in_place};
+  // For a modem on a pseudo-terminal, before it starts: its thread polls a
+  // real descriptor, so the test keeps real time, with the pauses scaled down.
+  void UseRealTime() {
+    manualClock_.reset();
+    SetPauseScalePercent(1);
+  }
 
   void SetUp() override {
     portName_ = std::string("virtual:g14-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -75,6 +82,7 @@ class G14Test : public ::testing::Test {
   void TearDown() override {
     modem_.reset();
     VirtualPortRegistry::Remove(portName_);
+    SetPauseScalePercent(100);
   }
 
   sim::SimG14Modem& Connect(sim::ModemKind kind) {

@@ -231,7 +231,8 @@ TEST_F(G14WriteTest, State1WaitsForTheBootBannerThenProgramsFully) {
   ASSERT_TRUE(loop_.RunUntil([&] { return view_.Showed("Ожидание соединения с устройством..."); }, 5000));
   EXPECT_TRUE(modem_->Commands().empty()) << "nothing is sent before the banner";
   ASSERT_TRUE(tolva::testing::SwitchOnUntil(*modem_, loop_, [&] { return done || !modem_->Commands().empty(); }, 300));
-  ASSERT_TRUE(loop_.RunUntil([&] { return done; }, 30000));
+  // Full programming at the real timing keeps about 53 s of pauses.
+  ASSERT_TRUE(loop_.RunUntil([&] { return done; }, 90000));
   WaitUntilGone();
 
   EXPECT_EQ(view_.waitDialogCloses, 1);
@@ -276,8 +277,6 @@ int ScriptPauseAfter(const std::string& command) {
   for (const auto& [prefix, ms] : kPrefixes) {
     if (command.rfind(prefix, 0) == 0) return ms;
   }
-  const auto io = IoEventCommands();
-  if (std::find(io.begin(), io.end(), command) != io.end()) return 0;
   return 500;
 }
 
@@ -287,12 +286,15 @@ int ScriptPauseAfter(const std::string& command) {
 TEST_F(G14WriteTest, RealTimingFullWriteKeepsEveryPause) {
   ConfiguredModem(ModemKind::G14, g14state::kNeedsProgramming);
   modem_->ClearCommands();
+  const long long startMs = ClockNowMs();
   Write(k9600_8N1, g14state::kNeedsProgramming);
   EXPECT_EQ(view_.LastStatus(), "Запись настроек завершилась успешно");
   EXPECT_EQ(modem_->ListensAt(), (LineFormat{9600, 8, 'N', 1}));
   const auto timed = modem_->TimedCommands();
   ASSERT_GT(timed.size(), 20u);
-  long long pauses = 0;
+  // The port settles 100 ms before the first command.
+  EXPECT_EQ(timed.front().first - startMs, 100);
+  long long pauses = 100;
   for (size_t i = 0; i + 1 < timed.size(); ++i) {
     const auto& [at, command] = timed[i];
     const int pause = ScriptPauseAfter(command);
