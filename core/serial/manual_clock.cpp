@@ -103,50 +103,42 @@ void ManualClock::Notify(std::condition_variable& cv) {
   }
 }
 
-void ManualClock::ThreadStarting() {
+void ManualClock::OneMoreRunning() {
   std::lock_guard lock(mutex_);
   ++running_;
   ++progress_;
 }
+
+void ManualClock::OneLessRunning() {
+  std::lock_guard lock(mutex_);
+  --running_;
+  ++progress_;
+  AdvanceLocked();
+}
+
+void ManualClock::ThreadStarting() { OneMoreRunning(); }
 
 void ManualClock::ThreadBegins() { countedOn = this; }
 
-void ManualClock::ThreadEnded() {
-  std::lock_guard lock(mutex_);
-  --running_;
-  ++progress_;
-  AdvanceLocked();
-}
+void ManualClock::ThreadEnded() { OneLessRunning(); }
 
 void ManualClock::BlockedOutsideBegins() {
-  if (!CountedHere()) return;
-  std::lock_guard lock(mutex_);
-  --running_;
-  ++progress_;
-  AdvanceLocked();
+  if (CountedHere()) OneLessRunning();
 }
 
 void ManualClock::BlockedOutsideEnds() {
-  if (!CountedHere()) return;
-  std::lock_guard lock(mutex_);
-  ++running_;
-  ++progress_;
+  if (CountedHere()) OneMoreRunning();
 }
 
 void ManualClock::Join() {
   countedOn = this;
-  std::lock_guard lock(mutex_);
-  ++running_;
-  ++progress_;
+  OneMoreRunning();
 }
 
 void ManualClock::Leave() {
   if (!CountedHere()) return;
   countedOn = nullptr;
-  std::lock_guard lock(mutex_);
-  --running_;
-  ++progress_;
-  AdvanceLocked();
+  OneLessRunning();
 }
 
 int ManualClock::Running() {

@@ -52,6 +52,8 @@ class ManualClock final : public Clock {
     bool woken;
   };
   bool CountedHere() const;
+  void OneMoreRunning();
+  void OneLessRunning();
   void WakeLocked(Waiter& waiter);
   void AdvanceLocked();
   void StalledLocked(std::unique_lock<std::mutex>& lock, const Waiter& waiter);
