@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/serial/clock.h"
+
 namespace tolva::sim {
 
 namespace {
@@ -13,10 +15,7 @@ constexpr size_t kMaxLine = 4096;
 
 }  // namespace
 
-long long SimDevice::NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+long long SimDevice::NowMs() { return ClockNowMs(); }
 
 SimDevice::SimDevice(Passkey, std::unique_ptr<DeviceLine> line) : line_(std::move(line)) {}
 
@@ -24,12 +23,13 @@ SimDevice::~SimDevice() { Stop(); }
 
 void SimDevice::Start() {
   if (running_.exchange(true)) return;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = StartCountedThread([this] { Run(); });
 }
 
 void SimDevice::Stop() {
   running_ = false;
-  if (thread_.joinable()) thread_.join();
+  // The device thread notices at its next tick, which the clock may have to reach.
+  if (thread_.joinable()) JoinOnClock(thread_);
 }
 
 void SimDevice::PowerOn() { powerOnAtMs_ = NowMs(); }
@@ -38,7 +38,7 @@ void SimDevice::PowerOnAfter(int ms) { powerOnAtMs_ = NowMs() + ms; }
 
 bool SimDevice::WaitUntilAnnounced(int timeoutMs) const {
   std::unique_lock lock(mutex_);
-  return announced_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return powerOnAtMs_ < 0; });
+  return ClockWaitFor(announced_, lock, timeoutMs, [this] { return powerOnAtMs_ < 0; });
 }
 
 void SimDevice::SetBanner(const std::string& banner) {
@@ -79,14 +79,22 @@ std::vector<std::string> SimDevice::Commands() const {
   return commands_;
 }
 
+std::vector<std::pair<long long, std::string>> SimDevice::TimedCommands() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<long long, std::string>> timed;
+  for (size_t i = 0; i < commands_.size(); ++i) timed.emplace_back(commandTimesMs_[i], commands_[i]);
+  return timed;
+}
+
 void SimDevice::ClearCommands() {
   std::lock_guard lock(mutex_);
   commands_.clear();
+  commandTimesMs_.clear();
 }
 
 bool SimDevice::WaitForCommand(const std::function<bool(const std::string&)>& pred, int timeoutMs) const {
   std::unique_lock lock(mutex_);
-  return commandAdded_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+  return ClockWaitFor(commandAdded_, lock, timeoutMs, [&] {
     for (const auto& command : commands_) {
       if (pred(command)) return true;
     }
@@ -130,7 +138,7 @@ void SimDevice::WriteOut(const uint8_t* data, int length, int dripMs) {
   for (int i = 0; i < length; ++i) {
     // A device being stopped does not finish a slow answer.
     if (!running_ && thread_.joinable()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
+    ClockSleepFor(dripMs);
     line_->Write(data + i, 1);
   }
 }
@@ -202,8 +210,9 @@ void SimDevice::HandleLine(const std::string& line) {
     {
       std::lock_guard lock(mutex_);
       commands_.push_back(line);
+      commandTimesMs_.push_back(NowMs());
     }
-    commandAdded_.notify_all();
+    ClockNotify(commandAdded_);
   }
   if (faults.silent) return;
   // A modem echoes what it hears as it hears it: the command and its CR.
@@ -257,7 +266,7 @@ void SimDevice::Run() {
         {
           std::lock_guard lock(mutex_);  // a waiter is either waiting or sees the change
         }
-        announced_.notify_all();
+        ClockNotify(announced_);
       } else if (powerOnAt > now) {
         waitMs = static_cast<int>(std::min<long long>(kTickMs, powerOnAt - now));
       }

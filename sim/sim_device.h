@@ -114,6 +114,8 @@ class SimDevice {
   std::string Value(const std::string& name) const;
   bool HasValue(const std::string& name) const;
   std::vector<std::string> Commands() const;
+  // The same, each with the clock's milliseconds at which its CR arrived.
+  std::vector<std::pair<long long, std::string>> TimedCommands() const;
   void ClearCommands();
   // Waits until a command satisfying pred has been recorded.
   bool WaitForCommand(const std::function<bool(const std::string&)>& pred, int timeoutMs) const;
@@ -165,6 +167,7 @@ class SimDevice {
   std::atomic<bool> running_{false};
   std::map<std::string, std::string> values_;
   std::vector<std::string> commands_;
+  std::vector<long long> commandTimesMs_;  // one for each of commands_
   mutable std::condition_variable commandAdded_;
   mutable std::condition_variable announced_;
   Faults faults_;

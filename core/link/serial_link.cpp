@@ -10,6 +10,7 @@
 #include "core/link/command_text.h"
 #include "core/link/model_codes.h"
 #include "core/serial/cancel_signal.h"
+#include "core/serial/clock.h"
 #include "core/settings/port_codes.h"
 
 namespace tolva {
@@ -27,11 +28,11 @@ void WaitUnlessCancelled(CancelSignal& cancel, int ms) {
   std::condition_variable woken;
   const int waker = cancel.AddWaker([&] {
     std::lock_guard lock(mutex);
-    woken.notify_all();
+    ClockNotify(woken);
   });
   {
     std::unique_lock lock(mutex);
-    woken.wait_for(lock, std::chrono::milliseconds(ms), [&] { return cancel.Raised(); });
+    ClockWaitFor(woken, lock, ms, [&] { return cancel.Raised(); });
   }
   cancel.RemoveWaker(waker);
 }

@@ -1,5 +1,9 @@
 #include "core/ops/event_loop.h"
 
+#include <algorithm>
+
+#include "core/serial/clock.h"
+
 namespace tolva {
 
 EventLoop::EventLoop() : owner_(std::this_thread::get_id()) {}
@@ -13,15 +17,15 @@ void EventLoop::RunBlocking(const std::function<void()>& fn) {
   if (shutdown_) return;
   bool done = false;
   queue_.push_back(Task{fn, &done});
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return done; });
+  ClockNotify(changed_);
+  ClockWaitUntil(changed_, lock, kNoDeadline, [&] { return done; });
 }
 
 bool EventLoop::Post(std::function<void()> fn) {
   std::lock_guard lock(mutex_);
   if (shutdown_) return false;
   queue_.push_back(Task{std::move(fn), nullptr});
-  changed_.notify_all();
+  ClockNotify(changed_);
   return true;
 }
 
@@ -33,7 +37,7 @@ void EventLoop::Shutdown() {
   }
   queue_.clear();
   ++wakes_;  // a waiting RunUntil tests its pred once more
-  changed_.notify_all();
+  ClockNotify(changed_);
 }
 
 void EventLoop::RunPending() {
@@ -49,7 +53,7 @@ void EventLoop::RunPending() {
     if (task.done) {
       std::lock_guard lock(mutex_);
       *task.done = true;
-      changed_.notify_all();
+      ClockNotify(changed_);
     }
   }
 }
@@ -57,12 +61,11 @@ void EventLoop::RunPending() {
 void EventLoop::Wake() {
   std::lock_guard lock(mutex_);
   ++wakes_;
-  changed_.notify_all();
+  ClockNotify(changed_);
 }
 
 bool EventLoop::RunUntil(const std::function<bool()>& pred, int timeoutMs, int pollMs) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const ClockTime deadline = ClockAfter(timeoutMs);
   for (;;) {
     std::uint64_t seenWakes;
     {
@@ -75,10 +78,9 @@ bool EventLoop::RunUntil(const std::function<bool()>& pred, int timeoutMs, int p
     // A Wake() since the test above, or work queued meanwhile: test again at once.
     const auto due = [&] { return !queue_.empty() || wakes_ != seenWakes; };
     if (due()) continue;
-    const auto wakeAt =
-        pollMs > 0 ? std::min(deadline, Clock::now() + std::chrono::milliseconds(pollMs)) : deadline;
-    changed_.wait_until(lock, wakeAt, due);
-    if (Clock::now() >= deadline && !due()) {
+    const ClockTime wakeAt = pollMs > 0 ? std::min(deadline, ClockAfter(pollMs)) : deadline;
+    ClockWaitUntil(changed_, lock, wakeAt, due);
+    if (TheClock().Now() >= deadline && !due()) {
       lock.unlock();
       return pred();
     }

@@ -3,11 +3,12 @@
 #include <chrono>
 
 #include "core/ops/worker.h"
+#include "core/serial/clock.h"
 
 namespace tolva {
 
 namespace {
-constexpr auto kShutdownRound = std::chrono::milliseconds(500);
+constexpr int kShutdownRoundMs = 500;
 }
 
 Shell::Shell(UiBridge& ui, ShellView& view) : ui_(ui), view_(view) {}
@@ -83,7 +84,7 @@ void Shell::ThreadEnded() {
     for (auto& fn : whenIdle_) ui_.Post(std::move(fn));
     whenIdle_.clear();
   }
-  workersGone_.notify_all();
+  ClockNotify(workersGone_);
 }
 
 bool Shell::HasWorkers() const {
@@ -121,11 +122,11 @@ bool Shell::ShutdownWorkers(int graceMs) {
   // Blocking calls already waiting on the user-interface thread return at once.
   ui_.Shutdown();
   std::unique_lock lock(workersLock_);
-  if (workersGone_.wait_for(lock, std::chrono::milliseconds(graceMs), [this] { return threads_ == 0; })) return true;
+  if (ClockWaitFor(workersGone_, lock, graceMs, [this] { return threads_ == 0; })) return true;
   // Never free what a worker still uses: wait on, asking again now and then.
   while (threads_ > 0) {
     for (Worker* worker : workers_) worker->Detach();
-    workersGone_.wait_for(lock, kShutdownRound, [this] { return threads_ == 0; });
+    ClockWaitFor(workersGone_, lock, kShutdownRoundMs, [this] { return threads_ == 0; });
   }
   return false;
 }

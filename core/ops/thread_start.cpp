@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/serial/clock.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -31,22 +33,26 @@ void* Trampoline(void* arg) {
 }  // namespace
 
 bool StartDetachedThread(std::function<void()> body, std::size_t stackSize) {
-  auto owned = std::make_unique<Body>(std::move(body));
+  auto owned = std::make_unique<Body>(CountedThreadBody(std::move(body)));
+  const auto failed = [] {
+    CountedThreadNeverStarted();
+    return false;
+  };
 #ifdef _WIN32
   HANDLE handle = CreateThread(nullptr, stackSize, Trampoline, owned.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (handle == nullptr) return false;
+  if (handle == nullptr) return failed();
   owned.release();
   CloseHandle(handle);
   return true;
 #else
   pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
+  if (pthread_attr_init(&attributes) != 0) return failed();
   pthread_attr_setstacksize(&attributes, stackSize);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
   const int result = pthread_create(&thread, &attributes, Trampoline, owned.get());
   pthread_attr_destroy(&attributes);
-  if (result != 0) return false;
+  if (result != 0) return failed();
   owned.release();
   return true;
 #endif

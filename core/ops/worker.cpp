@@ -10,6 +10,7 @@
 #include "core/link/text_pattern.h"
 #include "core/ops/thread_start.h"
 #include "core/ops/time_seam.h"
+#include "core/serial/clock.h"
 
 namespace tolva {
 
@@ -87,8 +88,8 @@ void Worker::Terminate() {
   terminate_ = true;
   // An ended worker's request must not cut into the next operation's exchanges.
   if (!ended_) link.InterruptExchanges();
-  std::lock_guard lock(wakeLock_);
-  wake_.notify_all();
+  { std::lock_guard lock(wakeLock_); }
+  ClockNotify(wake_);
 }
 
 void Worker::Detach() {
@@ -267,12 +268,12 @@ bool Worker::StandardOpening(bool waitForBanner) {
 
 void Worker::Pause(int ms) {
   std::unique_lock lock(wakeLock_);
-  wake_.wait_for(lock, std::chrono::milliseconds(ScaledPauseMs(ms)), [this] { return detached_.load(); });
+  ClockWaitFor(wake_, lock, ScaledPauseMs(ms), [this] { return detached_.load(); });
 }
 
 bool Worker::SleepUnlessTerminated(int ms) {
   std::unique_lock lock(wakeLock_);
-  return wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return terminate_.load(); });
+  return ClockWaitFor(wake_, lock, ms, [this] { return terminate_.load(); });
 }
 
 }  // namespace tolva

@@ -7,18 +7,19 @@
 #include <chrono>
 #include <climits>
 
+#include "core/serial/clock.h"
+
 namespace tolva {
 
-using DeadlineClock = std::chrono::steady_clock;
-using Deadline = DeadlineClock::time_point;
+using Deadline = ClockTime;
 
-inline Deadline DeadlineAfter(long long ms) { return DeadlineClock::now() + std::chrono::milliseconds(std::max(ms, 0LL)); }
+inline Deadline DeadlineAfter(long long ms) { return ClockAfter(ms); }
 
-inline bool Expired(Deadline deadline) { return DeadlineClock::now() >= deadline; }
+inline bool Expired(Deadline deadline) { return TheClock().Now() >= deadline; }
 
 // Milliseconds left until deadline, rounded up, never negative; 0 only once it has passed.
 inline int RemainingMs(Deadline deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - DeadlineClock::now()).count();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TheClock().Now()).count();
   return left > 0 ? static_cast<int>(std::min<long long>(left, INT_MAX)) : 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/serial/clock.h"
+
 namespace tolva {
 
 ExchangeTrace::ExchangeTrace(size_t capacity) : capacity_(capacity == 0 ? 1 : capacity), ring_(capacity_) {}
@@ -11,7 +13,7 @@ void ExchangeTrace::Append(TraceDirection direction, const std::string& bytes) {
   // The sink's lock is taken first and held throughout, so that entries reach
   // the sink in sequence order; readers of the ring wait only for the copy.
   std::lock_guard sinkLock(sinkMutex_);
-  const auto now = std::chrono::steady_clock::now();
+  const ClockTime now = TheClock().Now();
   TraceEntry copy;
   {
     std::lock_guard lock(mutex_);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 
+#include "core/serial/clock.h"
 #include "core/serial/virtual_backend.h"
 
 namespace tolva {
@@ -26,7 +27,7 @@ int TakeFront(std::deque<uint8_t>& queue, uint8_t* buffer, int max) {
 
 int VirtualCable::DeviceRead(uint8_t* buffer, int max, int timeoutMs) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return hungUp_ || !toDevice_.empty(); });
+  ClockWaitFor(changed_, lock, timeoutMs, [&] { return hungUp_ || !toDevice_.empty(); });
   if (hungUp_) return -1;
   return TakeFront(toDevice_, buffer, max);
 }
@@ -37,7 +38,7 @@ void VirtualCable::DeviceWrite(const uint8_t* data, int length) {
     if (hungUp_) return;
     toPc_.insert(toPc_.end(), data, data + length);
   }
-  changed_.notify_all();
+  ClockNotify(changed_);
 }
 
 void VirtualCable::DeviceWrite(const std::string& text) {
@@ -61,7 +62,7 @@ void VirtualCable::HangUp() {
     toDevice_.clear();
     toPc_.clear();
   }
-  changed_.notify_all();
+  ClockNotify(changed_);
 }
 
 bool VirtualCable::HungUp() const {
@@ -72,7 +73,7 @@ bool VirtualCable::HungUp() const {
 bool VirtualCable::WaitPcChange(int timeoutMs) {
   std::unique_lock lock(mutex_);
   const unsigned start = generation_;
-  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return generation_ != start; });
+  return ClockWaitFor(changed_, lock, timeoutMs, [&] { return generation_ != start; });
 }
 
 bool VirtualCable::PcAttach(PortError& error) {
@@ -89,7 +90,7 @@ bool VirtualCable::PcAttach(PortError& error) {
     pcOpen_ = true;
     ++generation_;
   }
-  changed_.notify_all();
+  ClockNotify(changed_);
   return true;
 }
 
@@ -99,7 +100,7 @@ void VirtualCable::PcDetach() {
     pcOpen_ = false;
     ++generation_;
   }
-  changed_.notify_all();
+  ClockNotify(changed_);
 }
 
 void VirtualCable::PcConfigure(const LineFormat& format) {
@@ -108,7 +109,7 @@ void VirtualCable::PcConfigure(const LineFormat& format) {
     pcFormat_ = format;
     ++generation_;
   }
-  changed_.notify_all();
+  ClockNotify(changed_);
 }
 
 void VirtualCable::PcPurge() {
@@ -120,7 +121,7 @@ void VirtualCable::PcPurge() {
 int VirtualCable::PcRead(uint8_t* buffer, int max, Deadline deadline, const CancelSignal& cancel,
                          PortError& error) {
   std::unique_lock lock(mutex_);
-  changed_.wait_until(lock, deadline, [&] { return hungUp_ || !toPc_.empty() || cancel.Raised(); });
+  ClockWaitUntil(changed_, lock, deadline, [&] { return hungUp_ || !toPc_.empty() || cancel.Raised(); });
   if (cancel.Raised()) {
     error = CancelledError();
     return -1;
@@ -145,14 +146,14 @@ int VirtualCable::PcWrite(const uint8_t* data, int length, const CancelSignal& c
     }
     toDevice_.insert(toDevice_.end(), data, data + length);
   }
-  changed_.notify_all();
+  ClockNotify(changed_);
   return length;
 }
 
 void VirtualCable::WakePc() {
   // Taking the lock orders the wake-up after a waiter's check of the signal.
   { std::lock_guard lock(mutex_); }
-  changed_.notify_all();
+  ClockNotify(changed_);
 }
 
 namespace {

@@ -84,7 +84,7 @@ void ConsoleBehaviour::SetAnnouncing(bool on) {
 }
 
 void ConsoleBehaviour::OnTick() {
-  const auto now = Clock::now();
+  const auto now = TheClock().Now();
   if (invitePending_ && now >= inviteAt_) {
     invitePending_ = false;
     Invite();
@@ -104,7 +104,7 @@ void ConsoleBehaviour::OnTick() {
 }
 
 void ConsoleBehaviour::OnBytes(const uint8_t* data, int length) {
-  lastHeard_ = Clock::now();
+  lastHeard_ = TheClock().Now();
   while (length > 0) {
     // An upload command switches the rest of the input over to the receiver.
     if (uploading_) {
@@ -179,7 +179,7 @@ void ConsoleBehaviour::OnCommand(const std::string& command) {
     nakLeft_ = behaviour.nakBlock == 1 ? behaviour.nakTimes : 0;
     if (!behaviour.invite) return;
     invitePending_ = true;
-    inviteAt_ = Clock::now() + std::chrono::milliseconds(behaviour.inviteDelayMs);
+    inviteAt_ = TheClock().Now() + std::chrono::milliseconds(behaviour.inviteDelayMs);
     if (behaviour.inviteDelayMs == 0) {
       invitePending_ = false;
       Invite();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/serial/clock.h"
 #include "sim/sim_device.h"
 
 namespace tolva::sim {
@@ -75,7 +76,6 @@ class ConsoleBehaviour : public SimDevice {
   void OnTick() override;
 
  private:
-  using Clock = std::chrono::steady_clock;
   void OnUploadBytes(const uint8_t* data, int length);
   void ReplyLines(const std::vector<std::string>& lines);
   void Invite();
@@ -104,9 +104,9 @@ class ConsoleBehaviour : public SimDevice {
   std::string selectedKey_;
   bool selectedLoaded_ = false;
   ConsoleAbonent staged_;
-  Clock::time_point lastHeard_ = Clock::now();
-  Clock::time_point lastBanner_ = Clock::now() - std::chrono::seconds(1);
-  Clock::time_point inviteAt_{};
+  ClockTime lastHeard_ = TheClock().Now();
+  ClockTime lastBanner_ = TheClock().Now() - std::chrono::seconds(1);
+  ClockTime inviteAt_{};
   bool invitePending_ = false;
 };
 

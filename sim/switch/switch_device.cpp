@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/serial/clock.h"
 #include "core/settings/port_codes.h"
 #include "devices/switch/switch_frame.h"
 
@@ -62,7 +63,7 @@ bool SwitchBehaviour::Hears() const {
 }
 
 void SwitchBehaviour::OnTick() {
-  if (!input_.empty() && std::chrono::steady_clock::now() - lastByteAt_ > kStaleInput) input_.clear();
+  if (!input_.empty() && TheClock().Now() - lastByteAt_ > kStaleInput) input_.clear();
 }
 
 int SwitchBehaviour::CompleteRequestLength() const {
@@ -77,7 +78,7 @@ int SwitchBehaviour::CompleteRequestLength() const {
 }
 
 void SwitchBehaviour::OnBytes(const uint8_t* data, int length) {
-  lastByteAt_ = std::chrono::steady_clock::now();
+  lastByteAt_ = TheClock().Now();
   input_.insert(input_.end(), data, data + length);
   while (!input_.empty()) {
     if (input_[0] != kReadCommand && input_[0] != kWriteCommand) {

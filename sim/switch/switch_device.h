@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/serial/clock.h"
 #include "sim/sim_device.h"
 
 namespace tolva::sim {
@@ -74,7 +75,7 @@ class SwitchBehaviour : public SimDevice {
   SwitchFaults switchFaults_;
   std::vector<std::vector<uint8_t>> requests_;
   std::vector<uint8_t> input_;  // device thread only
-  std::chrono::steady_clock::time_point lastByteAt_;
+  ClockTime lastByteAt_;
 };
 
 using SimSwitch = Simulated<SwitchBehaviour>;

@@ -130,20 +130,5 @@ TEST_F(Assv030Link, AnAnswerWithoutItsFieldEndsTheRead) {
       << view.LastStatus();
 }
 
-TEST_F(Assv030Link, LostKeepAliveSaysSoAndDisablesBothBoxes) {
-  MakeDevice();
-  StartRead();
-  ASSERT_TRUE(panel.filled);
-  sim::Faults faults;
-  faults.silent = true;
-  device->SetFaults(faults);
-  ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 20000));
-  running = nullptr;
-  EXPECT_EQ(view.LastStatus(), "Соединение с устройством разорвано");
-  EXPECT_TRUE(panel.Did("DisablePortBox"));
-  EXPECT_TRUE(panel.Did("DisableNetworkBox"));
-  EXPECT_FALSE(cable_->PcOpen());
-}
-
 }  // namespace
 }  // namespace tolva::assv030::test

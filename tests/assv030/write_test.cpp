@@ -126,18 +126,17 @@ TEST(Assv030Commands, PortProfileAndSubscriberValueTexts) {
 
 TEST_F(Assv030Link, WriteSendsTheChangedItemThenSavesAndWaitsForTheAdapter) {
   MakeDevice();
-  // Pauses run at 2 %: the ten seconds after "AT$SAVE" become 200 ms, every other pause 2 ms.
-  SetPauseScalePercent(2);
+  // At the real timing on the manual clock: ten seconds after "AT$SAVE".
   WriteInput in;
   in.edited.AbonTime = "20";
   in.flags.AbonTimeChanged = true;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   RunWrite(in);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto elapsed = TheClock().Now() - start;
   EXPECT_EQ(device->Commands(), (std::vector<std::string>{"AT$ABONTIME=20", "AT$SAVE"}));
   EXPECT_TRUE(device->Saved());
   EXPECT_EQ(device->Value("ABONTIME"), "20");
-  EXPECT_GE(elapsed, std::chrono::milliseconds(190));
+  EXPECT_GE(elapsed, std::chrono::seconds(10));
   EXPECT_EQ(view.LastStatus(), "Запись настроек завершилась успешно");
   EXPECT_TRUE(panel.Did("EndOperation"));
   EXPECT_TRUE(panel.Did("DisableWrite"));

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/serial/manual_clock.h"
 #include "core/serial/virtual_port.h"
 #include "core/ops/shell.h"
 #include "core/ops/event_loop.h"
@@ -47,7 +49,12 @@ using PlainDevice = ScriptedDevice;
 
 class LinkFixture : public ::testing::Test {
  protected:
+  // Virtual time for tests on the cable; first, so it outlives every thread below.
+  std::optional<ManualClockScope> manualClock_;
+
   void SetUp() override {
+    // A pseudo-terminal is real: its tests keep real time.
+    if (!UsePty()) manualClock_.emplace();
     if (UsePty()) {
       std::string error;
       auto line = sim::MakePtyLine(portName, error);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/serial/clock.h"
 #include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/link/serial_link.h"
@@ -120,27 +121,27 @@ TEST_P(SerialLinkTest, EnforaStartUpTextCountsAsSuccess) {
   sim::Faults faults;
   faults.silentOn = {"AT+CSQ"};
   device->SetFaults(faults);
-  std::thread announcer([this] {
+  std::thread announcer = StartCountedThread([this] {
     device->WaitForCommand([](const std::string& c) { return c == "AT+CSQ"; }, 2000);
     device->Send("\r\n+CSQ: 1\r\nAT-Command Interpreter ready\r\n");
   });
   std::string answer;
   EXPECT_TRUE(shell.Link().ExchangeCommand("AT+CSQ", 1, answer, 500));
   EXPECT_EQ(answer, "AT-Command Interpreter ready");
-  announcer.join();
+  JoinOnClock(announcer);
 }
 
 TEST_P(SerialLinkTest, SilentDeviceFailsWithinTheTimeOutAndReleasesTheLock) {
   sim::Faults faults;
   faults.silent = true;
   device->SetFaults(faults);
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   std::string answer;
   EXPECT_FALSE(shell.Link().ExchangeCommand("AT$NAME?", 1, answer, 300));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LT(TheClock().Now() - start, std::chrono::milliseconds(1500));
   // The lock is free again: another operation runs at once.
-  std::thread other([this] { shell.Link().ClosePort(); });
-  other.join();
+  std::thread other = StartCountedThread([this] { shell.Link().ClosePort(); });
+  JoinOnClock(other);
   EXPECT_FALSE(shell.Link().PortConnected());
 }
 
@@ -148,15 +149,15 @@ TEST_P(SerialLinkTest, HangUpInMidExchangeEndsItWithAFailure) {
   sim::Faults faults;
   faults.silentOn = {"AT$NAME?"};
   device->SetFaults(faults);
-  std::thread unplug([this] {
+  std::thread unplug = StartCountedThread([this] {
     device->WaitForCommand([](const std::string& c) { return c == "AT$NAME?"; }, 2000);
     device->HangUp();
   });
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   std::string answer;
   EXPECT_FALSE(shell.Link().ExchangeCommand("AT$NAME?", 1, answer, 2000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-  unplug.join();
+  EXPECT_LT(TheClock().Now() - start, std::chrono::milliseconds(2500));
+  JoinOnClock(unplug);
   // The reason is kept, not dropped.
   EXPECT_NE(shell.Link().LastPortError().code, 0);
   EXPECT_FALSE(shell.Link().LastPortError().text.empty());
@@ -167,10 +168,10 @@ TEST_P(SerialLinkTest, HangUpInMidExchangeEndsItWithAFailure) {
 
 TEST_P(SerialLinkTest, FinalResultCodeFailsTheExchangeAndKeepsTheLine) {
   device->Script("AT+CPIN?", "\r\n+CME ERROR: 10\r\n");
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   std::string answer;
   EXPECT_FALSE(shell.Link().ExchangeCommand("AT+CPIN?", 1, answer, 5000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_LT(TheClock().Now() - start, std::chrono::milliseconds(2500));
   EXPECT_EQ(answer, "\r\n+CME ERROR: 10\r\n");
   EXPECT_EQ(shell.Link().LastPortError().code, 0);
 }
@@ -179,10 +180,10 @@ TEST_P(SerialLinkTest, OverallDeadlineEndsAnAnswerThatNeverEnds) {
   // A line every 50 ms: the silence time-out alone would never end it.
   device->StreamAfter("AT$LOG?", "LOG 0123456\r\n");
   constexpr int kTimeoutMs = 200;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   std::string answer;
   EXPECT_FALSE(shell.Link().ExchangeCommand("AT$LOG?", -1, answer, kTimeoutMs));
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto took = TheClock().Now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(BlockSerial::AnswerDeadlineMs(kTimeoutMs, 115200)));
   EXPECT_LT(took, std::chrono::seconds(5));
   EXPECT_NE(answer.find("LOG 0123456"), std::string::npos);
@@ -190,11 +191,11 @@ TEST_P(SerialLinkTest, OverallDeadlineEndsAnAnswerThatNeverEnds) {
 
   // A frame receive likewise, though it never reaches its maximum.
   uint8_t buffer[4096];
-  const auto frameStart = std::chrono::steady_clock::now();
+  const auto frameStart = TheClock().Now();
   const int received = shell.Link().ReceiveFrame(buffer, sizeof(buffer), kTimeoutMs);
   EXPECT_GT(received, 0);
   EXPECT_LT(received, static_cast<int>(sizeof(buffer)));
-  EXPECT_LT(std::chrono::steady_clock::now() - frameStart, std::chrono::seconds(5));
+  EXPECT_LT(TheClock().Now() - frameStart, std::chrono::seconds(5));
   EXPECT_EQ(shell.Link().LastPortError().code, ETIMEDOUT);
   device->StopStream();
 }
@@ -224,15 +225,15 @@ class SerialLinkInterruptTest : public SerialLinkTest {
   // Runs step on this thread and interrupts it from another once the device
   // has heard command; returns how long step took after the interrupt.
   std::chrono::milliseconds InterruptDuring(const std::string& command, const std::function<void()>& step) {
-    std::chrono::steady_clock::time_point interruptedAt;
-    std::thread stopper([&] {
+    ClockTime interruptedAt;
+    std::thread stopper = StartCountedThread([&] {
       EXPECT_TRUE(device->WaitForCommand([&](const std::string& c) { return c == command; }, 5000));
-      interruptedAt = std::chrono::steady_clock::now();
+      interruptedAt = TheClock().Now();
       shell.Link().InterruptExchanges();
     });
     step();
-    const auto ended = std::chrono::steady_clock::now();
-    stopper.join();
+    const auto ended = TheClock().Now();
+    JoinOnClock(stopper);
     return std::chrono::duration_cast<std::chrono::milliseconds>(ended - interruptedAt);
   }
   void TearDown() override {
@@ -307,9 +308,9 @@ TEST_P(SerialLinkInterruptTest, EveryLaterCallFailsAtOnceUntilResumedAcrossReope
   const auto allFailAtOnce = [&](const char* when) {
     SCOPED_TRACE(when);
     for (const auto& call : calls) {
-      const auto start = std::chrono::steady_clock::now();
+      const auto start = TheClock().Now();
       EXPECT_FALSE(call());
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      EXPECT_LT(TheClock().Now() - start, std::chrono::milliseconds(500));
       EXPECT_EQ(shell.Link().LastPortError().code, ECANCELED);
     }
   };
@@ -384,24 +385,24 @@ TEST_P(SerialLinkTest, DetectModelSeesBannersThroughZeroBytes) {
     // device would be seen by the polling worker. A purge may cut one copy, but
     // 65 bytes always hold a whole one.
     std::atomic<bool> detected{false};
-    std::thread sender([this, &c, &detected] {
+    std::thread sender = StartCountedThread([this, &c, &detected] {
       while (!detected) {
         device->Send(c.bytes);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ClockSleepFor(20);
       }
     });
     const int code = shell.Link().DetectModel();
     detected = true;
-    sender.join();
+    JoinOnClock(sender);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(shell.Link().DetectedModel(), c.code);
   }
 }
 
 TEST_P(SerialLinkTest, DetectModelOfSilenceIsZeroAfterAboutTwoHundredMs) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   EXPECT_EQ(shell.Link().DetectModel(), banner::kNone);
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto took = TheClock().Now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(200));
   EXPECT_LT(took, std::chrono::milliseconds(800));
 }

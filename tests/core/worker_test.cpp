@@ -11,6 +11,8 @@
 #include "core/ops/time_seam.h"
 #include "core/ops/worker.h"
 #include "core/ops/worker_slot.h"
+#include "core/serial/clock.h"
+#include "core/serial/exchange_trace.h"
 #include "tests/core/link_fixture.h"
 
 namespace tolva {
@@ -164,14 +166,25 @@ TEST_F(WorkerTest, SilentDeviceGivesUpAfterItsAttempts) {
   EXPECT_EQ(ends, 1);
 }
 
-TEST_F(WorkerTest, SlowSilentDeviceAtTheRealAttemptsTakesAboutThirtySeconds) {
-  const auto start = std::chrono::steady_clock::now();
+// At the real number of attempts, on the manual clock: every banner poll
+// empties the input, settles 10 ms and listens 200 ms, 146 times.
+TEST_F(WorkerTest, SilentDeviceAtTheRealAttemptsPollsEvery210MsForAboutThirtySeconds) {
+  const uint64_t before = ProcessTrace().LastSequence();
+  const ClockTime start = TheClock().Now();
   Start({});
   ASSERT_TRUE(WaitEnd(60000));
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto took = TheClock().Now() - start;
   EXPECT_EQ(view.LastStatus(), "Не удалось подключиться к устройству");
   EXPECT_GE(took, std::chrono::seconds(29));
   EXPECT_LT(took, std::chrono::seconds(45));
+  std::vector<ClockTime> polls;
+  for (const TraceEntry& entry : ProcessTrace().Since(before)) {
+    if (entry.direction == TraceDirection::Event && entry.bytes == "purge") polls.push_back(entry.time);
+  }
+  ASSERT_EQ(polls.size(), static_cast<size_t>(kBannerAttempts));
+  for (size_t i = 1; i < polls.size(); ++i) {
+    EXPECT_EQ(polls[i] - polls[i - 1], std::chrono::milliseconds(210)) << "before poll " << i;
+  }
 }
 
 TEST_F(WorkerTest, BannerOfAModelTheSelectionDoesNotServe) {
@@ -358,9 +371,9 @@ TEST_F(WorkerTest, ShutdownEndsARunningWorkerSilentlyWithinItsTimeOut) {
   });
   ASSERT_TRUE(SawCommand("AT$SLOW?"));
   const size_t shown = view.statusLines.size();
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TheClock().Now();
   EXPECT_TRUE(shell.ShutdownWorkers(5000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(TheClock().Now() - start, std::chrono::seconds(2));
   EXPECT_TRUE(shell.Link().ExchangesInterrupted());
   EXPECT_EQ(view.statusLines.size(), shown);
   EXPECT_FALSE(shell.HasWorkers());
@@ -369,11 +382,11 @@ TEST_F(WorkerTest, ShutdownEndsARunningWorkerSilentlyWithinItsTimeOut) {
 TEST_F(WorkerTest, PauseFollowsTheTimeSeam) {
   device->PowerOnAfter(100);
   SetPauseScalePercent(5);
-  std::chrono::steady_clock::duration took{};
+  ClockTime::duration took{};
   Start([&](ScriptedWorker& w) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = TheClock().Now();
     w.Pause(4000);  // 200 ms at 5 %
-    took = std::chrono::steady_clock::now() - start;
+    took = TheClock().Now() - start;
   });
   ASSERT_TRUE(WaitEnd());
   SetPauseScalePercent(100);

@@ -13,7 +13,7 @@
 #include "core/ops/shell.h"
 #include "devices/d246/console_panel_steps.h"
 #include "core/ops/event_loop.h"
-#include "core/ops/time_seam.h"
+#include "core/serial/manual_clock.h"
 #include "sim/d246/console_device.h"
 
 namespace tolva::d246::test {
@@ -55,10 +55,12 @@ inline sim::Faults ErrorOn(const std::string& rule) {
 
 class ConsoleTest : public ::testing::Test {
  protected:
+  // Virtual time for everything on the cable; first, so it outlives every thread below.
+  ManualClockScope manualClock_;
+
   static constexpr const char* kPort = "virtual:d246-test";
 
   void SetUp() override {
-    SetPauseScalePercent(5);
     cable_ = VirtualPortRegistry::Create(kPort);
     shell.Link().SetPortName(kPort);
     shell.SetSelectedModel(Model::D246);
@@ -67,7 +69,6 @@ class ConsoleTest : public ::testing::Test {
   }
   void TearDown() override {
     device->Stop();
-    SetPauseScalePercent(100);
     VirtualPortRegistry::Remove(kPort);
   }
 

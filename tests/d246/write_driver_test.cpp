@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/ops/time_seam.h"
 #include "devices/d246/xmodem.h"
 #include "sim/d246/rx_peer.h"
 #include "tests/d246/console_fixture.h"

@@ -16,6 +16,7 @@
 #include "core/ops/event_loop.h"
 #include "core/ops/shell.h"
 #include "core/ops/time_seam.h"
+#include "core/serial/manual_clock.h"
 #include "core/serial/virtual_port.h"
 #include "core/settings/presets.h"
 #include "devices/assv030/read_assv030.h"
@@ -370,8 +371,10 @@ constexpr int kBoundMs = 150000;
 
 class FaultMatrix : public ::testing::TestWithParam<Row> {
  protected:
+  // Virtual time for everything on the cable; first, so it outlives every thread below.
+  ManualClockScope manualClock_;
+
   void SetUp() override {
-    SetPauseScalePercent(5);
     FillPresetTable();  // the ASSV030 read matches the port it reads against the presets
     portName_ = std::string("virtual:faults-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     cable_ = VirtualPortRegistry::Create(portName_);
@@ -380,7 +383,6 @@ class FaultMatrix : public ::testing::TestWithParam<Row> {
   void TearDown() override {
     if (device_) device_->Stop();
     VirtualPortRegistry::Remove(portName_);
-    SetPauseScalePercent(100);
   }
 
   std::string portName_;

@@ -15,8 +15,10 @@ namespace tolva::g14test {
 
 class Assv30FwTest : public ::testing::Test {
  protected:
+  // Virtual time for everything on the cable; first, so it outlives every thread below.
+  ManualClockScope manualClock_;
+
   void SetUp() override {
-    SetPauseScalePercent(1);
     portName_ = std::string("virtual:assv30fw-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     cable_ = VirtualPortRegistry::Create(portName_);
     shell_.Link().SetPortName(portName_);
@@ -26,7 +28,6 @@ class Assv30FwTest : public ::testing::Test {
   void TearDown() override {
     device_.reset();
     VirtualPortRegistry::Remove(portName_);
-    SetPauseScalePercent(100);
   }
 
   sim::SimAssv030Firmware& Connect(const std::string& serial = sim::kSimAssv030FwSerial) {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/link/model_codes.h"
+#include "core/serial/manual_clock.h"
 #include "core/serial/virtual_port.h"
 #include "core/ops/shell.h"
 #include "devices/g14/g14_plain_panel.h"
@@ -61,8 +63,16 @@ inline DefaultProfileRecord TestProfile() {
 
 class G14Test : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // Virtual time for everything on the cable; first, so it outlives every thread below.
+  std::optional<ManualClockScope> manualClock_{std::in_place};
+  // For a modem on a pseudo-terminal, before it starts: its thread polls a
+  // real descriptor, so the test keeps real time, with the pauses scaled down.
+  void UseRealTime() {
+    manualClock_.reset();
     SetPauseScalePercent(1);
+  }
+
+  void SetUp() override {
     portName_ = std::string("virtual:g14-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     cable_ = VirtualPortRegistry::Create(portName_);
     shell_.Link().SetPortName(portName_);

@@ -48,6 +48,7 @@ TEST_F(G14Test, ReadFindsASlowFormatAfterAllHigherSpeeds) {
 // at, so detection finds its own format rather than the first one tried (a
 // pseudo-terminal carries 8 data bits without parity only).
 TEST_F(G14Test, ModemOnAPseudoTerminalIsFoundAtItsOwnFormat) {
+  UseRealTime();
   std::string slavePath;
   std::string error;
   std::unique_ptr<sim::DeviceLine> line = sim::MakePtyLine(slavePath, error);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 
+#include "devices/g14/g14_script.h"
 #include "tests/g14/g14_fixture.h"
 #include "tests/support/device_line.h"
 
@@ -229,7 +231,8 @@ TEST_F(G14WriteTest, State1WaitsForTheBootBannerThenProgramsFully) {
   ASSERT_TRUE(loop_.RunUntil([&] { return view_.Showed("Ожидание соединения с устройством..."); }, 5000));
   EXPECT_TRUE(modem_->Commands().empty()) << "nothing is sent before the banner";
   ASSERT_TRUE(tolva::testing::SwitchOnUntil(*modem_, loop_, [&] { return done || !modem_->Commands().empty(); }, 300));
-  ASSERT_TRUE(loop_.RunUntil([&] { return done; }, 30000));
+  // Full programming at the real timing keeps about 53 s of pauses.
+  ASSERT_TRUE(loop_.RunUntil([&] { return done; }, 90000));
   WaitUntilGone();
 
   EXPECT_EQ(view_.waitDialogCloses, 1);
@@ -267,19 +270,40 @@ TEST_F(G14WriteTest, BannerWaitEndsOnTerminateOrAfterItsAttempts) {
   }
 }
 
-// One full pass at the modem's real timings (about a minute); `ctest -LE slow`
-// leaves it out.
-TEST_F(G14WriteTest, SlowRealTimingFullWrite) {
-  SetPauseScalePercent(100);
+// The pause the script keeps after each command before it sends the next.
+int ScriptPauseAfter(const std::string& command) {
+  const std::pair<const char*, int> kPrefixes[] = {{"AT&F", 4000},    {"AT&W", 8000},    {"AT+IPR=", 2000},
+                                                   {"AT+ICF=", 2000}, {"AT+IFC=", 2000}};
+  for (const auto& [prefix, ms] : kPrefixes) {
+    if (command.rfind(prefix, 0) == 0) return ms;
+  }
+  return 500;
+}
+
+// One full pass at the modem's real timings, on the manual clock: each
+// command reaches the modem after the pause the script keeps after the one
+// before it (and the modem's answer, which takes no time here).
+TEST_F(G14WriteTest, RealTimingFullWriteKeepsEveryPause) {
   ConfiguredModem(ModemKind::G14, g14state::kNeedsProgramming);
-  const auto start = std::chrono::steady_clock::now();
+  modem_->ClearCommands();
+  const long long startMs = ClockNowMs();
   Write(k9600_8N1, g14state::kNeedsProgramming);
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(view_.LastStatus(), "Запись настроек завершилась успешно");
   EXPECT_EQ(modem_->ListensAt(), (LineFormat{9600, 8, 'N', 1}));
-  // The mandated pauses alone add up to 53.1 s.
-  EXPECT_GE(seconds, 53);
+  const auto timed = modem_->TimedCommands();
+  ASSERT_GT(timed.size(), 20u);
+  // The port settles 100 ms before the first command.
+  EXPECT_EQ(timed.front().first - startMs, 100);
+  long long pauses = 100;
+  for (size_t i = 0; i + 1 < timed.size(); ++i) {
+    const auto& [at, command] = timed[i];
+    const int pause = ScriptPauseAfter(command);
+    const long long gap = timed[i + 1].first - at;
+    EXPECT_EQ(gap, pause) << "after " << command << " (command " << i << ") before " << timed[i + 1].second;
+    pauses += pause;
+  }
+  // The mandated pauses alone add up to 53.1 s (the last one follows the last command).
+  EXPECT_EQ(pauses + ScriptPauseAfter(timed.back().second), 53100);
 }
 
 }  // namespace

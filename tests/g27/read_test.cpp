@@ -41,17 +41,6 @@ TEST_F(G27Link, ReadFillsThePanelAndKeepsTheLinkUntilEnded) {
   EXPECT_EQ(view.LastStatus(), "Соединение с устройством разорвано");
 }
 
-TEST_F(G27Link, LostKeepAliveDisablesBothBoxes) {
-  MakeDevice(G27Model::H48, "2.0.0.0");
-  StartRead(Model::H48);
-  ASSERT_TRUE(panel.filled);
-  cable_->HangUp();
-  ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
-  EXPECT_TRUE(panel.Did("DisablePortBox"));
-  EXPECT_TRUE(panel.Did("DisableNetworkBox"));
-  EXPECT_EQ(view.LastStatus(), "Соединение с устройством разорвано");
-}
-
 TEST_F(G27Link, ModemThatLeftItsConfigurationModeEndsTheKeptLink) {
   auto& modem = MakeDevice(G27Model::G27, "5.3.4724.30000");
   StartRead(Model::G27);

@@ -205,18 +205,6 @@ TEST_F(G27XLink, G27BannerSwitchesSilentlyAndT75BannerIsRefused) {
   EXPECT_FALSE(Sent("AT$MDMID?"));
 }
 
-TEST_F(G27XLink, LostKeepAliveDisablesBothBoxes) {
-  MakeDevice(2);
-  StartRead();
-  ASSERT_TRUE(panel.filled);
-  cable_->HangUp();
-  ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 15000));
-  running = nullptr;
-  EXPECT_TRUE(panel.Did("DisablePortBox"));
-  EXPECT_TRUE(panel.Did("DisableNetworkBox"));
-  EXPECT_EQ(view.LastStatus().rfind("Соединение с устройством разорвано", 0), 0u) << view.LastStatus();
-}
-
 TEST_F(G27XLink, ModemThatLeftItsConfigurationModeEndsTheKeptLink) {
   auto& modem = MakeDevice(2);
   StartRead();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/serial/clock.h"
 #include "sim/sim_device.h"
 
 namespace tolva::testing {
@@ -38,15 +39,16 @@ bool SwitchOnUntil(sim::SimDevice& device, Loop& loop, Heard heard, int firstDel
   return false;
 }
 
-// Time since construction, for checking that waits are bounded.
+// Time since construction on the clock the program waits on (virtual time
+// on the manual clock), for checking that waits are bounded.
 class Stopwatch {
  public:
   long long ElapsedMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(TheClock().Now() - start_).count();
   }
 
  private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  ClockTime start_ = TheClock().Now();
 };
 
 }  // namespace tolva::testing

@@ -15,6 +15,7 @@
 #include "core/ops/event_loop.h"
 #include "core/ops/shell.h"
 #include "core/ops/time_seam.h"
+#include "core/serial/manual_clock.h"
 #include "core/serial/virtual_port.h"
 #include "core/settings/presets.h"
 #include "sim/sim_device.h"
@@ -41,18 +42,19 @@ class RecordingView : public ShellView {
 template <class Device, class Panel>
 class ModemLinkFixture : public ::testing::Test {
  protected:
+  // Virtual time for everything on the cable; first, so it outlives every thread below.
+  ManualClockScope manualClock_;
+
   explicit ModemLinkFixture(const char* port) : port_(port) {}
 
   void SetUp() override {
     FillPresetTable();
-    SetPauseScalePercent(5);
     cable_ = VirtualPortRegistry::Create(port_);
     shell_.Link().SetPortName(port_);
   }
   void TearDown() override {
     if (running && !done) EndRunning();
     if (device) device->Stop();
-    SetPauseScalePercent(100);
     VirtualPortRegistry::Remove(port_);
   }
 

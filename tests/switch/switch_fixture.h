@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/serial/manual_clock.h"
 #include "core/serial/virtual_port.h"
 #include "core/ops/shell.h"
 #include "devices/switch/switch_operations.h"
@@ -46,8 +47,10 @@ class RecordingPanel : public SwitchPanelSteps {
 
 class SwitchTest : public ::testing::Test {
  protected:
+  // Virtual time for everything on the cable; first, so it outlives every thread below.
+  ManualClockScope manualClock_;
+
   void SetUp() override {
-    SetPauseScalePercent(10);
     portName_ = std::string("virtual:s54-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     cable_ = VirtualPortRegistry::Create(portName_);
     device_ = std::make_unique<sim::SimSwitch>(sim::MakeVirtualLine(cable_));
@@ -57,7 +60,6 @@ class SwitchTest : public ::testing::Test {
   void TearDown() override {
     device_.reset();
     VirtualPortRegistry::Remove(portName_);
-    SetPauseScalePercent(100);
   }
 
   // Starts the worker and runs the loop until its end notification has run.

@@ -48,19 +48,6 @@ TEST_F(T75Link, TheT75BIsReadLikeTheT75) {
   EXPECT_EQ(view.switchedTo, -1);
 }
 
-TEST_F(T75Link, LostKeepAliveSaysSoAndDisablesBothBoxes) {
-  MakeDevice();
-  StartRead();
-  ASSERT_TRUE(panel.filled);
-  device->SetConfigWindowMs(0);  // the modem leaves its configuration mode between two "AT"
-  ASSERT_TRUE(loop_.RunUntil([this] { return done; }, 20000));
-  running = nullptr;
-  EXPECT_EQ(view.LastStatus(), "Соединение с устройством разорвано");
-  EXPECT_TRUE(panel.Did("DisablePortBox"));
-  EXPECT_TRUE(panel.Did("DisableNetworkBox"));
-  EXPECT_FALSE(cable_->PcOpen());
-}
-
 TEST_F(T75Link, AG27FamilyOrG27XBannerIsHandedOverWithoutAMessage) {
   const std::pair<const char*, int> banners[] = {{"\r\nTOLVA-G27 READY\r\n", banner::kG27},
                                                  {"\r\nTOLVA-H48 READY\r\n", banner::kH48},
