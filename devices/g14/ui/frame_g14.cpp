@@ -45,12 +45,6 @@ bool TFrameG14::HasWorker() const {
          fwWriteThread_.Running() || fwTestThread_.Running();
 }
 
-// Programming stopped halfway leaves the modem neither old nor new.
-QString TFrameG14::CloseQuestion() const {
-  return writeThread_.Running() ? QString::fromUtf8("Идёт запись настроек модема. Прервать запись и закрыть программу?")
-                                : QString();
-}
-
 // The G14 operations serve the Enfora 1318 and the G14; the firmware mode of
 // the ASSV030 brings its own.
 bool TFrameG14::OwnModel() const {

@@ -106,7 +106,7 @@ TEST_F(G14WindowTest, ClosingDuringAWriteAsksFirst) {
   ASSERT_TRUE(window_->PanelG14()->HasWorker());
   window_->close();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].toStdString(), "Идёт запись настроек модема. Прервать запись и закрыть программу?");
+  EXPECT_EQ(asked[0].toStdString(), "Идёт запись настроек. Прервать запись и закрыть программу?");
   EXPECT_TRUE(window_->isVisible());
   ASSERT_TRUE(RunQtUntil([this] { return Idle(); }, 20000));
   EXPECT_EQ(Status(), "Запись настроек завершилась успешно");
