@@ -153,7 +153,7 @@ class CloseDuringWrite : public ::testing::Test {
       Question seen;
       seen.text = box->text();
       seen.noIsDefault = box->defaultButton() != nullptr && box->defaultButton() == box->button(QMessageBox::No);
-      if (box->defaultButton() != nullptr) seen.defaultCaption = box->defaultButton()->text();
+      if (box->defaultButton() != nullptr) seen.defaultCaption = box->defaultButton()->text().remove('&');
       asked.push_back(seen);
       box->button(closeAnyway ? QMessageBox::Yes : QMessageBox::No)->click();
     });

@@ -237,7 +237,13 @@ void TFrameG14::ShowSignal() {
   lSignalLevelG14_->setText(Q(SignalLevelText(data, separator)));
   lSignalErrorsG14_->setText(Q(SignalErrorsText(data, separator)));
   eIpAddressG14_->setText(Q(data.IpAddress));
-  iRegistrationG14_->setPixmap(ImageList1[IsRegistered(data) ? 1 : 0]);
+  // The G14's answers carry its IP address, which tells whether it is
+  // registered; the adapter's in firmware mode tell nothing of it: no picture.
+  if (FirmwareMode()) {
+    iRegistrationG14_->clear();
+  } else {
+    iRegistrationG14_->setPixmap(ImageList1[IsRegistered(data) ? 1 : 0]);
+  }
 }
 
 void TFrameG14::AfterSignalTest() {

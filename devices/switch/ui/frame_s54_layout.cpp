@@ -63,8 +63,6 @@ TFrameS54::TFrameS54(PanelHost& host, QWidget* parent) : DevicePanel(host, paren
   grid->addWidget(bWriteSetS54_, 4, 1);
   connect(bReadSetS54_, &QPushButton::clicked, this, [this] { bReadSetS54Click(); });
   connect(bWriteSetS54_, &QPushButton::clicked, this, [this] { bWriteSetS54Click(); });
-
-  captionPalette_ = ports_[0].caption->palette();
 }
 
 void TFrameS54::BuildPort(int port) {

@@ -81,6 +81,7 @@ TEST_F(G14WindowTest, ConfiguredG14IsReadProgrammedAndTested) {
   ASSERT_TRUE(RunQtUntil([&] { return level->text().contains('%'); }, 10000));
   Screenshot("g14-signal");
   Click("bSignalDiagStopG14");
+  EXPECT_FALSE(Find<QLabel>("iRegistrationG14")->pixmap().isNull()) << "the G14's IP address tells its registration";
   EXPECT_TRUE(Find<QPushButton>("bReadSetG14")->isEnabled());
   EXPECT_TRUE(Find<QAction>("miDevice")->isEnabled()) << "the menus are unlocked after the test";
 }
