@@ -134,9 +134,13 @@ std::string MaskLine(const std::string& line, bool lineComplete) {
       // Held back until the word is whole or is known to be none.
       if (word == PinWord::Prefix) return head;
     }
-    // An answer keeps its space after the colon: "PASSW: ****".
-    const bool space = start < line.size() && line[start] == ' ' && answer;
-    return head + (space ? " " : "") + kMask;
+    // An answer keeps its blanks after the colon: "PASSW: ****". While the
+    // line is still arriving they are all it shows, so that what was given
+    // out stays the start of the line's final form.
+    size_t blanks = start;
+    while (answer && blanks < line.size() && line[blanks] == ' ') ++blanks;
+    if (!lineComplete && blanks == line.size()) return line;
+    return line.substr(0, blanks) + kMask;
   }
   return line;
 }

@@ -116,9 +116,10 @@ class CloseDuringWrite : public ::testing::Test {
     return found;
   }
   bool Idle() const { return !window->GetShell().HasWorkers() && Find<QAction>("miDevice")->isEnabled(); }
+  // A read ends with the window unlocked (the modem families' reads then keep their link).
   bool Read(const std::function<void()>& start) {
     start();
-    return RunQtUntil([this] { return window->Showed(kRead) && Idle(); }, 60000);
+    return RunQtUntil([this] { return window->Showed(kRead) && Find<QAction>("miDevice")->isEnabled(); }, 60000);
   }
   // A read without the banner wait, as the automatic switch starts it.
   bool ReadAnnounced(int bannerCode) {
@@ -265,7 +266,9 @@ TEST_F(CloseDuringWrite, EveryFamilyAsksAndNoLetsTheWriteFinish) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].text.startsWith(QString::fromUtf8("Идёт запись настроек."))) << asked[0].text.toStdString();
     EXPECT_TRUE(asked[0].noIsDefault);
-    if (russian) EXPECT_EQ(asked[0].defaultCaption, QString::fromUtf8("Нет"));
+    if (russian) {
+      EXPECT_EQ(asked[0].defaultCaption, QString::fromUtf8("Нет"));
+    }
     EXPECT_TRUE(window->isVisible()) << "\"Нет\" keeps the program open";
     EXPECT_TRUE(window->centralWidget()->isEnabled());
     // Nothing is asked once the write has ended: the window closes at once.
