@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMenuBar>
@@ -38,6 +39,25 @@ constexpr int kMenuItemPadding = 12;
 using ui::U;
 
 constexpr const char* kDetailSeparator = " — ";
+
+// The same port whatever way its path is written: "/dev/pts//3", a symbolic
+// link such as /dev/serial/by-id/..., or the device's own path.
+bool SamePort(const QString& a, const QString& b) {
+  if (a == b) return true;
+  const QString target = QFileInfo(a).canonicalFilePath();
+  return !target.isEmpty() && target == QFileInfo(b).canonicalFilePath();
+}
+
+void AddPortOnce(std::vector<QString>& names, const QString& name) {
+  if (std::none_of(names.begin(), names.end(), [&](const QString& listed) { return SamePort(listed, name); }))
+    names.push_back(name);
+}
+
+// A typed name without its blanks; a path without doubled or trailing slashes.
+QString PortNameAsTyped(const QString& typed) {
+  const QString name = typed.trimmed();
+  return name.startsWith(QLatin1Char('/')) ? QDir::cleanPath(name) : name;
+}
 
 // The system's long time format without a time-zone part: elapsed time is a duration.
 QString LongTimeFormat() {
@@ -425,16 +445,13 @@ void TForm1::RebuildPortMenu(const QString& justTyped) {
     action->setObjectName(QString());
     action->deleteLater();
   }
-  // A typed port stays while it exists or while it is the chosen one: a device
-  // that has gone leaves no dead path behind.
-  const QString chosen = QString::fromStdString(shell_->Link().PortName());
-  std::erase_if(typedPorts_,
-                [&](const QString& name) { return name != chosen && name != justTyped && !portExists(name); });
+  // A typed port stays while it exists: a device that has gone (a simulated
+  // one's pseudo-terminal, an unplugged adapter) leaves no dead path behind,
+  // even the chosen one, which the menu's caption still names.
+  std::erase_if(typedPorts_, [&](const QString& name) { return name != justTyped && !portExists(name); });
   std::vector<QString> names;
-  for (const std::string& name : listPorts()) names.push_back(QString::fromStdString(name));
-  for (const QString& typed : typedPorts_) {
-    if (std::find(names.begin(), names.end(), typed) == names.end()) names.push_back(typed);
-  }
+  for (const std::string& name : listPorts()) AddPortOnce(names, QString::fromStdString(name));
+  for (const QString& typed : typedPorts_) AddPortOnce(names, typed);
   int index = 0;
   for (const QString& name : names) {
     QAction* item = miComPort_->addAction(name);
@@ -451,16 +468,26 @@ void TForm1::RebuildPortMenu(const QString& justTyped) {
 }
 
 void TForm1::ChooseTypedPort() {
-  const QString name = askPortName ? askPortName()
-                                   : QInputDialog::getText(this, U("Сом-порт"), U("Имя порта или путь к устройству:"))
-                                         .trimmed();
+  // The dialog starts from the current port: the next simulated device's path
+  // usually differs from it in its number only.
+  const QString current = QString::fromStdString(shell_->Link().PortName());
+  const QString name = PortNameAsTyped(
+      askPortName ? askPortName()
+                  : QInputDialog::getText(this, U("Сом-порт"), U("Имя порта или путь к устройству:"),
+                                          QLineEdit::Normal, current));
   if (name.isEmpty()) return;
-  if (std::find(typedPorts_.begin(), typedPorts_.end(), name) == typedPorts_.end()) typedPorts_.push_back(name);
+  AddPortOnce(typedPorts_, name);
   RebuildPortMenu(name);
+  // A port the menu lists already under another spelling is chosen as listed.
+  QString chosen = name;
   for (QAction* action : portGroup_->actions()) {
-    if (action->text() == name) action->setChecked(true);
+    if (SamePort(action->text(), name)) {
+      action->setChecked(true);
+      chosen = action->text();
+      break;
+    }
   }
-  ChoosePort(name);
+  ChoosePort(chosen);
 }
 
 void TForm1::MenuPortClick(QAction* item) { ChoosePort(item->text()); }

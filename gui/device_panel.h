@@ -5,8 +5,10 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/link/model_codes.h"
+#include "core/ops/worker_slot.h"
 #include "gui/panel_host.h"
 
 namespace tolva {
@@ -31,9 +33,9 @@ class DevicePanel : public QWidget {
   }
   // Whether an operation of this panel is running.
   virtual bool HasWorker() const { return false; }
-  // The question to ask before closing the program ends the running operation
-  // halfway (the device left half-set); "" when closing may simply end it.
-  virtual QString CloseQuestion() const { return {}; }
+  // The question to ask before closing the program while this panel writes to
+  // its device (the same for every family); "" when no write runs.
+  QString CloseQuestion() const;
   virtual void ClearChangeMarks() {}
   // The preparation a model of this panel needs when it is chosen in the menu.
   virtual void PrepareForModel(Model model) { (void)model; }
@@ -44,6 +46,14 @@ class DevicePanel : public QWidget {
   virtual void AppendMeterName(const std::string& name) { (void)name; }
 
  protected:
+  // What closing the program does to a write: the modem families' writes run
+  // on to their save (and the adapter's settle), the others are ended at once.
+  enum class WriteOnClose { RunsToEnd, EndsAtOnce };
+  // The operations of slot that change the device (isWrite picks them among
+  // the slot's operations; all of them when empty): closing asks first.
+  void WatchWrites(const WorkerSlot& slot, WriteOnClose onClose,
+                   std::function<bool(const Worker*)> isWrite = nullptr);
+
   // The panels' BeginOperation / EndOperation: the box holding the panel's
   // buttons is disabled and the window's menus locked while an operation runs.
   void LockForOperation(QWidget* mainBox) {
@@ -63,6 +73,14 @@ class DevicePanel : public QWidget {
   }
 
   PanelHost& host_;
+
+ private:
+  struct WatchedWrites {
+    const WorkerSlot* slot;
+    WriteOnClose onClose;
+    std::function<bool(const Worker*)> isWrite;
+  };
+  std::vector<WatchedWrites> writes_;
 };
 
 }  // namespace tolva

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "core/journal/journal.h"
 #include "gui/widget_text.h"
@@ -25,14 +26,35 @@ namespace tolva {
 
 using ui::U;
 
+namespace {
+
+// The log's times count from each opening of the port; the opening itself
+// carries the time of day, so that a log can be matched with the world.
+bool IsOpening(const TraceEntry& entry) {
+  return entry.direction == TraceDirection::Event && entry.bytes.rfind("opened", 0) == 0;
+}
+
+// The wall-clock time of an entry made at a point of the steady clock.
+QDateTime WallTimeOf(std::chrono::steady_clock::time_point time) {
+  const auto ago = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - time);
+  return QDateTime::currentDateTime().addMSecs(-ago.count());
+}
+
+}  // namespace
+
+// A tool window above its owner: a read that raises the main window does not
+// bury the log, and showing the log does not take the focus from the window.
 ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
-    : QWidget(parent, Qt::Window), trace_(trace) {
+    : QWidget(parent, parent != nullptr ? Qt::Tool : Qt::Window), trace_(trace) {
   setObjectName("ExchangeLogWindow");
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(U("Журнал обмена"));
   resize(820, 520);
 
   // What the columns mean, for whoever reads a log for the first time.
-  auto* legend = new QLabel(U("Время — мс от открытия порта;   ->  отправлено   <-  принято   --  событие порта"), this);
+  auto* legend = new QLabel(
+      U("Время — мс от открытия порта (у открытия — время суток);   ->  отправлено   <-  принято   --  событие порта"),
+      this);
   legend->setObjectName("LegendLabel");
 
   text_ = new QPlainTextEdit(this);
@@ -95,7 +117,6 @@ void ExchangeLogWindow::ShowCentredOn(QWidget* owner) {
   if (owner && !isVisible()) move(owner->geometry().center() - rect().center());
   show();
   raise();
-  activateWindow();
 }
 
 void ExchangeLogWindow::TakeNewEntries() {
@@ -105,9 +126,9 @@ void ExchangeLogWindow::TakeNewEntries() {
   const bool hex = hexBox_->isChecked();
   QString batch;
   for (const TraceEntry& entry : fresh) {
-    entries_.push_back(entry);
+    entries_.push_back({entry, IsOpening(entry) ? WallTimeOf(entry.time) : QDateTime()});
     if (!batch.isEmpty()) batch += '\n';
-    batch += QString::fromStdString(TraceLine(entry, hex));
+    batch += LineOf(entries_.back(), hex);
   }
   while (entries_.size() > trace_.Capacity()) entries_.pop_front();
   // One append a batch: the view lays out once, however many entries came.
@@ -115,11 +136,21 @@ void ExchangeLogWindow::TakeNewEntries() {
   if (followBox_->isChecked()) text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
 }
 
+QString ExchangeLogWindow::LineOf(const Shown& shown, bool hex) const {
+  QString line = QString::fromStdString(TraceLine(shown.entry, hex));
+  if (shown.wallTime.isValid()) line += QStringLiteral("  [%1]").arg(shown.wallTime.toString("dd.MM.yyyy HH:mm:ss.zzz"));
+  return line;
+}
+
 QString ExchangeLogWindow::LogText() const {
   QString text;
   const bool hex = hexBox_->isChecked();
-  for (const TraceEntry& entry : entries_) text += QString::fromStdString(TraceLine(entry, hex)) + '\n';
+  for (const Shown& shown : entries_) text += LineOf(shown, hex) + '\n';
   return text;
+}
+
+QString ExchangeLogWindow::FileHeader(const QDateTime& saved) {
+  return U("Журнал обмена, сохранён ") + saved.toString("dd.MM.yyyy HH:mm:ss") + '\n';
 }
 
 void ExchangeLogWindow::Rebuild() {
@@ -135,7 +166,7 @@ bool ExchangeLogWindow::SaveTo(const QString& path, QString& error) const {
     error = file.errorString();
     return false;
   }
-  const QByteArray bytes = LogText().toUtf8();
+  const QByteArray bytes = (FileHeader(QDateTime::currentDateTime()) + LogText()).toUtf8();
   if (file.write(bytes) != bytes.size() || !file.flush()) {
     error = file.errorString();
     return false;

@@ -1,8 +1,10 @@
 #pragma once
-// The exchange log window: what went over the wire, live. Non-modal; it takes
+// The exchange log window: what went over the wire, live. Non-modal, a tool
+// window of its owner (kept above it, never taking the focus from it); it takes
 // new entries from the process's log in batches on a timer, so a running
 // exchange never waits for it.
 
+#include <QDateTime>
 #include <QWidget>
 #include <cstdint>
 #include <deque>
@@ -22,13 +24,21 @@ class ExchangeLogWindow : public QWidget {
   void ShowCentredOn(QWidget* owner);
   // Takes what was appended since the last batch (the timer calls it).
   void TakeNewEntries();
-  // The shown log as text, one entry a line.
+  // The shown log as text, one entry a line; a port's opening names the time of day.
   QString LogText() const;
+  // The log with a first line naming the date and time it was saved.
   bool SaveTo(const QString& path, QString& error) const;
+  // The saved file's first line.
+  static QString FileHeader(const QDateTime& saved);
 
   static constexpr int kBatchMs = 200;
 
  private:
+  struct Shown {
+    TraceEntry entry;
+    QDateTime wallTime;  // of a port's opening; invalid for other entries
+  };
+  QString LineOf(const Shown& shown, bool hex) const;
   void Rebuild();
   void Save();
   void Copy();
@@ -36,7 +46,7 @@ class ExchangeLogWindow : public QWidget {
   void OpenJournalFolder();
 
   ExchangeTrace& trace_;
-  std::deque<TraceEntry> entries_;  // at most the log's capacity
+  std::deque<Shown> entries_;  // at most the log's capacity
   uint64_t lastSequence_ = 0;
   QPlainTextEdit* text_;
   QCheckBox* hexBox_;

@@ -77,6 +77,74 @@ size_t ValueStart(const std::string& line, const SecretRule& rule) {
   return std::string::npos;
 }
 
+// A PIN's answer reports whether the PIN is asked for, not the PIN itself
+// ("SIMPIN: DISABLED"): such a word is no secret. A PIN is digits, so no PIN
+// can be taken for one of these words.
+constexpr const char* kPinStates[] = {"ENABLED", "DISABLED", "UNKNOWN"};
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool SameIgnoringCase(const std::string& a, const char* b, size_t length) {
+  if (a.size() != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+enum class PinWord { None, Whole, Prefix };
+
+// Whether an answer's PIN value is a state word, or (a line still arriving)
+// could still become one.
+PinWord PinStateWord(const std::string& value, bool lineComplete) {
+  size_t begin = 0;
+  while (begin < value.size() && value[begin] == ' ') ++begin;
+  size_t end = value.size();
+  while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
+  const std::string word = value.substr(begin, end - begin);
+  const bool wordGoesOn = !lineComplete && end == value.size();
+  for (const char* state : kPinStates) {
+    const std::string full(state);
+    if (SameIgnoringCase(word, state, full.size())) return PinWord::Whole;
+    if (wordGoesOn && word.size() < full.size() && SameIgnoringCase(word, state, word.size())) {
+      return PinWord::Prefix;
+    }
+  }
+  return PinWord::None;
+}
+
+std::string MaskLine(const std::string& line, bool lineComplete) {
+  // Copied under the lock so that a registration on another thread is safe.
+  std::vector<SecretRule> rules;
+  {
+    std::lock_guard lock(RulesMutex());
+    rules = Rules();
+  }
+  for (const auto& rule : rules) {
+    const size_t start = ValueStart(line, rule);
+    if (start == std::string::npos) continue;
+    const std::string head = line.substr(0, start);
+    if (rule.kind == SecretKind::PasswordParts) return head + MaskPasswordParts(line.substr(start));
+    const bool answer = head.back() == ':';
+    if (answer && rule.kind == SecretKind::WholeValue && EndsWith(rule.name, "PIN")) {
+      const PinWord word = PinStateWord(line.substr(start), lineComplete);
+      if (word == PinWord::Whole) return line;
+      // Held back until the word is whole or is known to be none.
+      if (word == PinWord::Prefix) return head;
+    }
+    // An answer keeps its blanks after the colon: "PASSW: ****". While the
+    // line is still arriving they are all it shows, so that what was given
+    // out stays the start of the line's final form.
+    size_t blanks = start;
+    while (answer && blanks < line.size() && line[blanks] == ' ') ++blanks;
+    if (!lineComplete && blanks == line.size()) return line;
+    return line.substr(0, blanks) + kMask;
+  }
+  return line;
+}
+
 }  // namespace
 
 void RegisterSecret(const SecretRule& rule) {
@@ -91,24 +159,7 @@ std::vector<SecretRule> RegisteredSecrets() {
   return Rules();
 }
 
-std::string MaskSecretsInLine(const std::string& line) {
-  // Copied under the lock so that a registration on another thread is safe.
-  std::vector<SecretRule> rules;
-  {
-    std::lock_guard lock(RulesMutex());
-    rules = Rules();
-  }
-  for (const auto& rule : rules) {
-    const size_t start = ValueStart(line, rule);
-    if (start == std::string::npos) continue;
-    const std::string head = line.substr(0, start);
-    if (rule.kind == SecretKind::PasswordParts) return head + MaskPasswordParts(line.substr(start));
-    // An answer keeps its space after the colon: "PASSW: ****".
-    const bool space = start < line.size() && line[start] == ' ' && head.back() == ':';
-    return head + (space ? " " : "") + kMask;
-  }
-  return line;
-}
+std::string MaskSecretsInLine(const std::string& line) { return MaskLine(line, true); }
 
 std::string StreamSecretMask::Next(const std::string& piece) {
   // A device that streams without ever ending a line must not grow the state:
@@ -124,7 +175,7 @@ std::string StreamSecretMask::Next(const std::string& piece) {
       line_ += piece.substr(from, end == std::string::npos ? std::string::npos : end - from);
       // Masking only ever replaces a line's tail, so what was given out
       // earlier is a prefix of the new masked form.
-      const std::string masked = MaskSecretsInLine(line_);
+      const std::string masked = MaskLine(line_, end != std::string::npos);
       if (masked.size() > shownLength_) out += masked.substr(shownLength_);
       shownLength_ = std::max(shownLength_, masked.size());
       if (line_.size() > kLongLine) {

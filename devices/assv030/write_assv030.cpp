@@ -9,6 +9,10 @@ namespace tolva::assv030 {
 namespace {
 constexpr int kWriteSteps = 15;
 
+std::string SettleStatus(int secondsLeft) {
+  return "Запись настроек... осталось " + std::to_string(secondsLeft) + " с";
+}
+
 // What the write changed, against the values the panel read. The login and
 // password go out again whenever either changes; only a changed one counts.
 std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vector<WriteCommand>& steps) {
@@ -48,8 +52,14 @@ void TWriteConfAssv30Thread::Execute() {
     ShowProgress(kWriteSteps, step.step);
   }
   std::string answer;
-  // The adapter stores its settings before it answers anything else.
-  SendAndWait(kSaveCommand, 1, answer, kSavePauseMs);
+  // The adapter stores its settings before it answers anything else, and
+  // needs ten seconds more to settle; the status line counts them down, so
+  // that a full bar is not taken for the end.
+  SendAndWait(kSaveCommand, 1, answer, 0);
+  for (int left = kSavePauseMs / 1000; left > 0; --left) {
+    ShowStatus(SettleStatus(left));
+    Pause(1000);
+  }
   ShowStatus("Запись настроек завершилась успешно");
   MarkSucceeded();
   // The provisioning journal; one that cannot be kept leaves the write done and says so.

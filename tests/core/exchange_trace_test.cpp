@@ -120,6 +120,30 @@ TEST(SecretMask, StreamHidesSecretsHoweverTheBytesAreCut) {
   }
 }
 
+// A PIN's answer that reports only whether the PIN is asked for shows the
+// word, however the bytes are cut; a PIN value itself stays hidden.
+TEST(SecretMask, PinStateWordsShowAndPinsStayHidden) {
+  const struct {
+    std::string stream;
+    std::string shown;
+  } cases[] = {
+      {"$TPIN: DISABLED\r\n", "$TPIN: DISABLED\r\n"},
+      {"TPIN: ENABLED \r\nTPIN: unknown\r\n", "TPIN: ENABLED \r\nTPIN: unknown\r\n"},
+      {"TPIN: 1234\r\nTPIN: DIS 1234\r\nTPIN:\r\n", "TPIN: ****\r\nTPIN: ****\r\nTPIN:****\r\n"},
+      {"AT$TPIN=DISABLED\r", "AT$TPIN=****\r"},
+      {"$TPASSW: DISABLED\r\n", "$TPASSW: ****\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaskSecretsInLine(c.stream.substr(0, c.stream.find('\r'))), c.shown.substr(0, c.shown.find('\r')));
+    for (size_t piece = 1; piece <= c.stream.size(); ++piece) {
+      StreamSecretMask mask;
+      std::string shown;
+      for (size_t at = 0; at < c.stream.size(); at += piece) shown += mask.Next(c.stream.substr(at, piece));
+      EXPECT_EQ(shown, c.shown) << "cut every " << piece;
+    }
+  }
+}
+
 TEST(SecretMask, EndlessLineStaysSmallAndHidden) {
   StreamSecretMask mask;
   std::string shown = mask.Next("AT$TPASSW=");

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "gui/change_marks.h"
 #include "tests/support/stand_in_window.h"
@@ -30,6 +32,24 @@ inline bool Marked(const QLabel* label) {
 inline bool PaintedInvalid(const QWidget* field) {
   return field->palette().color(QPalette::Active, QPalette::Base) == kInvalidFieldColour &&
          field->palette().color(QPalette::Active, QPalette::Text) == QColor(Qt::white);
+}
+
+// The controls under root that are disabled but do not show the style's
+// disabled colours (a mark painted into every colour group looks enabled).
+inline std::vector<std::string> DisabledLookingEnabled(const QWidget* root) {
+  std::vector<std::string> found;
+  for (const QWidget* widget : root->findChildren<QWidget*>()) {
+    if (widget->isEnabled()) continue;
+    const QPalette standard = QApplication::palette(widget);
+    for (const QPalette::ColorRole role :
+         {QPalette::Base, QPalette::Text, QPalette::WindowText, QPalette::Button, QPalette::ButtonText}) {
+      if (widget->palette().color(QPalette::Disabled, role) != standard.color(QPalette::Disabled, role)) {
+        found.push_back(widget->objectName().toStdString());
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 inline QString U(const char* text) { return QString::fromUtf8(text); }

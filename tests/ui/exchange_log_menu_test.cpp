@@ -40,6 +40,10 @@ TEST(ExchangeLogMenu, TheHelpItemOpensOneNonModalLogWindowAndRaisesItAgain) {
   QWidget* log = LogWindows(*window).front();
   EXPECT_TRUE(log->isVisible());
   EXPECT_TRUE(log->isWindow());
+  // A tool window of the main window stays above it and leaves it the focus.
+  EXPECT_EQ(log->windowType(), Qt::Tool);
+  EXPECT_EQ(log->parentWidget(), window.get());
+  EXPECT_TRUE(log->testAttribute(Qt::WA_ShowWithoutActivating));
   EXPECT_EQ(log->windowModality(), Qt::NonModal);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(window->isEnabled());

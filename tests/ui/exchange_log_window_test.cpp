@@ -1,5 +1,6 @@
 // The exchange log window: it takes new entries in batches on its timer,
-// shows hex on demand, saves what it shows and clears its view.
+// shows hex on demand, names the time of day of each opening of the port,
+// saves what it shows under a dated first line and clears its view.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(ExchangeLogWindow, ShowsNewEntriesOnItsTimerWithHexOnDemandAndSavesThem) {
   // Nothing is pushed: the window's timer fetches the batch.
   ASSERT_TRUE(testing::RunQtUntil([&] { return text->document()->blockCount() >= 4; }, 5000));
   const QString shown = text->toPlainText();
-  EXPECT_TRUE(shown.contains("--  opened virtual:w 115200 8N1")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("--  opened virtual:w 115200 8N1  [")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("->  AT$MDMID?<CR>")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("<-  <CR><LF>OK<CR><LF>")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("<-  [3] 01 02 FD")) << shown.toStdString();
@@ -44,7 +45,10 @@ TEST(ExchangeLogWindow, ShowsNewEntriesOnItsTimerWithHexOnDemandAndSavesThem) {
   ASSERT_TRUE(window.SaveTo(path, error)) << error.toStdString();
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(saved.readAll()), window.LogText());
+  const QString file = QString::fromUtf8(saved.readAll());
+  const QString header = file.section('\n', 0, 0);
+  EXPECT_TRUE(header.startsWith(QString::fromUtf8("Журнал обмена, сохранён "))) << header.toStdString();
+  EXPECT_EQ(file.mid(header.size() + 1), window.LogText());
   EXPECT_FALSE(window.SaveTo(folder.filePath("missing/log.txt"), error));
   EXPECT_FALSE(error.isEmpty());
 
@@ -55,6 +59,32 @@ TEST(ExchangeLogWindow, ShowsNewEntriesOnItsTimerWithHexOnDemandAndSavesThem) {
   trace.Append(TraceDirection::Sent, "AT\r");
   ASSERT_TRUE(testing::RunQtUntil([&] { return text->toPlainText().contains("->  AT<CR>"); }, 5000));
   EXPECT_FALSE(text->toPlainText().contains("MDMID"));
+}
+
+// Times count from each opening of the port; the opening line names its date
+// and time of day, and so does the saved file's first line.
+TEST(ExchangeLogWindow, OpeningsAndTheSavedFileNameTheirTimeOfDay) {
+  ExchangeTrace trace(16);
+  ExchangeLogWindow window(nullptr, trace);
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  trace.AppendEvent("opened virtual:w 115200 8N1");
+  trace.Append(TraceDirection::Sent, "AT\r");
+  trace.AppendEvent("closed");
+  window.TakeNewEntries();
+  const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+  const QStringList lines = window.LogText().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3);
+  const qsizetype open = lines[0].indexOf(" [");
+  ASSERT_GT(open, 0) << lines[0].toStdString();
+  const QDateTime opened = QDateTime::fromString(lines[0].mid(open + 2).chopped(1), "dd.MM.yyyy HH:mm:ss.zzz");
+  ASSERT_TRUE(opened.isValid()) << lines[0].toStdString();
+  EXPECT_GE(opened, before);
+  EXPECT_LE(opened, after);
+  EXPECT_FALSE(lines[1].contains('[')) << "only the opening carries the time of day";
+  EXPECT_FALSE(lines[2].contains('['));
+
+  const QDateTime saved(QDate(2026, 3, 9), QTime(14, 5, 7));
+  EXPECT_EQ(ExchangeLogWindow::FileHeader(saved).toStdString(), "Журнал обмена, сохранён 09.03.2026 14:05:07\n");
 }
 
 // A long run keeps the window's memory at the log's bound.

@@ -5,6 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QInputDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -144,6 +148,7 @@ TEST_F(MainWindowTest, PortMenuListsTheSystemPortsAndKeepsTheCheckedOne) {
 }
 
 TEST_F(MainWindowTest, ATypedPortIsChosenAndStaysInTheMenu) {
+  window->portExists = [](const QString&) { return true; };
   window->askPortName = [] { return QStringLiteral("/dev/pts/7"); };
   window->miComPortClick();
   Action(*window, "miComPortOther")->trigger();
@@ -155,26 +160,75 @@ TEST_F(MainWindowTest, ATypedPortIsChosenAndStaysInTheMenu) {
   EXPECT_TRUE(typed->isChecked());
 }
 
-// Typed ports whose device has gone leave the menu, unless one is the chosen port.
-TEST_F(MainWindowTest, ATypedPortStaysWhileItExistsOrIsChosen) {
-  std::set<QString> present{"/dev/pts/7", "/dev/pts/8"};
+// Typed ports whose device has gone leave the menu when it is rebuilt, the
+// chosen one too (the caption still names it); each port is listed once,
+// however its path was written.
+TEST_F(MainWindowTest, TypedPortsThatHaveGoneLeaveTheMenuAndEachIsListedOnce) {
+  std::set<QString> present{"/dev/pts/7", "/dev/pts/8", "/dev/pts/9"};
   window->portExists = [&present](const QString& name) { return present.count(name) != 0; };
   QString typed;
   window->askPortName = [&typed] { return typed; };
-  for (const char* name : {"/dev/pts/7", "/dev/pts/8"}) {
-    typed = name;
+  const auto listed = [this] {
+    window->miComPortClick();
+    std::vector<QString> names;
+    for (QAction* action : window->findChild<QMenu*>("miComPortMenu")->actions()) {
+      if (action->objectName().startsWith("ComPort")) names.push_back(action->text());
+    }
+    return names;
+  };
+  for (const char* name : {"/dev/pts/7", "/dev/pts/8", " /dev//pts/8/ ", "/dev/pts/9", "/dev/ttyUSB0"}) {
+    typed = QString::fromUtf8(name);
     window->miComPortClick();
     Action(*window, "miComPortOther")->trigger();
   }
-  ASSERT_EQ(window->GetShell().Link().PortName(), "/dev/pts/8");
+  EXPECT_EQ(listed(), (std::vector<QString>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/pts/7", "/dev/pts/8", "/dev/pts/9"}));
+  typed = "/dev/pts/9";
+  Action(*window, "miComPortOther")->trigger();
+  ASSERT_EQ(window->GetShell().Link().PortName(), "/dev/pts/9");
 
-  present.clear();  // both devices gone; /dev/pts/8 is still the chosen port
+  present = {"/dev/pts/8"};  // two devices gone, the chosen one among them
+  EXPECT_EQ(listed(), (std::vector<QString>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/pts/8"}));
+  EXPECT_EQ(window->GetShell().Link().PortName(), "/dev/pts/9");
+  EXPECT_EQ(Action(*window, "miComPort")->text(), QString::fromUtf8("Сом-порт: /dev/pts/9"));
+}
+
+// A link to a listed port is that port: choosing it checks the listed item.
+TEST_F(MainWindowTest, ATypedLinkToAListedPortIsThatPort) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString device = folder.filePath("ttyUSB7");
+  const QString link = folder.filePath("by-id-adapter");
+  QFile(device).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(device, link));
+  ports = {device.toStdString()};
+  window->askPortName = [&link] { return link; };
   window->miComPortClick();
-  std::vector<QString> listed;
-  for (QAction* action : window->findChild<QMenu*>("miComPortMenu")->actions()) {
-    if (action->objectName().startsWith("ComPort")) listed.push_back(action->text());
-  }
-  EXPECT_EQ(listed, (std::vector<QString>{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/pts/8"}));
+  Action(*window, "miComPortOther")->trigger();
+  EXPECT_EQ(window->GetShell().Link().PortName(), device.toStdString());
+  window->miComPortClick();
+  EXPECT_TRUE(window->findChild<QAction*>("ComPort0")->isChecked());
+  EXPECT_EQ(window->findChild<QAction*>("ComPort1"), nullptr);
+}
+
+// "Другой порт..." opens with the current port's path to edit.
+TEST_F(MainWindowTest, TheTypedPortDialogStartsFromTheCurrentPort) {
+  window->GetShell().Link().SetPortName("/dev/pts/4");
+  window->askPortName = nullptr;
+  QString offered;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    offered = dialog->textValue();
+    dialog->setTextValue("/dev/pts/5");
+    dialog->accept();
+  });
+  answer.start(5);
+  window->miComPortClick();
+  Action(*window, "miComPortOther")->trigger();
+  answer.stop();
+  EXPECT_EQ(offered, "/dev/pts/4");
+  EXPECT_EQ(window->GetShell().Link().PortName(), "/dev/pts/5");
 }
 
 // Every model choice centres the window, also between models of one panel.

@@ -37,6 +37,7 @@ void TMaskEdit1::SetMaskedText(const QString& text) {
 TFrameAssv030::TFrameAssv030(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   BuildControls();
   ConnectHandlers();
+  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
 }
 
 TFrameAssv030::~TFrameAssv030() = default;

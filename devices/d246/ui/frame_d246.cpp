@@ -32,10 +32,20 @@ std::string Cell(const QTableWidget* grid, int row, int column) {
   return item ? S(item->text()) : std::string();
 }
 
+// What changes the console: the driver upload, the deletions and the abonent
+// editor's add or edit. Closing asks before it cuts one of them short.
+bool ChangesTheConsole(const Worker* operation) {
+  return dynamic_cast<const d246::TWriteDriverThread*>(operation) != nullptr ||
+         dynamic_cast<const d246::TDeleteDriverD246Thread*>(operation) != nullptr ||
+         dynamic_cast<const d246::TDeleteAbonentThread*>(operation) != nullptr ||
+         dynamic_cast<const d246::TAddEditAbonentThread*>(operation) != nullptr;
+}
+
 }  // namespace
 
 TFrameD246::TFrameD246(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   setObjectName("TFrameD246");
+  WatchWrites(slot_, WriteOnClose::EndsAtOnce, ChangesTheConsole);
   BuildLayout();
   editor_ = new TFormAbonent(CurrentAbonent, this);
   ShowWarning = [this](const QString& text) { QMessageBox::warning(this, QString(), text, QMessageBox::Ok); };
@@ -46,12 +56,6 @@ TFrameD246::TFrameD246(PanelHost& host, QWidget* parent) : DevicePanel(host, par
 }
 
 void TFrameD246::ResetFrame() { edtFileDriver_->clear(); }
-
-QString TFrameD246::CloseQuestion() const {
-  return dynamic_cast<const d246::TWriteDriverThread*>(slot_.Current()) != nullptr
-             ? U("Идёт загрузка драйвера в консоль. Прервать загрузку и закрыть программу?")
-             : QString();
-}
 
 void TFrameD246::BeginOperation() {
   LockForOperation(PanelMain_);

@@ -26,8 +26,6 @@ class TFrameD246 : public DevicePanel, public d246::ConsolePanelSteps {
 
   void ResetPanel() override { ResetFrame(); }
   bool HasWorker() const override { return slot_.Running(); }
-  // Asked before the window closes during a driver upload.
-  QString CloseQuestion() const override;
 
   void btnReadConfigClick();
   void btnSysLogClick();

@@ -45,12 +45,6 @@ bool TFrameG14::HasWorker() const {
          fwWriteThread_.Running() || fwTestThread_.Running();
 }
 
-// Programming stopped halfway leaves the modem neither old nor new.
-QString TFrameG14::CloseQuestion() const {
-  return writeThread_.Running() ? QString::fromUtf8("Идёт запись настроек модема. Прервать запись и закрыть программу?")
-                                : QString();
-}
-
 // The G14 operations serve the Enfora 1318 and the G14; the firmware mode of
 // the ASSV030 brings its own.
 bool TFrameG14::OwnModel() const {
@@ -243,7 +237,13 @@ void TFrameG14::ShowSignal() {
   lSignalLevelG14_->setText(Q(SignalLevelText(data, separator)));
   lSignalErrorsG14_->setText(Q(SignalErrorsText(data, separator)));
   eIpAddressG14_->setText(Q(data.IpAddress));
-  iRegistrationG14_->setPixmap(ImageList1[IsRegistered(data) ? 1 : 0]);
+  // The G14's answers carry its IP address, which tells whether it is
+  // registered; the adapter's in firmware mode tell nothing of it: no picture.
+  if (FirmwareMode()) {
+    iRegistrationG14_->clear();
+  } else {
+    iRegistrationG14_->setPixmap(ImageList1[IsRegistered(data) ? 1 : 0]);
+  }
 }
 
 void TFrameG14::AfterSignalTest() {

@@ -33,7 +33,6 @@ class TFrameG14 : public DevicePanel, public G14PanelSteps, public Assv30FwPanel
   void EnableControls() override;
   void DisableControls() override;
   bool HasWorker() const override;
-  QString CloseQuestion() const override;
   void AppendMeterName(const std::string& name) override;
 
   // Event handlers.

@@ -77,6 +77,9 @@ void EndWithButtons(QVBoxLayout* column, QPushButton* first, QPushButton* second
 TFrameG14::TFrameG14(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   setObjectName("TFrameG14");
   ui::SetPanelFont(this);
+  // Programming stopped halfway leaves the modem neither old nor new: closing asks.
+  WatchWrites(writeThread_, WriteOnClose::EndsAtOnce);
+  WatchWrites(fwWriteThread_, WriteOnClose::EndsAtOnce);
   ImageList1 = {DrawRegistrationPicture(false), DrawRegistrationPicture(true)};
   ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);

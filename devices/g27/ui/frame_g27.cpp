@@ -30,6 +30,7 @@ void FillList(QComboBox* list, std::initializer_list<const char*> items) {
 TFrameG27::TFrameG27(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   BuildControls();
   ConnectHandlers();
+  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
   ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.exec();

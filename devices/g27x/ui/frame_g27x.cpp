@@ -27,6 +27,7 @@ using ui::U;
 TFrameG27X::TFrameG27X(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   BuildControls();
   ConnectHandlers();
+  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
   ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.exec();

@@ -13,19 +13,6 @@ using namespace g27x;
 
 namespace {
 using ui::S;
-
-// A list painted as an invalid edit is.
-void MarkInvalidList(QComboBox* list, bool invalid) {
-  const QPalette standard = QApplication::palette(list);
-  QPalette palette = list->palette();
-  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button}) {
-    palette.setColor(role, invalid ? kInvalidFieldColour : standard.color(role));
-  }
-  for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText}) {
-    palette.setColor(role, invalid ? QColor(Qt::white) : standard.color(role));
-  }
-  list->setPalette(palette);
-}
 }  // namespace
 
 int TFrameG27X::SimOfControl(const QObject* control) {
@@ -93,7 +80,7 @@ void TFrameG27X::sTzdataChange() {
   const int row = sTzdata->currentIndex();
   EditTimeZone(Edits, row >= 0 && row < static_cast<int>(TimeZones().size()) ? TimeZones()[row].posix : "");
   MarkChanged(lTzdata, ChangeFlags[kFlagTzData]);
-  MarkInvalidList(sTzdata, InvalidFlags[kFlagTzData]);
+  MarkInvalid(sTzdata, InvalidFlags[kFlagTzData]);
   UpdateWriteButton();
 }
 

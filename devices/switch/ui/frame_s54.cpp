@@ -4,12 +4,11 @@
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 #include "devices/switch/switch_operations.h"
+#include "gui/change_marks.h"
 
 namespace tolva {
 
 namespace {
-
-const QColor kChangedColour(0, 125, 0);
 
 int Selected(const QComboBox* list) { return list->currentIndex(); }
 
@@ -104,12 +103,10 @@ bool TFrameS54::SameAsRemembered(int port) const {
 
 void TFrameS54::ShowMark(PortControls& c, bool changed) {
   c.changed = changed;
-  QPalette palette = captionPalette_;
-  if (changed) palette.setColor(QPalette::WindowText, kChangedColour);
-  c.caption->setPalette(palette);
+  // The shared mark keeps a greyed caption grey; the caption stays italic.
+  MarkChanged(c.caption, changed);
   QFont font = c.caption->font();
   font.setItalic(true);
-  font.setBold(changed);
   c.caption->setFont(font);
 }
 

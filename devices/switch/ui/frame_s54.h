@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <array>
 
@@ -70,7 +69,6 @@ class TFrameS54 : public DevicePanel, public s54::SwitchPanelSteps {
   QPushButton* bWriteSetS54_ = nullptr;
   std::array<PortControls, 4> ports_;
   std::array<s54::SwitchPortSettings, 4> remembered_;
-  QPalette captionPalette_;
   WorkerSlot slot_;
 };
 

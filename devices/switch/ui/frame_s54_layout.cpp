@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
+#include "devices/switch/switch_operations.h"
 #include "devices/switch/switch_frame.h"
 #include "devices/switch/ui/frame_s54.h"
 #include "gui/widget_text.h"
@@ -32,6 +33,9 @@ QStringList SpeedItems() {
 TFrameS54::TFrameS54(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   setObjectName("TFrameS54");
   ui::SetPanelFont(this);
+  WatchWrites(slot_, WriteOnClose::EndsAtOnce, [](const Worker* operation) {
+    return dynamic_cast<const s54::TWriteConfS54Thread*>(operation) != nullptr;
+  });
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -59,8 +63,6 @@ TFrameS54::TFrameS54(PanelHost& host, QWidget* parent) : DevicePanel(host, paren
   grid->addWidget(bWriteSetS54_, 4, 1);
   connect(bReadSetS54_, &QPushButton::clicked, this, [this] { bReadSetS54Click(); });
   connect(bWriteSetS54_, &QPushButton::clicked, this, [this] { bWriteSetS54Click(); });
-
-  captionPalette_ = ports_[0].caption->palette();
 }
 
 void TFrameS54::BuildPort(int port) {

@@ -19,6 +19,7 @@ using namespace t75;
 TFrameT75::TFrameT75(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
   BuildControls();
   ConnectHandlers();
+  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
   ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.exec();

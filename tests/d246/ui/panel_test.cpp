@@ -226,8 +226,7 @@ TEST_F(ConsolePanelTest, ClosingDuringAnUploadIsAskedAbout) {
   window.statuses.clear();
   Button("btnWriteDriver")->click();
   ASSERT_TRUE(panel->HasWorker());
-  EXPECT_EQ(panel->CloseQuestion().toStdString(),
-            "Идёт загрузка драйвера в консоль. Прервать загрузку и закрыть программу?");
+  EXPECT_EQ(panel->CloseQuestion().toStdString(), "Идёт запись настроек. Прервать запись и закрыть программу?");
   ASSERT_TRUE(RunUntil([this] { return !panel->HasWorker() && PanelEnabled(); }, 60000));
   EXPECT_EQ(window.LastStatus(), "Приёмник не присылает байты приглашения");
   EXPECT_EQ(panel->CloseQuestion(), QString());

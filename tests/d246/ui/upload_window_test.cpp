@@ -144,7 +144,7 @@ TEST_F(UploadInWindow, ClosingAsksFirstAndNoLetsTheUploadFinish) {
     BoxAnswerer no(QMessageBox::No);
     window->close();
     ASSERT_EQ(no.questions.size(), 1u);
-    EXPECT_EQ(no.questions[0], "Идёт загрузка драйвера в консоль. Прервать загрузку и закрыть программу?");
+    EXPECT_EQ(no.questions[0], "Идёт запись настроек. Прервать запись и закрыть программу?");
     EXPECT_TRUE(no.defaultIsNo[0]);
   }
   EXPECT_TRUE(window->isVisible());

@@ -167,6 +167,7 @@ TEST_F(Assv30FwWindowTest, AdapterIsReadWrittenAndTested) {
   EXPECT_EQ(Text("lOperatorG14"), "Оператор мобильной связи: MTS RUS");
   EXPECT_EQ(Find<QProgressBar>("pbSignalLevelG14")->value(), 16);
   EXPECT_EQ(Find<QProgressBar>("pbSignalErrorsG14")->value(), 7);
+  EXPECT_TRUE(Find<QLabel>("iRegistrationG14")->pixmap().isNull()) << "the adapter's answers tell no registration";
   EXPECT_TRUE(Find<QPushButton>("bReadSetG14")->isEnabled());
   EXPECT_TRUE(Find<QAction>("miDevice")->isEnabled()) << "the menus are unlocked after the test";
 }

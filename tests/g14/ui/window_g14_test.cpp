@@ -81,6 +81,7 @@ TEST_F(G14WindowTest, ConfiguredG14IsReadProgrammedAndTested) {
   ASSERT_TRUE(RunQtUntil([&] { return level->text().contains('%'); }, 10000));
   Screenshot("g14-signal");
   Click("bSignalDiagStopG14");
+  EXPECT_FALSE(Find<QLabel>("iRegistrationG14")->pixmap().isNull()) << "the G14's IP address tells its registration";
   EXPECT_TRUE(Find<QPushButton>("bReadSetG14")->isEnabled());
   EXPECT_TRUE(Find<QAction>("miDevice")->isEnabled()) << "the menus are unlocked after the test";
 }
@@ -106,7 +107,7 @@ TEST_F(G14WindowTest, ClosingDuringAWriteAsksFirst) {
   ASSERT_TRUE(window_->PanelG14()->HasWorker());
   window_->close();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].toStdString(), "Идёт запись настроек модема. Прервать запись и закрыть программу?");
+  EXPECT_EQ(asked[0].toStdString(), "Идёт запись настроек. Прервать запись и закрыть программу?");
   EXPECT_TRUE(window_->isVisible());
   ASSERT_TRUE(RunQtUntil([this] { return Idle(); }, 20000));
   EXPECT_EQ(Status(), "Запись настроек завершилась успешно");

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "core/link/model_codes.h"
+#include "core/serial/exchange_trace.h"
 #include "core/settings/port_codes.h"
 #include "devices/g27/ui/frame_g27.h"
 #include "panel_fixture.h"
@@ -37,6 +38,19 @@ TEST_F(G27XPanel, ReadFillsThePanelAndKeepsTheLink) {
   device->ClearCommands();
   EXPECT_TRUE(WaitFor([this] { return !device->Commands().empty(); }, 3000));
   EXPECT_EQ(device->Commands().front(), "AT");
+}
+
+// The exchange log of a read: what a PIN's answer reports (asked for or not)
+// is no secret and shows; the passwords do not.
+TEST_F(G27XPanel, ExchangeLogShowsThePinStatesAndHidesThePasswords) {
+  const uint64_t before = ProcessTrace().LastSequence();
+  ReadFrom(2);
+  std::string log;
+  for (const TraceEntry& entry : ProcessTrace().Since(before)) log += TraceText(entry.bytes);
+  for (const char* shown : {"SMSPIN: DISABLED", "SIM1PIN: DISABLED", "SIM2PIN: ENABLED", "SIM1PASSW: ****"}) {
+    EXPECT_NE(log.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(log.find("SIM1PASSW: mts"), std::string::npos);
 }
 
 TEST_F(G27XPanel, OneSimModemReadDisablesTheSecondSimBox) {

@@ -69,6 +69,22 @@ TEST_F(G27XPanel, KeepAliveIsMarkedWhileItDiffersAndRedOutsideItsRange) {
   EXPECT_TRUE(PaintedInvalid(panel->eCtimeout));
 }
 
+// A time zone emptied after a read is red; with its box disabled (a write, a
+// read, a lost link) the list looks disabled like every other marked control.
+TEST_F(G27XPanel, MarkedControlsLookDisabledWhenTheirBoxIs) {
+  FillFrom(ReadRecord());
+  panel->sTzdata->setCurrentIndex(-1);
+  panel->sTzdataChange();
+  ASSERT_TRUE(PaintedInvalid(panel->sTzdata));
+  panel->eKeepAlive->setText("5");
+  ASSERT_TRUE(PaintedInvalid(panel->eKeepAlive));
+  ASSERT_TRUE(Marked(panel->lTzdata));
+  panel->pMain->setEnabled(false);
+  EXPECT_EQ(DisabledLookingEnabled(panel.get()), std::vector<std::string>{});
+  panel->pMain->setEnabled(true);
+  EXPECT_TRUE(PaintedInvalid(panel->sTzdata)) << "enabled again, the mark shows again";
+}
+
 TEST_F(G27XPanel, FieldRulesPaintTheFieldAndBlockWriting) {
   FillFrom(ReadRecord());
   struct Case {

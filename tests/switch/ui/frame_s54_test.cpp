@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "tests/core/journal_file.h"
+#include "tests/support/panel_test_kit.h"
 #include "tests/switch/ui/panel_fixture.h"
 
 namespace tolva::s54::testing {
@@ -79,6 +80,10 @@ TEST_F(SwitchPanelTest, ReadShowsTheSwitchPortsAndEditsMarkThem) {
   ChooseText(List("sParity", 2), "Odd");
   EXPECT_TRUE(Marked(2));
   EXPECT_TRUE(Button("bWriteSetS54")->isEnabled());
+  // During the write the panel is disabled: the marked caption looks disabled too.
+  Find<QFrame>("pS54")->setEnabled(false);
+  EXPECT_EQ(::tolva::testing::panel_kit::DisabledLookingEnabled(panel_.get()), std::vector<std::string>{});
+  Find<QFrame>("pS54")->setEnabled(true);
   ChooseText(List("sParity", 2), "Even");
   EXPECT_FALSE(Marked(2)) << "undoing the change removes the mark";
   EXPECT_FALSE(Button("bWriteSetS54")->isEnabled());
