@@ -244,26 +244,41 @@ ExchangeLogWindow* TForm1::ExchangeLog() {
 }
 
 void TForm1::BuildPanels() {
-  auto* column = static_cast<QVBoxLayout*>(central_->layout());
-  for (const PanelEntry& entry : PanelRegistry()) {
-    DevicePanel* panel = entry.make(*this, central_);
-    column->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignTop);
-    panel->hide();
-    panels_.push_back({&entry, panel});
-  }
+  for (const PanelEntry& entry : PanelRegistry()) panels_.push_back({&entry, nullptr});
   ShowPanel(PanelOfModel(Model::Enfora1318));
 }
 
-DevicePanel* TForm1::Panel(const char* family) const {
-  for (const PanelInWindow& p : panels_) {
-    if (std::string_view(p.entry->family) == family) return p.panel;
+// A panel is built the first time it is needed: most sessions use one or two
+// families, and building all seven slowed every start. A panel built late
+// takes what the others were given so far.
+DevicePanel* TForm1::Built(PanelInWindow& slot) {
+  if (slot.panel != nullptr) return slot.panel;
+  slot.panel = slot.entry->make(*this, central_);
+  static_cast<QVBoxLayout*>(central_->layout())->addWidget(slot.panel, 0, Qt::AlignLeft | Qt::AlignTop);
+  slot.panel->hide();
+  if ((slot.entry->roles & kMeterLists) != 0) {
+    for (const std::string& name : meterNames_) slot.panel->AppendMeterName(name);
+  }
+  if ((slot.entry->roles & kPortControls) != 0) {
+    if (portControlsEnabled_) {
+      slot.panel->EnableControls();
+    } else {
+      slot.panel->DisableControls();
+    }
+  }
+  return slot.panel;
+}
+
+DevicePanel* TForm1::Panel(const char* family) {
+  for (PanelInWindow& p : panels_) {
+    if (std::string_view(p.entry->family) == family) return Built(p);
   }
   return nullptr;
 }
 
-DevicePanel* TForm1::PanelOfModel(Model model) const {
-  for (const PanelInWindow& p : panels_) {
-    if (std::find(p.entry->models.begin(), p.entry->models.end(), model) != p.entry->models.end()) return p.panel;
+DevicePanel* TForm1::PanelOfModel(Model model) {
+  for (PanelInWindow& p : panels_) {
+    if (std::find(p.entry->models.begin(), p.entry->models.end(), model) != p.entry->models.end()) return Built(p);
   }
   return nullptr;
 }
@@ -271,7 +286,7 @@ DevicePanel* TForm1::PanelOfModel(Model model) const {
 std::vector<DevicePanel*> TForm1::PanelsWith(PanelRole role) const {
   std::vector<DevicePanel*> found;
   for (const PanelInWindow& p : panels_) {
-    if ((p.entry->roles & role) != 0) found.push_back(p.panel);
+    if (p.panel != nullptr && (p.entry->roles & role) != 0) found.push_back(p.panel);
   }
   return found;
 }
@@ -285,6 +300,7 @@ bool TForm1::StopLinkKeepingRead(bool force, const std::function<void()>& contin
 }
 
 void TForm1::AddMeterNameToPanels(const std::string& name) {
+  meterNames_.push_back(name);
   for (DevicePanel* panel : PanelsWith(kMeterLists)) panel->AppendMeterName(name);
 }
 
@@ -420,14 +436,18 @@ void TForm1::ResetPanels() {
 }
 
 void TForm1::HidePanels() {
-  for (const PanelInWindow& p : panels_) p.panel->hide();
+  for (const PanelInWindow& p : panels_) {
+    if (p.panel != nullptr) p.panel->hide();
+  }
 }
 
 void TForm1::EnablePanels() {
+  portControlsEnabled_ = true;
   for (DevicePanel* panel : PanelsWith(kPortControls)) panel->EnableControls();
 }
 
 void TForm1::DisablePanels() {
+  portControlsEnabled_ = false;
   for (DevicePanel* panel : PanelsWith(kPortControls)) panel->DisableControls();
 }
 
@@ -574,6 +594,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // An operation that closing would leave halfway is ended only if the user says so.
   if (!closeRequested_) {
     for (const PanelInWindow& entry : panels_) {
+      if (entry.panel == nullptr) continue;
       const QString question = entry.panel->CloseQuestion();
       if (!question.isEmpty() && !askBeforeClose(question)) {
         event->ignore();

@@ -95,14 +95,14 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   // Asks for a port name the system does not list; tests replace the input dialog.
   std::function<QString()> askPortName;
 
-  // The panels in creation order.
-  DevicePanel* PanelS54() const { return Panel("S54"); }
-  DevicePanel* PanelG14() const { return Panel("G14"); }
-  DevicePanel* PanelG27() const { return Panel("G27"); }
-  DevicePanel* PanelG27X() const { return Panel("G27X"); }
-  DevicePanel* PanelAssv030() const { return Panel("Assv030"); }
-  DevicePanel* PanelT75() const { return Panel("T75"); }
-  DevicePanel* PanelD246() const { return Panel("D246"); }
+  // The panels, each built when first asked for.
+  DevicePanel* PanelS54() { return Panel("S54"); }
+  DevicePanel* PanelG14() { return Panel("G14"); }
+  DevicePanel* PanelG27() { return Panel("G27"); }
+  DevicePanel* PanelG27X() { return Panel("G27X"); }
+  DevicePanel* PanelAssv030() { return Panel("Assv030"); }
+  DevicePanel* PanelT75() { return Panel("T75"); }
+  DevicePanel* PanelD246() { return Panel("D246"); }
   Model SelectedModel() const { return shell_->SelectedModel(); }
 
  protected:
@@ -116,9 +116,10 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
 
   void BuildMenus();
   void BuildPanels();
-  DevicePanel* Panel(const char* family) const;
-  DevicePanel* PanelOfModel(Model model) const;
-  // The panels taking part in role, in creation order.
+  DevicePanel* Built(PanelInWindow& slot);
+  DevicePanel* Panel(const char* family);
+  DevicePanel* PanelOfModel(Model model);
+  // The panels built so far taking part in role, in creation order.
   std::vector<DevicePanel*> PanelsWith(PanelRole role) const;
   // Asks the panels whose read keeps its link to stop it; true at the first
   // that had one (the continuation then runs when it has ended).
@@ -136,7 +137,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   QtUiBridge bridge_;
   std::unique_ptr<Shell> shell_;
   TfWriteSetWait* waitDialog_ = nullptr;
-  // The reference windows, made at start-up and kept for the whole run.
+  // The reference windows, made when first opened and kept for the whole run.
   ui::TfHelpSpeed* fHelpSpeed_ = nullptr;
   ui::TfHelpSet* fHelpSet_ = nullptr;
   ui::TfHelpCable* fHelpCable_ = nullptr;
@@ -160,8 +161,12 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   int progressMax_ = 12;
   int progressPosition_ = 0;
 
-  std::vector<PanelInWindow> panels_;
+  std::vector<PanelInWindow> panels_;  // every family; panel null until built
   DevicePanel* visiblePanel_ = nullptr;
+  // What a panel built later must be given: the meter names so far and
+  // whether its port controls are on.
+  std::vector<std::string> meterNames_;
+  bool portControlsEnabled_ = false;
 
   QString statusLine_;
   QString statusDetail_;
