@@ -1,6 +1,6 @@
 // The window's start-up against a minimal Qt Widgets window, side by side:
 // each run starts one program and waits for it to end, the two programs in
-// turn, both told to end once their first window is exposed
+// turn, both told to end once their first window is painted
 // (TOLVA_QUIT_WHEN_SHOWN). Prints the median time from exec to that end and
 // the largest resident set of each, and their ratio and difference.
 //
@@ -31,6 +31,7 @@ bool RunOnce(const char* program, Run& run) {
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    alarm(60);  // a program that never shows its window ends the run
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // For start-up measurements: ends the program once a window has first been
-// exposed (mapped and ready to paint), when TOLVA_QUIT_WHEN_SHOWN is set.
+// painted (mapped and drawn), when TOLVA_QUIT_WHEN_SHOWN is set.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,7 +19,7 @@ class QuitWhenShown : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && !quitting_) {
+    if (event->type() == QEvent::Paint && !quitting_) {
       quitting_ = true;
       QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     }
