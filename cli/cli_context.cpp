@@ -94,6 +94,10 @@ void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& s
   sub.add_option("--model", options.model, "the device model")->required()->check(CLI::IsMember(served));
 }
 
+void AddShowSecrets(CLI::App& sub, bool& show) {
+  sub.add_flag("--show-secrets,--show-password,--show-key", show, "print passwords, PINs and keys instead of ****");
+}
+
 OperationCommand AddOperationCommand(CLI::App& parent, const std::string& name, const std::string& description,
                                      const ModelWords& served) {
   OperationCommand command{parent.add_subcommand(name, description), std::make_shared<CommonOptions>()};

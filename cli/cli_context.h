@@ -68,6 +68,10 @@ std::string NameOfModel(Model model);
 // Adds --port and --model (required; one of served) to a subcommand.
 void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& served);
 
+// --show-secrets (also spelled --show-password and --show-key): print
+// passwords, PINs and keys instead of "****".
+void AddShowSecrets(CLI::App& sub, bool& show);
+
 // A subcommand that runs operations, with its --port and --model.
 struct OperationCommand {
   CLI::App* app;

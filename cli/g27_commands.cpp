@@ -8,8 +8,10 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/pair_input.h"
 #include "core/link/model_codes.h"
 #include "devices/g27/edits_g27.h"
+#include "devices/g27/fields_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/settings_file_g27.h"
 #include "devices/g27/write_g27.h"
@@ -115,24 +117,15 @@ void ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel
   });
 }
 
-TextSettings ParsePairs(const std::vector<std::string>& pairs) {
-  TextSettings values;
-  for (const std::string& pair : pairs) {
-    const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) FailInput("g27 write: expected key=value, got " + pair);
-    values[pair.substr(0, equals)] = pair.substr(equals + 1);
-  }
-  return values;
-}
-
 void WriteModem(ConsoleShell& console, const G27Options& options) {
-  // The pairs and the file are refused before the port is opened.
-  const TextSettings given = ParsePairs(options.pairs);
+  // Everything that can be judged without the modem is judged before the port is opened.
+  const TextSettings given = ParsePairs("g27 write", G27Fields(), options.pairs);
   std::optional<NetworkFileValues> file;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
     if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
+    CheckSettingsFile(G27Fields(), options.file, kSettingsSection);
     file = loaded.values;
   }
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::G27, 0, 0, false));
@@ -141,13 +134,14 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
   const int bannerCode = console.GetShell().Link().DetectedModel();
   TextSettings values;
   if (file) values = TextSettingsFromFile(*file, bannerCode, panel.firmwareState, panel.record.DevMode);
+  KeepMaskedSecrets(G27Fields(), values);
   if (!json.is_null()) {
     const Json read = ToJson(panel.record, console.GetShell().SelectedModel(), bannerCode, panel.firmwareState, false);
     for (const auto& [key, value] : PairsFromJson(json, read, kWritable)) values[key] = value;
   }
   for (const auto& [key, value] : given) values[key] = value;
   EditResult edits = ApplyTextSettings(panel.record, bannerCode, panel.firmwareState, values);
-  if (!edits.error.empty()) FailInput(edits.error);
+  if (!edits.error.empty()) FailEdit(G27Fields(), values, edits.error);
   if (!AnyChange(edits.input)) {
     std::cerr << kNothingToWrite << std::endl;
     return;
@@ -174,7 +168,7 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<G27Options>();
   auto* read = g27->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27Options(*read, *readOptions);
-  read->add_flag("--show-password", readOptions->showPassword, "print the PPP password instead of ****");
+  AddShowSecrets(*read, readOptions->showPassword);
   read->callback([&console, readOptions] {
     ConsoleG27Panel panel;
     ReadModem(console, *readOptions, panel);
