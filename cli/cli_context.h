@@ -58,7 +58,15 @@ struct CommonOptions {
   std::string port;
   std::string model;   // one of served
   ModelWords served;   // the models the command serves
+  bool handsOver = false;    // a read: another family's banner hands over to that family's read
+  bool showSecrets = false;  // what that read prints
 };
+
+// A family's read run after another family's read met its banner, as the
+// window switches: on the banner already heard (no second banner wait); it
+// prints that family's JSON. options: the port, and the model as --model word.
+using HandoverRead = std::function<void(ConsoleShell&, const CommonOptions&)>;
+void RegisterHandoverRead(Model model, HandoverRead read);
 
 // The model of a --model word.
 std::optional<Model> ModelOfName(const std::string& model);
@@ -85,8 +93,10 @@ using MakeWorker = std::function<Worker*(Shell&)>;
 // Prepares the shell for the options (port name, selected model) and runs one
 // worker, made by make, to its end; true when it succeeded. A read that meets
 // another served model's banner switches to that model and runs once more
-// without a banner wait, as the window's automatic switch does. On failure
-// the banner of another model and the port's error are told on stderr.
+// without a banner wait, as the window's automatic switch does; when another
+// family serves that model and the command hands over, that family's read
+// runs and prints, and the command ends there (exit code 0). On failure the
+// model that answered and the port's error are told on stderr.
 bool RunOperation(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make);
 
 // RunOperation; a failure ends the command with exit code 1.

@@ -89,6 +89,7 @@ const std::set<std::string> kWritable = {"Apn",     "Server",  "KeepAlive", "Log
 struct G27Options {
   CommonOptions common;
   bool noWait = false;
+  int bannerHeard = -1;  // after a handover: the banner another family's read heard
   bool showPassword = false;
   std::string file;
   std::string json;
@@ -108,13 +109,26 @@ void ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel
     read.keepLink = false;
     auto* worker = new TReadConfG27newThread(shell, panel, read);
     // Without a banner wait the banner code comes from the model chosen.
-    if (options.noWait) {
+    if (options.noWait || options.bannerHeard >= 0) {
       worker->SkipHandshake = true;
       const Model m = shell.SelectedModel();
-      shell.Link().SetDetectedModel(m == Model::G27 ? banner::kG27 : m == Model::H48 ? banner::kH48 : banner::kG27Nano);
+      shell.Link().SetDetectedModel(options.bannerHeard >= 0 ? options.bannerHeard
+                                    : m == Model::G27        ? banner::kG27
+                                    : m == Model::H48        ? banner::kH48
+                                                             : banner::kG27Nano);
     }
     return worker;
   });
+}
+
+void ReadAndPrint(ConsoleShell& console, G27Options& options) {
+  options.common.handsOver = true;
+  options.common.showSecrets = options.showPassword;
+  ConsoleG27Panel panel;
+  ReadModem(console, options, panel);
+  Shell& shell = console.GetShell();
+  PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), panel.firmwareState,
+                   options.showPassword));
 }
 
 void WriteModem(ConsoleShell& console, const G27Options& options) {
@@ -169,13 +183,17 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
   auto* read = g27->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27Options(*read, *readOptions);
   AddShowSecrets(*read, readOptions->showPassword);
-  read->callback([&console, readOptions] {
-    ConsoleG27Panel panel;
-    ReadModem(console, *readOptions, panel);
-    Shell& shell = console.GetShell();
-    PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), panel.firmwareState,
-                     readOptions->showPassword));
-  });
+  read->callback([&console, readOptions] { ReadAndPrint(console, *readOptions); });
+  for (const Model model : {Model::G27, Model::G27Nano, Model::H48}) {
+    RegisterHandoverRead(model, [](ConsoleShell& console, const CommonOptions& common) {
+      G27Options options;
+      options.common = common;
+      options.common.served = kG27Models;
+      options.bannerHeard = console.GetShell().Link().DetectedModel();
+      options.showPassword = common.showSecrets;
+      ReadAndPrint(console, options);
+    });
+  }
 
   auto writeOptions = std::make_shared<G27Options>();
   auto* write = g27->add_subcommand(

@@ -87,6 +87,7 @@ Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
 struct G27XOptions {
   CommonOptions common;
   bool noWait = false;
+  bool bannerHeard = false;  // after a handover: another family's read heard the banner
   bool showPassword = false;
   std::string file;
   std::string json;
@@ -105,12 +106,20 @@ void ReadModem(ConsoleShell& console, const G27XOptions& options, ConsoleG27XPan
     ReadOptions read;
     read.keepLink = false;
     auto* worker = new TReadConfG27XThread(shell, panel, read);
-    if (options.noWait) {
+    if (options.noWait || options.bannerHeard) {
       worker->SkipHandshake = true;
       shell.Link().SetDetectedModel(banner::kG27X);
     }
     return worker;
   });
+}
+
+void ReadAndPrint(ConsoleShell& console, G27XOptions& options) {
+  options.common.handsOver = true;
+  options.common.showSecrets = options.showPassword;
+  ConsoleG27XPanel panel;
+  ReadModem(console, options, panel);
+  PrintJson(ToJson(panel.record, console.GetShell().Link().DetectedModel(), options.showPassword));
 }
 
 void WriteModem(ConsoleShell& console, const G27XOptions& options) {
@@ -160,10 +169,14 @@ void AddG27XCommands(CLI::App& app, ConsoleShell& console) {
   auto* read = g27x->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27XOptions(*read, *readOptions);
   AddShowSecrets(*read, readOptions->showPassword);
-  read->callback([&console, readOptions] {
-    ConsoleG27XPanel panel;
-    ReadModem(console, *readOptions, panel);
-    PrintJson(ToJson(panel.record, console.GetShell().Link().DetectedModel(), readOptions->showPassword));
+  read->callback([&console, readOptions] { ReadAndPrint(console, *readOptions); });
+  RegisterHandoverRead(Model::G27X, [](ConsoleShell& console, const CommonOptions& common) {
+    G27XOptions options;
+    options.common = common;
+    options.common.served = kG27XModels;
+    options.bannerHeard = true;
+    options.showPassword = common.showSecrets;
+    ReadAndPrint(console, options);
   });
 
   auto writeOptions = std::make_shared<G27XOptions>();

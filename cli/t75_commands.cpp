@@ -60,6 +60,7 @@ const std::set<std::string> kWritable = {"Mode", "Band", "Power", "NetKey", "Dev
 struct T75Options {
   CommonOptions common;
   bool noWait = false;
+  bool bannerHeard = false;  // after a handover: another family's read heard the banner
   bool showKey = false;
   std::string file;
   std::string json;
@@ -78,12 +79,21 @@ void ReadModem(ConsoleShell& console, const T75Options& options, ConsoleT75Panel
     ReadOptions read;
     read.keepLink = false;
     auto* worker = new TReadConfT75Thread(shell, panel, read);
-    if (options.noWait) {
+    if (options.noWait || options.bannerHeard) {
       worker->SkipHandshake = true;
       shell.Link().SetDetectedModel(banner::kT75);
     }
     return worker;
   });
+}
+
+void ReadAndPrint(ConsoleShell& console, T75Options& options) {
+  options.common.handsOver = true;
+  options.common.showSecrets = options.showKey;
+  ConsoleT75Panel panel;
+  ReadModem(console, options, panel);
+  Shell& shell = console.GetShell();
+  PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), options.showKey));
 }
 
 void WriteModem(ConsoleShell& console, const T75Options& options) {
@@ -128,11 +138,14 @@ void AddT75Commands(CLI::App& app, ConsoleShell& console) {
   auto* read = t75->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddT75Options(*read, *readOptions);
   AddShowSecrets(*read, readOptions->showKey);
-  read->callback([&console, readOptions] {
-    ConsoleT75Panel panel;
-    ReadModem(console, *readOptions, panel);
-    Shell& shell = console.GetShell();
-    PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), readOptions->showKey));
+  read->callback([&console, readOptions] { ReadAndPrint(console, *readOptions); });
+  RegisterHandoverRead(Model::T75, [](ConsoleShell& console, const CommonOptions& common) {
+    T75Options options;
+    options.common = common;
+    options.common.served = kT75Models;
+    options.bannerHeard = true;
+    options.showKey = common.showSecrets;
+    ReadAndPrint(console, options);
   });
 
   auto writeOptions = std::make_shared<T75Options>();
