@@ -5,6 +5,7 @@
 
 #include "core/link/answer_text.h"
 #include "core/link/command_text.h"
+#include "core/serial/secret_rules.h"
 #include "core/settings/key_filter.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
@@ -86,6 +87,17 @@ std::string FileValueError(const FieldRule& rule, const std::string& value) {
 std::string ShownValue(const FieldRule& rule, const std::string& value) {
   if (rule.secret) return kMaskedValue;
   return VisibleControls(value);
+}
+
+SecretFields::SecretFields(FieldTable table) {
+  for (const FieldRule& rule : table) {
+    if (!rule.secret) continue;
+    // "AT$PASSW=" -> PASSW
+    std::string name = rule.command;
+    if (name.rfind("AT", 0) == 0 && name.size() > 3) name.erase(0, 3);
+    if (!name.empty() && name.back() == '=') name.pop_back();
+    RegisterSecret({name});
+  }
 }
 
 bool IsPortText(const std::string& text) {

@@ -49,6 +49,13 @@ std::string FieldValueError(const FieldRule& rule, const std::string& value);
 // the pattern refuse it.
 std::string FileValueError(const FieldRule& rule, const std::string& value);
 
+// Registers the secret fields' commands with the masking rule of every status
+// line, trace and journal (core/serial/secret_rules.h): a family keeps one
+// SecretFields at namespace scope beside its commands.
+struct SecretFields {
+  explicit SecretFields(FieldTable table);
+};
+
 // A value as a message may show it: "****" for a secret, controls written out.
 std::string ShownValue(const FieldRule& rule, const std::string& value);
 
