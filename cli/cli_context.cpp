@@ -139,7 +139,9 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
     succeeded = RunToEnd(console, again);
   } else if (!succeeded) {
     Model answered{};
-    if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel())
+    // A banner the command's own models share (the G14 boots with the Enfora's) names no other device.
+    if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel() &&
+        !Serves(options, answered))
       std::cerr << kAnsweredBy << NameOfModel(answered) << std::endl;
   }
   const PortError error = shell.Link().LastPortError();

@@ -70,7 +70,7 @@ Json ToJson(const TSettingsG27& s, Model model, int bannerCode, int firmwareStat
   j["Password"] = Secret(s.Password, showPassword);
   j["CTimeout"] = NumberOrNull(s.CTimeout);
   j["TcpPort"] = NumberOrNull(s.TcpPort);
-  j["DevMode"] = TextOrNull(s.DevMode);
+  j["DevMode"] = NumberOrNull(s.DevMode);  // the mode list's position, 0..3
   j["WPwrUp"] = NumberOrNull(s.WPwrUp);
   j["InitTime"] = NumberOrNull(s.InitTime);
   j["PwrDnTime"] = NumberOrNull(s.PwrDnTime);

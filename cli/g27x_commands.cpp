@@ -57,8 +57,9 @@ Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
   j["TzData"] = TextOrNull(s.TzData);
   j["SmsPin"] = TextOrNull(s.SmsPin);
   j["SimCount"] = s.SimCount;
-  for (int n = 1; n <= s.SimCount; ++n) {
-    const TSettingsSim& c = s.Sims[n - 1];
+  // A one-SIM modem's second SIM prints as values the device did not give.
+  for (int n = 1; n <= 2; ++n) {
+    const TSettingsSim& c = n <= s.SimCount ? s.Sims[n - 1] : TSettingsSim{};
     const std::string p = "Sim" + std::to_string(n);
     j[p + "Pin"] = TextOrNull(c.SimPin);
     j[p + "Apn"] = TextOrNull(c.Apn);

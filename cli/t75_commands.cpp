@@ -8,6 +8,7 @@
 #include "cli/device_text.h"
 #include "cli/json_form.h"
 #include "cli/pair_input.h"
+#include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 #include "devices/t75/edits_t75.h"
@@ -106,6 +107,11 @@ void WriteModem(ConsoleShell& console, const T75Options& options) {
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
     CheckSettingsFile(T75Fields(), options.file, kSettingsSection);
     file = loaded.values;
+    // The panel's spin field clamps a power out of its range; so does the write, but it says so.
+    const std::optional<int> given = ParseWholeNumber(TrimBlanks(file.power));
+    if (given && PowerOfText(file.power) != given)
+      std::cerr << "Power=" << *given << " в файле: взято " << *PowerOfText(file.power) << " (от " << kMinPower
+                << " до " << kMaxPower << ")" << std::endl;
   }
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::T75, 0, false));
   ConsoleT75Panel panel;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -135,6 +137,15 @@ TEST_F(CliRefuseTest, ValidInputReachesThePort) {
     EXPECT_EQ(end.code, 1) << process_->Err();
     EXPECT_NE(process_->Err().find("Соединение с COM портом не удалось"), std::string::npos) << process_->Err();
   }
+}
+
+// A settings file's power the panel's spin field would clamp is clamped, and said so.
+TEST_F(CliRefuseTest, AFilesPowerOutOfRangeIsClampedAloud) {
+  const std::string file = File("clamp.ini", "[Network setting T75]\nPower=-100\n");
+  const CliEnd end = Write("t75", {"--file", file});
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 1) << process_->Err();  // on to the port, which does not exist
+  EXPECT_NE(process_->Err().find("Power=-100 в файле: взято -16"), std::string::npos) << process_->Err();
 }
 
 }  // namespace

@@ -179,8 +179,7 @@ void TFrameG27X::bReadSetClick() {
   auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
   readSlot_.Attach(read);
   read->Start();
-  // Shown without blocking: the worker closes it when the banner came or the wait failed.
-  host_.WaitDialog().ShowFor(&readSlot_);
+  host_.WaitDialog().ShowModalFor(&readSlot_);
 }
 
 void TFrameG27X::bReadSetAsyncClick() {
