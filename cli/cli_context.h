@@ -80,6 +80,28 @@ void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& s
 // passwords, PINs and keys instead of "****".
 void AddShowSecrets(CLI::App& sub, bool& show);
 
+// A family's read command that others hand over to: its --show-secrets, its
+// callback readAndPrint, and the same read registered for models after
+// another family's read heard their banner. Options has common and
+// bannerHeard (-1: none heard before).
+template <class Options>
+void AddHandingOverRead(CLI::App& read, ConsoleShell& console, std::shared_ptr<Options> options,
+                        std::initializer_list<Model> models, void (*readAndPrint)(ConsoleShell&, const Options&)) {
+  AddShowSecrets(read, options->common.showSecrets);
+  options->common.handsOver = true;
+  read.callback([&console, options, readAndPrint] { readAndPrint(console, *options); });
+  const ModelWords served = options->common.served;
+  for (const Model model : models) {
+    RegisterHandoverRead(model, [served, readAndPrint](ConsoleShell& shell, const CommonOptions& common) {
+      Options handed;
+      handed.common = common;
+      handed.common.served = served;
+      handed.bannerHeard = shell.GetShell().Link().DetectedModel();
+      readAndPrint(shell, handed);
+    });
+  }
+}
+
 // A subcommand that runs operations, with its --port and --model.
 struct OperationCommand {
   CLI::App* app;

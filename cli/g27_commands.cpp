@@ -90,7 +90,6 @@ struct G27Options {
   CommonOptions common;
   bool noWait = false;
   int bannerHeard = -1;  // after a handover: the banner another family's read heard
-  bool showPassword = false;
   std::string file;
   std::string json;
   std::vector<std::string> pairs;
@@ -121,14 +120,12 @@ void ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel
   });
 }
 
-void ReadAndPrint(ConsoleShell& console, G27Options& options) {
-  options.common.handsOver = true;
-  options.common.showSecrets = options.showPassword;
+void ReadAndPrint(ConsoleShell& console, const G27Options& options) {
   ConsoleG27Panel panel;
   ReadModem(console, options, panel);
   Shell& shell = console.GetShell();
   PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), panel.firmwareState,
-                   options.showPassword));
+                   options.common.showSecrets));
 }
 
 void WriteModem(ConsoleShell& console, const G27Options& options) {
@@ -182,18 +179,7 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<G27Options>();
   auto* read = g27->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27Options(*read, *readOptions);
-  AddShowSecrets(*read, readOptions->showPassword);
-  read->callback([&console, readOptions] { ReadAndPrint(console, *readOptions); });
-  for (const Model model : {Model::G27, Model::G27Nano, Model::H48}) {
-    RegisterHandoverRead(model, [](ConsoleShell& console, const CommonOptions& common) {
-      G27Options options;
-      options.common = common;
-      options.common.served = kG27Models;
-      options.bannerHeard = console.GetShell().Link().DetectedModel();
-      options.showPassword = common.showSecrets;
-      ReadAndPrint(console, options);
-    });
-  }
+  AddHandingOverRead(*read, console, readOptions, {Model::G27, Model::G27Nano, Model::H48}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<G27Options>();
   auto* write = g27->add_subcommand(

@@ -88,8 +88,7 @@ Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
 struct G27XOptions {
   CommonOptions common;
   bool noWait = false;
-  bool bannerHeard = false;  // after a handover: another family's read heard the banner
-  bool showPassword = false;
+  int bannerHeard = -1;  // after a handover: another family's read heard the banner
   std::string file;
   std::string json;
   std::vector<std::string> pairs;
@@ -107,7 +106,7 @@ void ReadModem(ConsoleShell& console, const G27XOptions& options, ConsoleG27XPan
     ReadOptions read;
     read.keepLink = false;
     auto* worker = new TReadConfG27XThread(shell, panel, read);
-    if (options.noWait || options.bannerHeard) {
+    if (options.noWait || options.bannerHeard >= 0) {
       worker->SkipHandshake = true;
       shell.Link().SetDetectedModel(banner::kG27X);
     }
@@ -115,12 +114,10 @@ void ReadModem(ConsoleShell& console, const G27XOptions& options, ConsoleG27XPan
   });
 }
 
-void ReadAndPrint(ConsoleShell& console, G27XOptions& options) {
-  options.common.handsOver = true;
-  options.common.showSecrets = options.showPassword;
+void ReadAndPrint(ConsoleShell& console, const G27XOptions& options) {
   ConsoleG27XPanel panel;
   ReadModem(console, options, panel);
-  PrintJson(ToJson(panel.record, console.GetShell().Link().DetectedModel(), options.showPassword));
+  PrintJson(ToJson(panel.record, console.GetShell().Link().DetectedModel(), options.common.showSecrets));
 }
 
 void WriteModem(ConsoleShell& console, const G27XOptions& options) {
@@ -169,16 +166,7 @@ void AddG27XCommands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<G27XOptions>();
   auto* read = g27x->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27XOptions(*read, *readOptions);
-  AddShowSecrets(*read, readOptions->showPassword);
-  read->callback([&console, readOptions] { ReadAndPrint(console, *readOptions); });
-  RegisterHandoverRead(Model::G27X, [](ConsoleShell& console, const CommonOptions& common) {
-    G27XOptions options;
-    options.common = common;
-    options.common.served = kG27XModels;
-    options.bannerHeard = true;
-    options.showPassword = common.showSecrets;
-    ReadAndPrint(console, options);
-  });
+  AddHandingOverRead(*read, console, readOptions, {Model::G27X}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<G27XOptions>();
   auto* write = g27x->add_subcommand("write", "read the modem, then write only the values that differ (no save command)");

@@ -61,8 +61,7 @@ const std::set<std::string> kWritable = {"Mode", "Band", "Power", "NetKey", "Dev
 struct T75Options {
   CommonOptions common;
   bool noWait = false;
-  bool bannerHeard = false;  // after a handover: another family's read heard the banner
-  bool showKey = false;
+  int bannerHeard = -1;  // after a handover: another family's read heard the banner
   std::string file;
   std::string json;
   std::vector<std::string> pairs;
@@ -80,7 +79,7 @@ void ReadModem(ConsoleShell& console, const T75Options& options, ConsoleT75Panel
     ReadOptions read;
     read.keepLink = false;
     auto* worker = new TReadConfT75Thread(shell, panel, read);
-    if (options.noWait || options.bannerHeard) {
+    if (options.noWait || options.bannerHeard >= 0) {
       worker->SkipHandshake = true;
       shell.Link().SetDetectedModel(banner::kT75);
     }
@@ -88,13 +87,11 @@ void ReadModem(ConsoleShell& console, const T75Options& options, ConsoleT75Panel
   });
 }
 
-void ReadAndPrint(ConsoleShell& console, T75Options& options) {
-  options.common.handsOver = true;
-  options.common.showSecrets = options.showKey;
+void ReadAndPrint(ConsoleShell& console, const T75Options& options) {
   ConsoleT75Panel panel;
   ReadModem(console, options, panel);
   Shell& shell = console.GetShell();
-  PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), options.showKey));
+  PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), options.common.showSecrets));
 }
 
 void WriteModem(ConsoleShell& console, const T75Options& options) {
@@ -143,16 +140,7 @@ void AddT75Commands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<T75Options>();
   auto* read = t75->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddT75Options(*read, *readOptions);
-  AddShowSecrets(*read, readOptions->showKey);
-  read->callback([&console, readOptions] { ReadAndPrint(console, *readOptions); });
-  RegisterHandoverRead(Model::T75, [](ConsoleShell& console, const CommonOptions& common) {
-    T75Options options;
-    options.common = common;
-    options.common.served = kT75Models;
-    options.bannerHeard = true;
-    options.showKey = common.showSecrets;
-    ReadAndPrint(console, options);
-  });
+  AddHandingOverRead(*read, console, readOptions, {Model::T75}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<T75Options>();
   auto* write =
