@@ -139,9 +139,9 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
     succeeded = RunToEnd(console, again);
   } else if (!succeeded) {
     Model answered{};
-    // A banner the command's own models share (the G14 boots with the Enfora's) names no other device.
-    if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel() &&
-        !Serves(options, answered))
+    // The G14 boots with the Enfora's banner: that names no other device.
+    const bool g14Boot = shell.SelectedModel() == Model::G14 && answered == Model::Enfora1318;
+    if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel() && !g14Boot)
       std::cerr << kAnsweredBy << NameOfModel(answered) << std::endl;
   }
   const PortError error = shell.Link().LastPortError();

@@ -1,7 +1,8 @@
-// tolva-cli hands a read over between the G27, G27X and T75 families as the
-// window switches: the banner heard decides which family's read runs (no
-// second banner wait) and whose JSON is printed. A write never hands over:
-// one line names the model that answered.
+// tolva-cli hands a read over between the G27, G27X and T75 families where
+// the window switches (a G27X read takes only the G27 family's banners): the
+// banner heard decides which family's read runs (no second banner wait) and
+// whose JSON is printed. A write never hands over: one line names the model
+// that answered.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,7 +90,7 @@ TEST_F(CliHandoverTest, AReadMeetingAnotherFamilysBannerPrintsThatFamilysJson) {
       {"t75 read, a G27 answers", {"t75", "read", "--model", "t75"}, G27(), "g27", "FirmwareState"},
       {"g27 read, a T75 answers", {"g27", "read", "--model", "g27"}, T75(), "t75", "NetKey"},
       {"t75 read, a G27X answers", {"t75", "read", "--model", "t75"}, G27X(), "g27x", "SimCount"},
-      {"g27x read, a T75 answers", {"g27x", "read", "--model", "g27x"}, T75(), "t75", "NetKey"},
+      {"g27x read, a G27 answers", {"g27x", "read", "--model", "g27x"}, G27(), "g27", "FirmwareState"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

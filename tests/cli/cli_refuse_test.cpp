@@ -113,7 +113,9 @@ TEST_F(CliRefuseTest, BadInputIsRefusedBeforeThePortOpens) {
     EXPECT_EQ(end.code, 2) << err;
     EXPECT_EQ(err.find("COM порт"), std::string::npos) << err;
     EXPECT_NE(err.find(c.named), std::string::npos) << err;
-    if (*c.hidden != '\0') EXPECT_EQ(err.find(c.hidden), std::string::npos) << err;
+    if (*c.hidden != '\0') {
+      EXPECT_EQ(err.find(c.hidden), std::string::npos) << err;
+    }
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
