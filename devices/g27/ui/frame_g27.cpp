@@ -4,6 +4,7 @@
 #include "gui/widget_text.h"
 
 #include <QCursor>
+#include <QEvent>
 
 #include "core/link/model_codes.h"
 #include "core/ops/shell.h"

@@ -3,6 +3,7 @@
 #include "devices/g27x/ui/frame_g27x.h"
 
 #include <QCursor>
+#include <QEvent>
 
 #include "core/link/answer_text.h"
 #include "core/ops/shell.h"
