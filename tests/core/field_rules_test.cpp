@@ -47,7 +47,7 @@ TEST(FieldRules, ValuesAreJudgedAndSecretsNeverShown) {
     const char* says;  // "" : taken
   } cases[] = {
       {"Apn", "internet", ""},        {"Apn", "", ""},  // emptiness is judged against the read
-      {"Apn", "internet1", "длиннее 8"}, {"Apn", "in_ternet", "недопустимый символ в значении Apn=in_ternet"},
+      {"Apn", "internet1", "длиннее 8"}, {"Apn", "in_tern", "недопустимый символ в значении Apn=in_tern"},
       {"Apn", "a\rAT&F", "Apn=a\\rAT&F"}, {"Time", "2", ""}, {"Time", "31", "от 2 до 30"}, {"Time", "x", "Time=x"},
       {"Password", "Sec_ret", "Password=****"}, {"Password", "Se\x7f", "Password=****"},
   };
