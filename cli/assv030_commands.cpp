@@ -7,10 +7,12 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/pair_input.h"
 #include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 #include "devices/assv030/edits_assv030.h"
+#include "devices/assv030/fields_assv030.h"
 #include "devices/assv030/read_assv030.h"
 #include "devices/assv030/write_assv030.h"
 
@@ -80,18 +82,9 @@ void ReadAdapter(ConsoleShell& console, const Assv030Options& options, ConsoleAs
   });
 }
 
-TextSettings ParsePairs(const std::vector<std::string>& pairs) {
-  TextSettings values;
-  for (const std::string& pair : pairs) {
-    const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) FailInput("assv030 write: expected key=value, got " + pair);
-    values[pair.substr(0, equals)] = pair.substr(equals + 1);
-  }
-  return values;
-}
-
 void WriteAdapter(ConsoleShell& console, const Assv030Options& options) {
-  const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
+  // Everything that can be judged without the adapter is judged before the port is opened.
+  const TextSettings given = ParsePairs("assv030 write", Assv030Fields(), options.pairs);
   if (given.empty() && options.json.empty()) FailInput("assv030 write: no Key=Value or --json given");
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, 0, false));
   ConsoleAssv030Panel panel;
@@ -102,7 +95,7 @@ void WriteAdapter(ConsoleShell& console, const Assv030Options& options) {
   for (const auto& [key, value] : given) values[key] = value;
   // The same rules as the panel, applied to what was just read.
   const EditResult edits = ApplyTextSettings(panel.record, ManualPresetIndex(), values);
-  if (!edits.error.empty()) FailInput(edits.error);
+  if (!edits.error.empty()) FailEdit(Assv030Fields(), values, edits.error);
   if (!edits.input.flags.Any()) {
     std::cerr << kNothingToWrite << std::endl;
     return;
@@ -121,7 +114,7 @@ void AddAssv030Commands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<Assv030Options>();
   auto* read = assv->add_subcommand("read", "read the adapter's settings and print them as JSON");
   AddCommonOptions(*read, readOptions->common, kAssv030Models);
-  read->add_flag("--show-secrets", readOptions->showSecrets, "print the GPRS password instead of ****");
+  AddShowSecrets(*read, readOptions->showSecrets);
   read->callback([&console, readOptions] {
     ConsoleAssv030Panel panel;
     ReadAdapter(console, *readOptions, panel);

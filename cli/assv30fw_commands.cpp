@@ -56,34 +56,6 @@ CLI::ParseError BadInput(const std::string& option, const std::string& message) 
   return CLI::ParseError(option + ": " + message, 2);
 }
 
-// SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N.
-G14PortChoice ParseFormat(const std::string& text) {
-  const std::vector<std::string> parts = SplitAt(text, ':');
-  const auto invalid = [&text] { return BadInput("--format", "not SPEED:DATABITS:STOPBITS:PARITY: " + text); };
-  if (parts.size() != 4) throw invalid();
-  const auto speed = ParseWholeNumber(parts[0]);
-  const auto bits = ParseWholeNumber(parts[1]);
-  const auto stop = ParseWholeNumber(parts[2]);
-  if (!speed || !bits || !stop) throw invalid();
-  const G14PortChoice choice{SpeedToIndex(*speed), BitsToIndex(*bits), ParityToIndex(parts[3]), StopToIndex(*stop)};
-  if (!Assv30FwPortChoiceValid(choice)) throw invalid();
-  return choice;
-}
-
-// A meter preset by its list number or its name, as the panel's meter list sets the format.
-G14PortChoice MeterFormat(const std::string& meter) {
-  int index = -1;
-  for (int i = 1; i < PresetCount; ++i)
-    if (PresetTable[i].name == meter || std::to_string(i) == meter) index = i;
-  if (index < 0) throw BadInput("--meter", "no meter preset " + meter);
-  const TStructSetDevice& preset = PresetTable[index];
-  const G14PortChoice choice{SpeedToIndex(preset.speed), preset.dataBitsCode, preset.parityCode,
-                             preset.stopBitsCode};
-  if (!Assv30FwPortChoiceValid(choice))
-    throw BadInput("--meter", "the speed list has no " + std::to_string(preset.speed));
-  return choice;
-}
-
 void TellWarnings(const Assv30FwPlainPanel& panel) {
   for (const std::string& warning : panel.warnings) std::cerr << warning << std::endl;
 }
@@ -98,7 +70,7 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
       *group, "read", "wait up to a minute for the restarted adapter, read its settings, print them as JSON",
       kAssv030FwModels);
   auto showPassword = std::make_shared<bool>(false);
-  read.app->add_flag("--show-password", *showPassword, "print the password instead of ****");
+  AddShowSecrets(*read.app, *showPassword);
   read.app->callback([&console, options = read.options, showPassword] {
     Assv30FwPlainPanel panel;
     std::cerr << kAssv30FwWaitMessage << std::endl;
@@ -118,7 +90,7 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
   auto* meterOption =
       write.app->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
   auto* formatOption =
-      write.app->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
+      write.app->add_option("--format", *format, "line format 9600,8,N,1 (the older 9600:8:1:N is taken too)");
   auto* jsonOption = write.app->add_option(
       "--json", *json, "a JSON file in the form assv030fw read prints: only its Port is written (it must be given)");
   meterOption->excludes(formatOption)->excludes(jsonOption);
@@ -145,7 +117,7 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
         SplitAssv30FwIdentity(file["Imei"].get<std::string>(), input.FirmwareSerial, input.Firmware);
       PairsFromJson(file, Json::object(), {"Port"});  // tells what is not written
     } else {
-      input.Choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+      input.Choice = meter->empty() ? FormatOfText(*format, Assv30FwPortChoiceValid) : FormatOfMeter(*meter, Assv30FwPortChoiceValid);
     }
     Assv30FwPlainPanel panel;
     RunOrFail(console, *options, [&panel, &input](Shell& shell) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <map>
 #include <utility>
 
 #include "cli/device_text.h"
@@ -13,7 +14,6 @@ namespace tolva::cli {
 namespace {
 
 constexpr const char* kAnsweredBy = "Ответило устройство: ";
-constexpr const char* kWrongDevice = "Выбрано некорректное устройство";
 
 constexpr std::array<std::pair<const char*, Model>, 11> kModelWords = {{
     {"enfora", Model::Enfora1318},
@@ -28,6 +28,11 @@ constexpr std::array<std::pair<const char*, Model>, 11> kModelWords = {{
     {"assv030fw", Model::Assv030Firmware},
     {"d246", Model::D246},
 }};
+
+std::map<Model, HandoverRead>& HandoverReads() {
+  static std::map<Model, HandoverRead> reads;
+  return reads;
+}
 
 bool Serves(const CommonOptions& options, Model model) {
   return std::find(options.served.begin(), options.served.end(), NameOfModel(model)) != options.served.end();
@@ -94,6 +99,12 @@ void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& s
   sub.add_option("--model", options.model, "the device model")->required()->check(CLI::IsMember(served));
 }
 
+void RegisterHandoverRead(Model model, HandoverRead read) { HandoverReads()[model] = std::move(read); }
+
+void AddShowSecrets(CLI::App& sub, bool& show) {
+  sub.add_flag("--show-secrets,--show-password,--show-key", show, "print passwords, PINs and keys instead of ****");
+}
+
 OperationCommand AddOperationCommand(CLI::App& parent, const std::string& name, const std::string& description,
                                      const ModelWords& served) {
   OperationCommand command{parent.add_subcommand(name, description), std::make_shared<CommonOptions>()};
@@ -113,8 +124,13 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
   if (switchBanner >= 0 && SwitchTargetOfBanner(switchBanner, target)) {
     std::cerr << kAnsweredBy << NameOfModel(target) << std::endl;
     if (!Serves(options, target)) {
-      std::cerr << kWrongDevice << std::endl;
-      return false;
+      const auto handover = HandoverReads().find(target);
+      if (!options.handsOver || handover == HandoverReads().end()) return false;
+      CommonOptions other = options;
+      other.model = NameOfModel(target);
+      other.served = {other.model};
+      handover->second(console, other);
+      throw CLI::RuntimeError(kExitDone);  // that family's JSON is the command's output
     }
     // The window's automatic switch: that model, read again without a second banner wait.
     shell.SetSelectedModel(target);
@@ -123,7 +139,9 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
     succeeded = RunToEnd(console, again);
   } else if (!succeeded) {
     Model answered{};
-    if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel())
+    // The G14 boots with the Enfora's banner: that names no other device.
+    const bool g14Boot = shell.SelectedModel() == Model::G14 && answered == Model::Enfora1318;
+    if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel() && !g14Boot)
       std::cerr << kAnsweredBy << NameOfModel(answered) << std::endl;
   }
   const PortError error = shell.Link().LastPortError();

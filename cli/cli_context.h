@@ -58,7 +58,15 @@ struct CommonOptions {
   std::string port;
   std::string model;   // one of served
   ModelWords served;   // the models the command serves
+  bool handsOver = false;    // a read: another family's banner hands over to that family's read
+  bool showSecrets = false;  // what that read prints
 };
+
+// A family's read run after another family's read met its banner, as the
+// window switches: on the banner already heard (no second banner wait); it
+// prints that family's JSON. options: the port, and the model as --model word.
+using HandoverRead = std::function<void(ConsoleShell&, const CommonOptions&)>;
+void RegisterHandoverRead(Model model, HandoverRead read);
 
 // The model of a --model word.
 std::optional<Model> ModelOfName(const std::string& model);
@@ -67,6 +75,32 @@ std::string NameOfModel(Model model);
 
 // Adds --port and --model (required; one of served) to a subcommand.
 void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& served);
+
+// --show-secrets (also spelled --show-password and --show-key): print
+// passwords, PINs and keys instead of "****".
+void AddShowSecrets(CLI::App& sub, bool& show);
+
+// A family's read command that others hand over to: its --show-secrets, its
+// callback readAndPrint, and the same read registered for models after
+// another family's read heard their banner. Options has common and
+// bannerHeard (-1: none heard before).
+template <class Options>
+void AddHandingOverRead(CLI::App& read, ConsoleShell& console, std::shared_ptr<Options> options,
+                        std::initializer_list<Model> models, void (*readAndPrint)(ConsoleShell&, const Options&)) {
+  AddShowSecrets(read, options->common.showSecrets);
+  options->common.handsOver = true;
+  read.callback([&console, options, readAndPrint] { readAndPrint(console, *options); });
+  const ModelWords served = options->common.served;
+  for (const Model model : models) {
+    RegisterHandoverRead(model, [served, readAndPrint](ConsoleShell& shell, const CommonOptions& common) {
+      Options handed;
+      handed.common = common;
+      handed.common.served = served;
+      handed.bannerHeard = shell.GetShell().Link().DetectedModel();
+      readAndPrint(shell, handed);
+    });
+  }
+}
 
 // A subcommand that runs operations, with its --port and --model.
 struct OperationCommand {
@@ -81,8 +115,10 @@ using MakeWorker = std::function<Worker*(Shell&)>;
 // Prepares the shell for the options (port name, selected model) and runs one
 // worker, made by make, to its end; true when it succeeded. A read that meets
 // another served model's banner switches to that model and runs once more
-// without a banner wait, as the window's automatic switch does. On failure
-// the banner of another model and the port's error are told on stderr.
+// without a banner wait, as the window's automatic switch does; when another
+// family serves that model and the command hands over, that family's read
+// runs and prints, and the command ends there (exit code 0). On failure the
+// model that answered and the port's error are told on stderr.
 bool RunOperation(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make);
 
 // RunOperation; a failure ends the command with exit code 1.

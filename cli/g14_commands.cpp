@@ -30,7 +30,8 @@ Json FormatOfIndices(const TReadSettingsG14& r) {
                     r.ParityIndex < 0 ? "" : IndexToParity(r.ParityIndex), r.StopBitsIndex < 0 ? -1 : IndexToStop(r.StopBitsIndex));
 }
 
-Json ReadJson(const G14PanelState& state) {
+// PppAuth ("login,password") shows the password only when asked for.
+Json ReadJson(const G14PanelState& state, bool showSecrets = false) {
   const TReadSettingsG14& r = state.ReadSettings;
   return {{"State", state.ModemState},
           {"Imei", TextOrNull(state.Imei)},
@@ -39,7 +40,7 @@ Json ReadJson(const G14PanelState& state) {
           {"Server1", TextOrNull(r.Server1)},
           {"Server2", TextOrNull(r.Server2)},
           {"TcpPort", NumberOrNull(r.TcpPort)},
-          {"PppAuth", TextOrNull(MaskPppAuth(r.PppAuth))}};
+          {"PppAuth", TextOrNull(showSecrets ? r.PppAuth : MaskPppAuth(r.PppAuth))}};
 }
 
 nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {
@@ -51,41 +52,6 @@ nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {
           {"registered", IsRegistered(data)},
           {"levelText", SignalLevelText(data, ".")},
           {"errorsText", SignalErrorsText(data, ".")}};
-}
-
-// SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N.
-G14PortChoice ParseFormat(const std::string& text) {
-  const auto invalid = [&text] { return CLI::ValidationError("--format", "not SPEED:DATABITS:STOPBITS:PARITY: " + text); };
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
-    parts.push_back(text.substr(start, colon - start));
-  parts.push_back(text.substr(start));
-  if (parts.size() != 4) throw invalid();
-  const auto speed = ParseWholeNumber(parts[0]);
-  const auto bits = ParseWholeNumber(parts[1]);
-  const auto stop = ParseWholeNumber(parts[2]);
-  if (!speed || !bits || !stop) throw invalid();
-  G14PortChoice choice;
-  choice.SpeedIndex = SpeedToIndex(*speed);
-  choice.DataBitsIndex = BitsToIndex(*bits);
-  choice.StopBitsIndex = StopToIndex(*stop);
-  choice.ParityIndex = ParityToIndex(parts[3]);
-  if (!G14PortChoiceWritable(choice)) throw invalid();
-  return choice;
-}
-
-// A meter preset by its list number (1..56) or its name, as the panel's meter list sets the format.
-G14PortChoice MeterFormat(const std::string& meter) {
-  int index = -1;
-  for (int i = 1; i < PresetCount; ++i)
-    if (PresetTable[i].name == meter || std::to_string(i) == meter) index = i;
-  if (index < 0) throw CLI::ValidationError("--meter", "no meter preset " + meter);
-  const TStructSetDevice& preset = PresetTable[index];
-  const G14PortChoice choice{SpeedToIndex(preset.speed), preset.dataBitsCode, preset.parityCode, preset.stopBitsCode};
-  if (!G14PortChoiceWritable(choice))
-    throw CLI::ValidationError("--meter", "the modem cannot take the line format of " + preset.name);
-  return choice;
 }
 
 // The read every other command starts from, as the panel's buttons do.
@@ -103,10 +69,12 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
 
   const auto read = AddOperationCommand(
       *group, "read", "find the line format, read the configuration, print it as JSON", kG14Models);
-  read.app->callback([&console, options = read.options] {
+  auto showSecrets = std::make_shared<bool>(false);
+  AddShowSecrets(*read.app, *showSecrets);
+  read.app->callback([&console, options = read.options, showSecrets] {
     G14PlainPanel panel;
     ReadModem(console, *options, panel);
-    PrintJson(ReadJson(panel.state));
+    PrintJson(ReadJson(panel.state, *showSecrets));
   });
 
   const auto write = AddOperationCommand(
@@ -118,7 +86,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
   auto* meterOption =
       write.app->add_option("--meter", *meter, "meter preset: its number in the meter list or its name");
   auto* formatOption =
-      write.app->add_option("--format", *format, "line format SPEED:DATABITS:STOPBITS:PARITY, e.g. 9600:8:1:N");
+      write.app->add_option("--format", *format, "line format 9600,8,N,1 (the older 9600:8:1:N is taken too)");
   auto* jsonOption = write.app->add_option(
       "--json", *json, "a JSON file in the form g14 read prints: only its Port is written, from the default profile");
   meterOption->excludes(formatOption)->excludes(jsonOption);
@@ -137,7 +105,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
         if (!choice || !G14PortChoiceWritable(*choice)) FailInput("--json: Port: модем не принимает этот формат линии");
       }
     } else {
-      choice = meter->empty() ? ParseFormat(*format) : MeterFormat(*meter);
+      choice = meter->empty() ? FormatOfText(*format, G14PortChoiceWritable) : FormatOfMeter(*meter, G14PortChoiceWritable);
     }
     G14PlainPanel panel;
     ReadModem(console, *options, panel);
@@ -176,7 +144,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
       const TReadSettingsG14& r = panel.state.ReadSettings;
       choice = {r.SpeedIndex, r.DataBitsIndex, r.ParityIndex, r.StopBitsIndex};
     } else {
-      choice = ParseFormat(*signalFormat);
+      choice = FormatOfText(*signalFormat, G14PortChoiceWritable);
     }
     Worker* running = nullptr;
     int seen = 0;

@@ -1,11 +1,15 @@
 #pragma once
-// The "Port" line format of the G14 and firmware-mode ASSV030 JSON form as
-// the list indices the two writes take.
+// The line format of the G14 and firmware-mode ASSV030 writes as the list
+// indices they take: from the JSON form's "Port", from --format and from
+// --meter. Whether the device takes the format is each family's own check.
 
+#include <CLI/CLI.hpp>
 #include <optional>
+#include <string>
 
 #include "cli/json_form.h"
 #include "core/settings/port_codes.h"
+#include "core/settings/presets.h"
 #include "devices/g14/g14_records.h"
 
 namespace tolva::cli {
@@ -28,5 +32,16 @@ inline std::optional<G14PortChoice> G14ChoiceOfJson(const Json& port) {
     return std::nullopt;
   return choice;
 }
+
+using PortChoiceTaken = bool (*)(const G14PortChoice&);
+
+// --format: 9600,8,N,1 as the modem families' Port= takes it, or the older
+// SPEED:DATABITS:STOPBITS:PARITY (9600:8:1:N). A format that is no format
+// is a usage error; a well-formed one the device cannot take is told as the
+// panel tells it.
+G14PortChoice FormatOfText(const std::string& text, PortChoiceTaken taken);
+
+// --meter: a preset by the number the write takes (1 ..) or by its name.
+G14PortChoice FormatOfMeter(const std::string& meter, PortChoiceTaken taken);
 
 }  // namespace tolva::cli

@@ -8,8 +8,10 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/pair_input.h"
 #include "core/link/model_codes.h"
 #include "devices/g27/edits_g27.h"
+#include "devices/g27/fields_g27.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/settings_file_g27.h"
 #include "devices/g27/write_g27.h"
@@ -68,7 +70,7 @@ Json ToJson(const TSettingsG27& s, Model model, int bannerCode, int firmwareStat
   j["Password"] = Secret(s.Password, showPassword);
   j["CTimeout"] = NumberOrNull(s.CTimeout);
   j["TcpPort"] = NumberOrNull(s.TcpPort);
-  j["DevMode"] = TextOrNull(s.DevMode);
+  j["DevMode"] = NumberOrNull(s.DevMode);  // the mode list's position, 0..3
   j["WPwrUp"] = NumberOrNull(s.WPwrUp);
   j["InitTime"] = NumberOrNull(s.InitTime);
   j["PwrDnTime"] = NumberOrNull(s.PwrDnTime);
@@ -87,7 +89,7 @@ const std::set<std::string> kWritable = {"Apn",     "Server",  "KeepAlive", "Log
 struct G27Options {
   CommonOptions common;
   bool noWait = false;
-  bool showPassword = false;
+  int bannerHeard = -1;  // after a handover: the banner another family's read heard
   std::string file;
   std::string json;
   std::vector<std::string> pairs;
@@ -106,33 +108,35 @@ void ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel
     read.keepLink = false;
     auto* worker = new TReadConfG27newThread(shell, panel, read);
     // Without a banner wait the banner code comes from the model chosen.
-    if (options.noWait) {
+    if (options.noWait || options.bannerHeard >= 0) {
       worker->SkipHandshake = true;
       const Model m = shell.SelectedModel();
-      shell.Link().SetDetectedModel(m == Model::G27 ? banner::kG27 : m == Model::H48 ? banner::kH48 : banner::kG27Nano);
+      shell.Link().SetDetectedModel(options.bannerHeard >= 0 ? options.bannerHeard
+                                    : m == Model::G27        ? banner::kG27
+                                    : m == Model::H48        ? banner::kH48
+                                                             : banner::kG27Nano);
     }
     return worker;
   });
 }
 
-TextSettings ParsePairs(const std::vector<std::string>& pairs) {
-  TextSettings values;
-  for (const std::string& pair : pairs) {
-    const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) FailInput("g27 write: expected key=value, got " + pair);
-    values[pair.substr(0, equals)] = pair.substr(equals + 1);
-  }
-  return values;
+void ReadAndPrint(ConsoleShell& console, const G27Options& options) {
+  ConsoleG27Panel panel;
+  ReadModem(console, options, panel);
+  Shell& shell = console.GetShell();
+  PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), panel.firmwareState,
+                   options.common.showSecrets));
 }
 
 void WriteModem(ConsoleShell& console, const G27Options& options) {
-  // The pairs and the file are refused before the port is opened.
-  const TextSettings given = ParsePairs(options.pairs);
+  // Everything that can be judged without the modem is judged before the port is opened.
+  const TextSettings given = ParsePairs("g27 write", G27Fields(), options.pairs);
   std::optional<NetworkFileValues> file;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
     if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
+    CheckSettingsFile(G27Fields(), options.file, kSettingsSection);
     file = loaded.values;
   }
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::G27, 0, 0, false));
@@ -141,13 +145,14 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
   const int bannerCode = console.GetShell().Link().DetectedModel();
   TextSettings values;
   if (file) values = TextSettingsFromFile(*file, bannerCode, panel.firmwareState, panel.record.DevMode);
+  KeepMaskedSecrets(G27Fields(), values);
   if (!json.is_null()) {
     const Json read = ToJson(panel.record, console.GetShell().SelectedModel(), bannerCode, panel.firmwareState, false);
     for (const auto& [key, value] : PairsFromJson(json, read, kWritable)) values[key] = value;
   }
   for (const auto& [key, value] : given) values[key] = value;
   EditResult edits = ApplyTextSettings(panel.record, bannerCode, panel.firmwareState, values);
-  if (!edits.error.empty()) FailInput(edits.error);
+  if (!edits.error.empty()) FailEdit(G27Fields(), values, edits.error);
   if (!AnyChange(edits.input)) {
     std::cerr << kNothingToWrite << std::endl;
     return;
@@ -174,14 +179,7 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<G27Options>();
   auto* read = g27->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27Options(*read, *readOptions);
-  read->add_flag("--show-password", readOptions->showPassword, "print the PPP password instead of ****");
-  read->callback([&console, readOptions] {
-    ConsoleG27Panel panel;
-    ReadModem(console, *readOptions, panel);
-    Shell& shell = console.GetShell();
-    PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), panel.firmwareState,
-                     readOptions->showPassword));
-  });
+  AddHandingOverRead(*read, console, readOptions, {Model::G27, Model::G27Nano, Model::H48}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<G27Options>();
   auto* write = g27->add_subcommand(

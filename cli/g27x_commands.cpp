@@ -6,8 +6,10 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/pair_input.h"
 #include "core/link/model_codes.h"
 #include "devices/g27x/edits_g27x.h"
+#include "devices/g27x/fields_g27x.h"
 #include "devices/g27x/read_g27x.h"
 #include "devices/g27x/settings_file_g27x.h"
 #include "devices/g27x/write_g27x.h"
@@ -55,8 +57,9 @@ Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
   j["TzData"] = TextOrNull(s.TzData);
   j["SmsPin"] = TextOrNull(s.SmsPin);
   j["SimCount"] = s.SimCount;
-  for (int n = 1; n <= s.SimCount; ++n) {
-    const TSettingsSim& c = s.Sims[n - 1];
+  // A one-SIM modem's second SIM prints as values the device did not give.
+  for (int n = 1; n <= 2; ++n) {
+    const TSettingsSim& c = n <= s.SimCount ? s.Sims[n - 1] : TSettingsSim{};
     const std::string p = "Sim" + std::to_string(n);
     j[p + "Pin"] = TextOrNull(c.SimPin);
     j[p + "Apn"] = TextOrNull(c.Apn);
@@ -85,7 +88,7 @@ Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
 struct G27XOptions {
   CommonOptions common;
   bool noWait = false;
-  bool showPassword = false;
+  int bannerHeard = -1;  // after a handover: another family's read heard the banner
   std::string file;
   std::string json;
   std::vector<std::string> pairs;
@@ -103,7 +106,7 @@ void ReadModem(ConsoleShell& console, const G27XOptions& options, ConsoleG27XPan
     ReadOptions read;
     read.keepLink = false;
     auto* worker = new TReadConfG27XThread(shell, panel, read);
-    if (options.noWait) {
+    if (options.noWait || options.bannerHeard >= 0) {
       worker->SkipHandshake = true;
       shell.Link().SetDetectedModel(banner::kG27X);
     }
@@ -111,25 +114,27 @@ void ReadModem(ConsoleShell& console, const G27XOptions& options, ConsoleG27XPan
   });
 }
 
-TextSettings ParsePairs(const std::vector<std::string>& pairs) {
-  TextSettings values;
-  for (const std::string& pair : pairs) {
-    const size_t equals = pair.find('=');
-    // The pair is not echoed: it may hold a password or a PIN.
-    if (equals == std::string::npos || equals == 0) FailInput("g27x write: ожидается ключ=значение");
-    values[pair.substr(0, equals)] = pair.substr(equals + 1);
-  }
-  return values;
+void ReadAndPrint(ConsoleShell& console, const G27XOptions& options) {
+  ConsoleG27XPanel panel;
+  ReadModem(console, options, panel);
+  PrintJson(ToJson(panel.record, console.GetShell().Link().DetectedModel(), options.common.showSecrets));
 }
 
 void WriteModem(ConsoleShell& console, const G27XOptions& options) {
-  const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
+  // Everything that can be judged without the modem is judged before the port is opened.
+  const TextSettings given = ParsePairs("g27x write", G27XFields(), options.pairs);
   std::optional<NetworkFileValues> file;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
     if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
+    CheckSettingsFile(G27XFields(), options.file, kSettingsSection);
     file = loaded.values;
+    // A masked secret keeps the value read: an empty value leaves its control as it is.
+    for (std::string* secret : {&file->smsPin, &file->sims[0].password, &file->sims[0].pin, &file->sims[1].password,
+                                &file->sims[1].pin}) {
+      if (*secret == kMasked) secret->clear();
+    }
   }
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, 0, false));
   ConsoleG27XPanel panel;
@@ -141,7 +146,7 @@ void WriteModem(ConsoleShell& console, const G27XOptions& options) {
   }
   for (const auto& [key, value] : given) values[key] = value;
   const EditResult edits = ApplyTextSettings(panel.record, file, values);
-  if (!edits.error.empty()) FailInput(edits.error);
+  if (!edits.error.empty()) FailEdit(G27XFields(), values, edits.error);
   if (!edits.state.AnyChanged()) {
     std::cerr << kNothingToWrite << std::endl;
     return;
@@ -161,12 +166,7 @@ void AddG27XCommands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<G27XOptions>();
   auto* read = g27x->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddG27XOptions(*read, *readOptions);
-  read->add_flag("--show-password", readOptions->showPassword, "print the GPRS passwords instead of ****");
-  read->callback([&console, readOptions] {
-    ConsoleG27XPanel panel;
-    ReadModem(console, *readOptions, panel);
-    PrintJson(ToJson(panel.record, console.GetShell().Link().DetectedModel(), readOptions->showPassword));
-  });
+  AddHandingOverRead(*read, console, readOptions, {Model::G27X}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<G27XOptions>();
   auto* write = g27x->add_subcommand("write", "read the modem, then write only the values that differ (no save command)");

@@ -7,6 +7,7 @@
 
 #include "cli/cli_context.h"
 #include "core/link/answer_text.h"
+#include "core/link/command_text.h"
 
 namespace tolva::cli {
 
@@ -78,6 +79,9 @@ Json LoadJsonInput(const std::string& path, const Json& known) {
         FailInput("--json: " + key + R"(: ожидается {"Speed":9600,"DataBits":8,"Parity":"N","StopBits":1})");
     } else if (!IsScalar(value)) {
       FailInput("--json: " + key + ": ожидается строка, целое число или null");
+    } else if (value.is_string() && HasControlCharacter(value.get<std::string>())) {
+      // Not shown: the value may be a secret.
+      FailInput("--json: недопустимый управляющий символ в значении " + key);
     }
   }
   return file;

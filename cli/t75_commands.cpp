@@ -7,9 +7,12 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/pair_input.h"
+#include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
 #include "devices/t75/edits_t75.h"
+#include "devices/t75/fields_t75.h"
 #include "devices/t75/read_t75.h"
 #include "devices/t75/settings_file_t75.h"
 #include "devices/t75/write_t75.h"
@@ -58,7 +61,7 @@ const std::set<std::string> kWritable = {"Mode", "Band", "Power", "NetKey", "Dev
 struct T75Options {
   CommonOptions common;
   bool noWait = false;
-  bool showKey = false;
+  int bannerHeard = -1;  // after a handover: another family's read heard the banner
   std::string file;
   std::string json;
   std::vector<std::string> pairs;
@@ -76,7 +79,7 @@ void ReadModem(ConsoleShell& console, const T75Options& options, ConsoleT75Panel
     ReadOptions read;
     read.keepLink = false;
     auto* worker = new TReadConfT75Thread(shell, panel, read);
-    if (options.noWait) {
+    if (options.noWait || options.bannerHeard >= 0) {
       worker->SkipHandshake = true;
       shell.Link().SetDetectedModel(banner::kT75);
     }
@@ -84,35 +87,40 @@ void ReadModem(ConsoleShell& console, const T75Options& options, ConsoleT75Panel
   });
 }
 
-TextSettings ParsePairs(const std::vector<std::string>& pairs) {
-  TextSettings values;
-  for (const std::string& pair : pairs) {
-    const size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0) FailInput("t75 write: expected key=value, got " + pair);
-    values[pair.substr(0, equals)] = pair.substr(equals + 1);
-  }
-  return values;
+void ReadAndPrint(ConsoleShell& console, const T75Options& options) {
+  ConsoleT75Panel panel;
+  ReadModem(console, options, panel);
+  Shell& shell = console.GetShell();
+  PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), options.common.showSecrets));
 }
 
 void WriteModem(ConsoleShell& console, const T75Options& options) {
-  const TextSettings given = ParsePairs(options.pairs);  // refused before the port is opened
+  // Everything that can be judged without the modem is judged before the port is opened.
+  const TextSettings given = ParsePairs("t75 write", T75Fields(), options.pairs);
   NetworkFileValues file;
   if (!options.file.empty()) {
     LoadResult loaded = LoadNetworkSettings(options.file);
     if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
     if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
+    CheckSettingsFile(T75Fields(), options.file, kSettingsSection);
     file = loaded.values;
+    // The panel's spin field clamps a power out of its range; so does the write, but it says so.
+    const std::optional<int> given = ParseWholeNumber(TrimBlanks(file.power));
+    if (given && PowerOfText(file.power) != given)
+      std::cerr << "Power=" << *given << " в файле: взято " << *PowerOfText(file.power) << " (от " << kMinPower
+                << " до " << kMaxPower << ")" << std::endl;
   }
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::T75, 0, false));
   ConsoleT75Panel panel;
   ReadModem(console, options, panel);
+  if (file.accessKey == kMasked) file.accessKey = panel.record.NetKey;  // keep the key read
   TextSettings values;
   if (!json.is_null()) values = PairsFromJson(json, ToJson(panel.record, Model::T75, banner::kT75, false), kWritable);
   for (const auto& [key, value] : given) values[key] = value;
   // The same rules as the panel: a file as loading it there, then the pairs.
   EditResult edits =
       ApplyTextSettings(panel.record, ManualPresetIndex(), options.file.empty() ? nullptr : &file, values);
-  if (!edits.error.empty()) FailInput(edits.error);
+  if (!edits.error.empty()) FailEdit(T75Fields(), values, edits.error);
   if (!edits.input.flags.Any()) {
     std::cerr << kNothingToWrite << std::endl;
     return;
@@ -132,13 +140,7 @@ void AddT75Commands(CLI::App& app, ConsoleShell& console) {
   auto readOptions = std::make_shared<T75Options>();
   auto* read = t75->add_subcommand("read", "read the modem's settings and print them as JSON");
   AddT75Options(*read, *readOptions);
-  read->add_flag("--show-key", readOptions->showKey, "print the network access key instead of ****");
-  read->callback([&console, readOptions] {
-    ConsoleT75Panel panel;
-    ReadModem(console, *readOptions, panel);
-    Shell& shell = console.GetShell();
-    PrintJson(ToJson(panel.record, shell.SelectedModel(), shell.Link().DetectedModel(), readOptions->showKey));
-  });
+  AddHandingOverRead(*read, console, readOptions, {Model::T75}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<T75Options>();
   auto* write =

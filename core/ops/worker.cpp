@@ -22,6 +22,7 @@ constexpr const char* kWaitAborted = "Ожидание прервано";
 constexpr const char* kNoDevice = "Не удалось подключиться к устройству";
 constexpr const char* kWrongDevice = "Выбрано некорректное устройство";
 constexpr int kAfterBannerMs = 100;
+constexpr int kKeepAliveEveryMs = 1000;
 
 bool SameError(const PortError& a, const PortError& b) { return a.code == b.code && a.text == b.text; }
 }  // namespace
@@ -274,6 +275,24 @@ void Worker::Pause(int ms) {
 bool Worker::SleepUnlessTerminated(int ms) {
   std::unique_lock lock(wakeLock_);
   return ClockWaitFor(wake_, lock, ms, [this] { return terminate_.load(); });
+}
+
+void Worker::KeepLinkOpen(const LinkLoss& loss) {
+  // A plain worker never tests Stopped, also when a forced stop set it.
+  const auto stopped = [this] { return variant == Variant::ForcedStop && Stopped.load(); };
+  while (!TerminateRequested() && !stopped()) {
+    std::string answer;
+    if (!SendAndWait("AT", 1, answer, 100, true, 5000, false, false)) break;
+    if (stopped() || TerminateRequested()) break;
+    SleepUnlessTerminated(ScaledPauseMs(kKeepAliveEveryMs));
+  }
+  if (stopped()) return;
+  // The port's reason goes with the line when the keep-alive itself failed.
+  if (loss.order == LossOrder::StatusFirst) ShowFailure(kLinkLostMessage);
+  Sync(loss.disablePortBox);
+  if (stopped()) return;
+  Sync(loss.disableNetworkBox);
+  if (loss.order == LossOrder::BoxesFirst) ShowFailure(kLinkLostMessage);
 }
 
 }  // namespace tolva

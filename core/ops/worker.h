@@ -23,6 +23,7 @@ class WorkerError : public std::runtime_error {
 };
 
 inline constexpr const char* kForcedStopMessage = "Принудительное завершение";
+inline constexpr const char* kLinkLostMessage = "Соединение с устройством разорвано";
 inline constexpr int kBannerAttempts = 146;
 
 class Worker {
@@ -115,6 +116,20 @@ class Worker {
   bool WaitForBanner();
 
   void MarkSucceeded() { succeeded_ = true; }
+
+  // What a read that keeps the link open does once the link is lost: the
+  // families' panels differ in the order of the status line and the boxes.
+  enum class LossOrder { StatusFirst, BoxesFirst };
+  struct LinkLoss {
+    LossOrder order = LossOrder::BoxesFirst;
+    std::function<void()> disablePortBox;     // Synced
+    std::function<void()> disableNetworkBox;  // Synced
+  };
+  // After a read: "AT" about every second until the terminate request, a
+  // forced stop (ForcedStop variant: then nothing is reported) or an answer
+  // that does not come; then "Соединение с устройством разорвано" (with the
+  // port's reason when the keep-alive itself failed) and the boxes disabled.
+  void KeepLinkOpen(const LinkLoss& loss);
 
   // A mandated pause (through the time seam); ends early once detached.
   void Pause(int ms);

@@ -4,12 +4,13 @@
 #include "core/serial/secret_rules.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
+#include "devices/assv030/fields_assv030.h"
 
 namespace tolva::assv030 {
 
 namespace {
 // The GPRS password and the SIM PIN go out as "AT$PASSW=" and "AT$SIMPIN=".
-const SecretRegistration kSecrets{{"PASSW"}, {"SIMPIN"}};
+const SecretFields kSecrets{Assv030Fields()};
 }  // namespace
 
 MeterChoice ChooseMeter(const TSettingsASSV30& read, int lastMeterIndex) {

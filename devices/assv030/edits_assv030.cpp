@@ -6,6 +6,7 @@
 #include "core/link/command_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
+#include "devices/assv030/fields_assv030.h"
 
 namespace tolva::assv030 {
 
@@ -183,9 +184,10 @@ EditResult ApplyTextSettings(const TSettingsASSV30& current, int lastMeterIndex,
   bool portGiven = false;
 
   for (const auto& [key, value] : values) {
-    if (HasControlCharacter(value)) {
-      result.error = key + ": управляющий символ в значении";
-      return result;
+    // The panel's limits (length, range, pattern) hold before any edit rule.
+    if (const FieldRule* rule = FindField(Assv030Fields(), key)) {
+      result.error = FieldValueError(*rule, value);
+      if (!result.error.empty()) return result;
     }
     if (key == "Imei") {
       edits.ChangeImei(value);

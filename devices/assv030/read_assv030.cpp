@@ -9,7 +9,6 @@ namespace tolva::assv030 {
 
 namespace {
 constexpr int kReadSteps = 14;
-constexpr int kKeepAliveEveryMs = 1000;
 }  // namespace
 
 TReadConfAssv30Thread::TReadConfAssv30Thread(Shell& shell, Assv030PanelSteps& panel, ReadOptions options)
@@ -112,20 +111,8 @@ void TReadConfAssv30Thread::Execute() {
   // The window is usable again while the link is kept open.
   ShowProgress(1, 1);
   Sync([this] { EndSteps(); });
-  KeepLinkOpen();
+  KeepLinkOpen({LossOrder::StatusFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
 }
 
-void TReadConfAssv30Thread::KeepLinkOpen() {
-  while (!TerminateRequested()) {
-    std::string answer;
-    if (!SendAndWait("AT", 1, answer, 100, true, 5000, false, false)) break;
-    if (TerminateRequested()) break;
-    SleepUnlessTerminated(ScaledPauseMs(kKeepAliveEveryMs));
-  }
-  // The port's reason goes with it when the keep-alive itself failed.
-  ShowFailure(kLinkLost);
-  Sync([this] { panel_.DisablePortBox(); });
-  Sync([this] { panel_.DisableNetworkBox(); });
-}
 
 }  // namespace tolva::assv030

@@ -39,7 +39,6 @@ class TReadConfAssv30Thread : public Worker {
   std::string Query(const std::string& command, const std::string& key);
   // Field index of a query's answer line; an answer without it fails the read.
   std::string FieldOf(const std::string& command, const std::string& line, size_t index = 1);
-  void KeepLinkOpen();
 
   ReadOptions options_;
   TSettingsASSV30 record_;

@@ -6,11 +6,12 @@
 #include "core/link/command_text.h"
 #include "core/link/model_codes.h"
 #include "core/settings/presets.h"
+#include "devices/g27/fields_g27.h"
 
 namespace tolva::g27 {
 
 // The PPP password and the two PINs never show in a status line or the exchange log.
-const SecretRegistration kSecrets{{"PASSW"}, {"SIMPIN"}, {"SMSPIN"}};
+const SecretFields kSecrets{G27Fields()};
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "core/link/command_text.h"
 #include "core/link/model_codes.h"
 #include "core/link/text_pattern.h"
-#include "core/settings/key_filter.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 #include "devices/g27/features_g27.h"
+#include "devices/g27/fields_g27.h"
 
 namespace tolva::g27 {
 
@@ -16,50 +16,27 @@ namespace {
 
 const std::array<const char*, 4> kModeNames{"tolvaNet", "клиент", "сервер", "модем"};
 
-// What the panel's key filter lets into a field.
-enum class Keys { Any, LettersDigits, Digits };
-
 struct TextKey {
   const char* key;
   std::string TSettingsG27::*field;
   ChangeFlag flag;
-  bool (*rule)(const std::string&);
+  TextRule rule;
   bool ModelFeatures::*feature;  // nullptr: every model
-  int maxLength;                 // characters, as the panel's field takes them
-  Keys keys;
 };
 
+// Length and key filter come from the field table.
 const TextKey kTextKeys[] = {
-    {"Apn", &TSettingsG27::Apn, kFlagApn, IsValidRequiredValue, nullptr, 128, Keys::LettersDigits},
-    {"Server", &TSettingsG27::Server, kFlagServer, IsValidRequiredValue, nullptr, 32, Keys::Any},
-    {"KeepAlive", &TSettingsG27::KeepAlive, kFlagKeepAlive, IsValidKeepAlive, nullptr, 5, Keys::Digits},
-    {"Login", &TSettingsG27::Login, kFlagLogin, IsSendableValue, nullptr, 32, Keys::Any},
-    {"Password", &TSettingsG27::Password, kFlagPassword, IsSendableValue, nullptr, 32, Keys::Any},
-    {"CTimeout", &TSettingsG27::CTimeout, kFlagCTimeout, IsValidNonZeroNumber, &ModelFeatures::timeout, 5, Keys::Any},
-    {"TcpPort", &TSettingsG27::TcpPort, kFlagTcpPort, IsValidNonZeroNumber, &ModelFeatures::tcpPort, 5, Keys::Any},
-    {"WPwrUp", &TSettingsG27::WPwrUp, kFlagWPwrUp, IsValidNonZeroNumber, &ModelFeatures::powerTimes, 5, Keys::Any},
-    {"InitTime", &TSettingsG27::InitTime, kFlagInitTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes, 5,
-     Keys::Any},
-    {"PwrDnTime", &TSettingsG27::PwrDnTime, kFlagPwrDnTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes, 5,
-     Keys::Any},
+    {"Apn", &TSettingsG27::Apn, kFlagApn, IsValidRequiredValue, nullptr},
+    {"Server", &TSettingsG27::Server, kFlagServer, IsValidRequiredValue, nullptr},
+    {"KeepAlive", &TSettingsG27::KeepAlive, kFlagKeepAlive, IsValidKeepAlive, nullptr},
+    {"Login", &TSettingsG27::Login, kFlagLogin, IsSendableValue, nullptr},
+    {"Password", &TSettingsG27::Password, kFlagPassword, IsSendableValue, nullptr},
+    {"CTimeout", &TSettingsG27::CTimeout, kFlagCTimeout, IsValidNonZeroNumber, &ModelFeatures::timeout},
+    {"TcpPort", &TSettingsG27::TcpPort, kFlagTcpPort, IsValidNonZeroNumber, &ModelFeatures::tcpPort},
+    {"WPwrUp", &TSettingsG27::WPwrUp, kFlagWPwrUp, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
+    {"InitTime", &TSettingsG27::InitTime, kFlagInitTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
+    {"PwrDnTime", &TSettingsG27::PwrDnTime, kFlagPwrDnTime, IsValidNonZeroNumber, &ModelFeatures::powerTimes},
 };
-
-// Characters of UTF-8 text (continuation bytes not counted).
-size_t CharacterCount(const std::string& text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-
-// Whether every character passes the field's key filter. Bytes of 128 and
-// above belong to characters the filter never lets in.
-bool PassesKeys(const std::string& text, Keys keys) {
-  if (keys == Keys::Any) return true;
-  for (unsigned char c : text) {
-    if (IsControlCharacter(static_cast<char>(c)) || !IsAllowedKey(c, keys == Keys::Digits)) return false;
-  }
-  return true;
-}
 
 class Editor {
  public:
@@ -79,24 +56,18 @@ class Editor {
   }
 
   void Apply(const std::string& key, const std::string& value) {
+    const FieldRule* rule = FindField(G27Fields(), key);
+    if (rule == nullptr) return Fail("неизвестный параметр " + key);
     // Every value goes into a command: a control character would cut it short
     // and start another.
-    if (HasControlCharacter(value)) {
-      return Fail("недопустимый управляющий символ в значении " + key + "=" + VisibleControls(value));
-    }
+    if (HasControlCharacter(value)) return Fail(FieldValueError(*rule, value));
     for (const TextKey& text : kTextKeys) {
       if (key != text.key) continue;
       if (!Supported(text.feature, key)) return;
       // As in the panel, a value as read is no change and is not checked.
       if (value == result_.input.current.*text.field) return SetIfChanged(text.field, text.flag, value);
-      if (CharacterCount(value) > static_cast<size_t>(text.maxLength)) {
-        return Fail("значение " + key + " длиннее " + std::to_string(text.maxLength) + " символов");
-      }
-      if (!PassesKeys(value, text.keys)) {
-        return Fail("недопустимый символ в значении " + key + "=" + value +
-                    (text.keys == Keys::Digits ? " (только цифры)" : " (латинские буквы, цифры, '-' и '.')"));
-      }
-      if (!text.rule(value)) return Fail("недопустимое значение " + key + "=" + value);
+      if (const std::string error = FieldValueError(*rule, value); !error.empty()) return Fail(error);
+      if (!text.rule(value)) return Fail("недопустимое значение " + key + "=" + ShownValue(*rule, value));
       return SetIfChanged(text.field, text.flag, value);
     }
     if (key == "DevMode") return ApplyMode(value);
@@ -115,7 +86,6 @@ class Editor {
                                          &TSettingsG27::SmsPinOut, kFlagSmsPin);
     if (key == "Profile1" || key == "Profile2") return ApplyProfile(key.back() == '1' ? 1 : 2, value);
     if (key == "Port1" || key == "Port2") return ApplyManualPort(key.back() == '1' ? 1 : 2, value);
-    Fail("неизвестный параметр " + key);
   }
 
   EditResult Result() const { return result_; }
@@ -229,7 +199,7 @@ bool AnyChange(const WriteInput& input) {
   return false;
 }
 
-FieldRule RuleOfField(ChangeFlag flag) {
+TextRule RuleOfField(ChangeFlag flag) {
   for (const TextKey& text : kTextKeys) {
     if (text.flag == flag) return text.rule;
   }

@@ -34,8 +34,8 @@ bool AnyChange(const WriteInput& input);
 // The rule a changed text value must pass (APN, server, keep-alive, times,
 // TCP port, login, password), as the panel checks the field and the command
 // line the value; nullptr for a flag without a text rule.
-using FieldRule = bool (*)(const std::string&);
-FieldRule RuleOfField(ChangeFlag flag);
+using TextRule = bool (*)(const std::string&);
+TextRule RuleOfField(ChangeFlag flag);
 
 // A PIN check as its box and edit stand, against the state the modem told
 // ("ENABLED", "DISABLED", for the SMS PIN also "UNKNOWN"): whether it is a

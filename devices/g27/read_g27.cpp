@@ -11,7 +11,6 @@ namespace tolva::g27 {
 
 namespace {
 constexpr int kManualProfile = 99;
-constexpr int kKeepAliveEveryMs = 1000;
 
 int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
 }  // namespace
@@ -228,22 +227,8 @@ void TReadConfG27newThread::Execute() {
   // The window is usable again while the link is kept open.
   ShowProgress(1, 1);
   Sync([this] { EndSteps(); });
-  KeepLinkOpen();
+  KeepLinkOpen({LossOrder::BoxesFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
 }
 
-void TReadConfG27newThread::KeepLinkOpen() {
-  while (!TerminateRequested()) {
-    if (Stopped) return;
-    std::string answer;
-    if (!SendAndWait("AT", 1, answer, 100, true, 5000, false, false)) break;
-    if (Stopped || TerminateRequested()) break;
-    SleepUnlessTerminated(ScaledPauseMs(kKeepAliveEveryMs));
-  }
-  if (Stopped) return;
-  Sync([this] { panel_.DisablePortBox(); });
-  Sync([this] { panel_.DisableNetworkBox(); });
-  // The port's reason goes with it when the keep-alive itself failed.
-  ShowFailure(kLinkLost);
-}
 
 }  // namespace tolva::g27

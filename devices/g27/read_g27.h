@@ -40,7 +40,6 @@ class TReadConfG27newThread : public Worker {
   void Query(const std::string& command, const std::string& expression, std::string& value);
   bool ReadVersion();
   void ReadPort(int port);
-  void KeepLinkOpen();
   bool NewFirmware() const;
 
   ReadOptions options_;

@@ -4,11 +4,12 @@
 #include "core/link/command_text.h"
 
 #include "core/settings/presets.h"
+#include "devices/g27x/fields_g27x.h"
 
 namespace tolva::g27x {
 
 // The SMS PIN and each SIM's PIN and PPP password never show in a status line or the exchange log.
-const SecretRegistration kSecrets{{"SMSPIN"}, {"SIM1PIN"}, {"SIM2PIN"}, {"SIM1PASSW"}, {"SIM2PASSW"}};
+const SecretFields kSecrets{G27XFields()};
 
 namespace {
 

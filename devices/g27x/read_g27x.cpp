@@ -13,7 +13,6 @@
 namespace tolva::g27x {
 
 namespace {
-constexpr int kKeepAliveEveryMs = 1000;
 constexpr const char* kVersionLayout = "VERSION: *(.+) *HW: *([0-9]+) *\\((.+)\\)";
 
 int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
@@ -198,22 +197,8 @@ void TReadConfG27XThread::Execute() {
   // The window is usable again while the link is kept open.
   ShowProgress(1, 1);
   Sync([this] { EndSteps(); });
-  KeepLinkOpen();
+  KeepLinkOpen({LossOrder::BoxesFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
 }
 
-void TReadConfG27XThread::KeepLinkOpen() {
-  while (!TerminateRequested() && !Stopped) {
-    std::string answer;
-    if (!SendAndWait("AT", 1, answer, 100, true, 5000, false, false)) break;
-    if (Stopped || TerminateRequested()) break;
-    SleepUnlessTerminated(ScaledPauseMs(kKeepAliveEveryMs));
-  }
-  if (Stopped) return;
-  Sync([this] { panel_.DisablePortBox(); });
-  if (Stopped) return;
-  Sync([this] { panel_.DisableNetworkBox(); });
-  // The port's reason goes with it when the keep-alive itself failed.
-  ShowFailure(kLinkLost);
-}
 
 }  // namespace tolva::g27x

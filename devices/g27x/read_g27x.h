@@ -42,7 +42,6 @@ class TReadConfG27XThread : public Worker {
   // False when the SIM's PIN query failed (the modem has no second SIM).
   bool ReadSim(int sim);
   void ReadPort(int port);
-  void KeepLinkOpen();
 
   ReadOptions options_;
   TSettingsG27X record_;

@@ -2,11 +2,12 @@
 
 #include "core/serial/secret_rules.h"
 #include "core/settings/presets.h"
+#include "devices/t75/fields_t75.h"
 
 namespace tolva::t75 {
 
 // The radio network's key never shows in a status line or the exchange log.
-const SecretRegistration kSecrets{{"NETKEY"}};
+const SecretFields kSecrets{T75Fields()};
 
 std::vector<WriteCommand> BuildWriteCommands(const WriteInput& in) {
   std::vector<WriteCommand> out;

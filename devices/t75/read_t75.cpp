@@ -9,7 +9,6 @@ namespace tolva::t75 {
 
 namespace {
 constexpr int kReadSteps = 7;
-constexpr int kKeepAliveEveryMs = 1000;
 }  // namespace
 
 TReadConfT75Thread::TReadConfT75Thread(Shell& shell, T75PanelSteps& panel, ReadOptions options)
@@ -102,22 +101,8 @@ void TReadConfT75Thread::Execute() {
   // The window is usable again while the link is kept open.
   ShowProgress(1, 1);
   Sync([this] { EndSteps(); });
-  KeepLinkOpen();
+  KeepLinkOpen({LossOrder::StatusFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
 }
 
-void TReadConfT75Thread::KeepLinkOpen() {
-  while (!TerminateRequested()) {
-    if (Stopped) return;
-    std::string answer;
-    if (!SendAndWait("AT", 1, answer, 100, true, 5000, false, false)) break;
-    if (Stopped || TerminateRequested()) break;
-    SleepUnlessTerminated(ScaledPauseMs(kKeepAliveEveryMs));
-  }
-  if (Stopped) return;
-  // The port's reason goes with it when the keep-alive itself failed.
-  ShowFailure(kLinkLost);
-  Sync([this] { panel_.DisablePortBox(); });
-  Sync([this] { panel_.DisableNetworkBox(); });
-}
 
 }  // namespace tolva::t75

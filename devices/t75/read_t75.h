@@ -39,7 +39,6 @@ class TReadConfT75Thread : public Worker {
   std::string Query(const std::string& command, const std::string& key);
   // The value field of a query's answer line; an answer without one fails the read.
   std::string ValueOf(const std::string& command, const std::string& line);
-  void KeepLinkOpen();
 
   ReadOptions options_;
   TSettingsT75 record_;

@@ -5,6 +5,7 @@
 
 #include "core/settings/presets.h"
 #include "devices/assv030/edits_assv030.h"
+#include "devices/assv030/fields_assv030.h"
 
 namespace tolva::assv030::test {
 namespace {
@@ -201,9 +202,41 @@ TEST(Assv030TextSettings, OnlyWhatDiffersIsSentAndBadValuesAreRefused) {
 
   const TextSettings refused[] = {{{"AbonTime", "31"}}, {{"Imei", "0"}},          {{"SimPin", "12"}},
                                   {{"Abonent", "123"}}, {{"Port", "9600,9,N,1"}}, {{"Device", "0"}},
-                                  {{"Colour", "red"}},  {{"Apn", "a\r\nAT$SAVE"}}};
+                                  {{"Colour", "red"}},  {{"Apn", "a\r\nAT$SAVE"}},
+                                  // The panel's field limits hold here too (a --json value meets them after the read).
+                                  {{"Imei", "123456789"}}, {{"Apn", std::string(65, 'a')}},
+                                  {{"KeepAlive", "-99999"}}, {{"SimPin", "12345"}},
+                                  {{"Abonent", "+7(912)345-6"}}, {{"Abonent", "+7123456789x"}}};
   for (const TextSettings& values : refused) {
     EXPECT_NE(ApplyTextSettings(ReadRecord(), last, values).error, "") << values.begin()->first;
+  }
+}
+
+// The dispatcher's number and server as values: what the masked fields hold when complete.
+TEST(Assv030Fields, DispatcherNumberAndServerPatterns) {
+  const struct {
+    const char* text;
+    bool number;
+    bool server;
+  } cases[] = {
+      {"", true, false},
+      {"+79123456789", true, false},
+      {"+7(912)345-67-89", true, false},
+      {"+7(912)345-6", false, false},
+      {"+7123456789x", false, false},
+      {"+7(912)345-67-8x", false, false},
+      {"89123456789", false, false},
+      {"10.1.2.3", false, true},
+      {"010.001.002.003", false, true},
+      {"256.0.0.1", false, false},
+      {"10.1.2", false, false},
+      {"10.1.2.3.4", false, false},
+      {"1a.1.2.3", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsAbonentValue(c.text), c.number);
+    EXPECT_EQ(IsAbonServerValue(c.text), c.server);
   }
 }
 

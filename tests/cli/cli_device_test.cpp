@@ -104,7 +104,8 @@ TEST_F(CliDeviceTest, DeviceValuesThatAreNotUtf8AreEscapedAndTheExitCodeFollowsT
 }
 
 // Which model a banner of another model announces, and where the window would
-// switch to a model the same command serves, the read of that model.
+// switch to a model the same command serves, the read of that model (another
+// family's reads: cli_handover_test).
 TEST_F(CliDeviceTest, ABannerOfAnotherModelIsNamedOrSwitchedTo) {
   const auto g27 = [](std::unique_ptr<sim::DeviceLine> line, sim::G27Model model, const char* version) {
     return std::unique_ptr<sim::SimDevice>(std::make_unique<sim::SimG27>(std::move(line), model, version));
@@ -120,13 +121,13 @@ TEST_F(CliDeviceTest, ABannerOfAnotherModelIsNamedOrSwitchedTo) {
       {"G27 read, G27Nano answers: switched, read as a G27Nano",
        [&](auto line) { return g27(std::move(line), sim::G27Model::G27Nano, "1.5.600.3000"); },
        {"g27", "read", "--model", "g27"}, 0, "Ответило устройство: g27nano", "g27nano"},
-      {"G27 read, G27X answers: a model the command does not serve",
+      {"G27 write, G27X answers: a write does not hand over to another family",
        [](auto line) {
          auto device = std::make_unique<sim::GenericDevice>(std::move(line));
          device->SetBanner("\r\nTOLVA-G27X READY\r\n");
          return std::unique_ptr<sim::SimDevice>(std::move(device));
        },
-       {"g27", "read", "--model", "g27"}, 1, "Ответило устройство: g27x", nullptr},
+       {"g27", "write", "--model", "g27", "Apn=internet"}, 1, "Ответило устройство: g27x", nullptr},
       {"console read, G27 answers",
        [&](auto line) { return g27(std::move(line), sim::G27Model::G27, "5.3.4724.30000"); },
        {"d246", "read", "--model", "d246"}, 1, "Ответило устройство: g27", nullptr},

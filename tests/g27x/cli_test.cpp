@@ -65,7 +65,7 @@ TEST_F(G27XCli, ReadPrintsJsonWithThePasswordHiddenUnlessAskedFor) {
   const auto json = nlohmann::json::parse(process_->Out());
   EXPECT_EQ(json["SimCount"], 1);
   EXPECT_EQ(json["Sim1Password"], "****");
-  EXPECT_FALSE(json.contains("Sim2Apn"));
+  EXPECT_TRUE(json["Sim2Apn"].is_null());  // a one-SIM modem's second SIM: not given
   EXPECT_EQ(json["Device2"], 8);
   EXPECT_EQ((process_->Out() + process_->Err()).find("Sup3rSecret"), std::string::npos);
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
+#include "devices/assv030/fields_assv030.h"
 #include "devices/assv030/ui/frame_assv030.h"
 #include "gui/panel_controls.h"
 #include "gui/widget_text.h"
@@ -20,6 +21,13 @@ using ui::Edit;
 using ui::List;
 using ui::Named;
 using ui::U;
+
+namespace {
+
+// A field's length as the command line checks it.
+int Limit(const char* key) { return MaxLengthOf(Assv030Fields(), key); }
+
+}  // namespace
 
 void TFrameAssv030::BuildControls() {
   setObjectName("TFrameAssv030");
@@ -47,34 +55,34 @@ QWidget* TFrameAssv030::BuildNetworkBox() {
     grid->addWidget(field, row, 1);
     ++row;
   };
-  addRow(lApnAssv30 = Caption("lApnAssv30", "APN (имя точки доступа)", p), eApnAssv30 = Edit("eApnAssv30", 64, p));
+  addRow(lApnAssv30 = Caption("lApnAssv30", "APN (имя точки доступа)", p), eApnAssv30 = Edit("eApnAssv30", Limit("Apn"), p));
   addRow(lServerAssv30 = Caption("lServerAssv30", "Адрес сервера (Ip-адрес)", p),
-         eServerAssv30 = Edit("eServerAssv30", 64, p));
+         eServerAssv30 = Edit("eServerAssv30", Limit("Server"), p));
   addRow(lLoginAssv30 = Caption("lLoginAssv30", "Логин для доступа к GPRS", p),
-         eLoginAssv30 = Edit("eLoginAssv30", 64, p));
+         eLoginAssv30 = Edit("eLoginAssv30", Limit("Login"), p));
   addRow(lPasswordAssv30 = Caption("lPasswordAssv30", "Пароль для доступа к GPRS", p),
-         ePasswordAssv30 = Edit("ePasswordAssv30", 64, p));
+         ePasswordAssv30 = Edit("ePasswordAssv30", Limit("Password"), p));
   addRow(lKeepaliveAssv30 = Caption("lKeepaliveAssv30", "Время отправки сигнала Keepalive, с", p),
-         eKeepaliveAssv30 = Edit("eKeepaliveAssv30", 5, p));
+         eKeepaliveAssv30 = Edit("eKeepaliveAssv30", Limit("KeepAlive"), p));
   addRow(lCTimeoutAssv30 = Caption("lCTimeoutAssv30", "Время ожидания подключения, мин", p),
-         eCTimeountAssv30 = Edit("eCTimeountAssv30", 5, p));
+         eCTimeountAssv30 = Edit("eCTimeountAssv30", Limit("CTimeout"), p));
 
   eAbonentAssv30 = Named(new TMaskEdit1(p), "eAbonentAssv30");
   eAbonentAssv30->setInputMask(QStringLiteral("+7(000)000-00-00;_"));
-  eAbonentAssv30->setMaxLength(16);
+  eAbonentAssv30->setMaxLength(Limit("Abonent"));
   addRow(lAbonentAssv30 = Caption("lAbonentAssv30", "Тел. номер диспетчера", p), eAbonentAssv30);
   eAbonentServerAssv30 = Named(new TMaskEdit1(p), "eAbonentServerAssv30");
   eAbonentServerAssv30->setInputMask(QStringLiteral("000.000.000.000;_"));
-  eAbonentServerAssv30->setMaxLength(15);
+  eAbonentServerAssv30->setMaxLength(Limit("AbonServer"));
   addRow(lAbonentServerAssv30 = Caption("lAbonentServerAssv30", "Ip-адрес сервера диспетчера", p),
          eAbonentServerAssv30);
   addRow(lAbonentTimeAssv30 = Caption("lAbonentTimeAssv30", "Макс. время входящего вызова, (2-30) мин", p),
-         eAbonentTimeAssv30 = Edit("eAbonentTimeAssv30", 5, p));
+         eAbonentTimeAssv30 = Edit("eAbonentTimeAssv30", Limit("AbonTime"), p));
 
   lSimpinAssv30 = Caption("lSimpinAssv30", "Пин код для Sim-карты (4 симв)", p);
   cbOnOffSimpinAssv30 = Named(new QCheckBox(U("Вкл./Выкл."), p), "cbOnOffSimpinAssv30");
   cbOnOffSimpinAssv30->setCursor(Qt::PointingHandCursor);
-  eSimpinAssv30 = Edit("eSimpinAssv30", kPinLength, p);
+  eSimpinAssv30 = Edit("eSimpinAssv30", Limit("SimPin"), p);
   eSimpinAssv30->setEchoMode(QLineEdit::Password);
   auto* pin = new QHBoxLayout;
   pin->addWidget(cbOnOffSimpinAssv30);
@@ -147,7 +155,7 @@ QWidget* TFrameAssv030::BuildPortColumn() {
 
   auto* identity = new QGridLayout;
   lImeiAssv30 = Caption("lImeiAssv30", "S/N:", column);
-  eImeiAssv30 = Edit("eImeiAssv30", 8, column);
+  eImeiAssv30 = Edit("eImeiAssv30", Limit("Imei"), column);
   lVersionAssv30 = Caption("lVersionAssv30", "Версия прошивки:", column);
   eVersionAssv30 = Named(new QLineEdit(column), "eVersionAssv30");
   eVersionAssv30->setReadOnly(true);

@@ -4,9 +4,8 @@
 #include "gui/widget_text.h"
 
 #include <QCursor>
-#include <QKeyEvent>
+#include <QEvent>
 
-#include "core/settings/key_filter.h"
 #include "core/link/model_codes.h"
 #include "core/ops/shell.h"
 #include "devices/g27/read_g27.h"
@@ -43,13 +42,6 @@ bool TFrameG27::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
     Image1Click();
     return true;
-  }
-  if ((watched == eApnG27 || watched == eKeepaliveG27) && event->type() == QEvent::KeyPress) {
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    const bool digitsOnly = watched == eKeepaliveG27;
-    for (char32_t ch : typed.toUcs4()) {
-      if (!IsAllowedKey(ch, digitsOnly)) return true;  // the key is swallowed
-    }
   }
   return DevicePanel::eventFilter(watched, event);
 }

@@ -241,8 +241,6 @@ void TFrameG27::ConnectHandlers() {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) connect(edit, &QLineEdit::textChanged, this, run);
     if (auto* box = qobject_cast<QCheckBox*>(control)) connect(box, &QCheckBox::toggled, this, run);
   }
-  eApnG27->installEventFilter(this);
-  eKeepaliveG27->installEventFilter(this);
 
   // Lists run their handlers only when the user picks an item.
   connect(cbDevmodeG27, &QComboBox::activated, this, [this] { cbDevmodeG27Change(); });

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
+#include "devices/g27/fields_g27.h"
 #include "devices/g27/ui/frame_g27.h"
+#include "gui/field_edit.h"
 #include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
@@ -19,6 +21,15 @@ using ui::List;
 using ui::MenuPicture;
 using ui::Named;
 using ui::U;
+
+namespace {
+
+// A text field with the length and key filter the command line checks too.
+QLineEdit* Field(const char* name, const char* key, QWidget* parent) {
+  return ui::FieldEdit(name, g27::G27Fields(), key, parent);
+}
+
+}  // namespace
 
 void TFrameG27::BuildControls() {
   setObjectName("TFrameG27");
@@ -67,31 +78,31 @@ QWidget* TFrameG27::BuildNetworkBox() {
   QWidget* p = pNetworkSetG27;
   cbDevmodeG27 = List("cbDevmodeG27", {"tolvaNet", "клиент", "сервер", "модем"}, p);
   addRow(lDevmodeG27 = Caption("lDevmodeG27", "Режим работы", p), cbDevmodeG27);
-  addRow(lApnG27 = Caption("lApnG27", "APN (имя точки доступа)", p), eApnG27 = Edit("eApnG27", 128, p));
+  addRow(lApnG27 = Caption("lApnG27", "APN (имя точки доступа)", p), eApnG27 = Field("eApnG27", "Apn", p));
   addRow(lServer1G27 = Caption("lServer1G27", "Адрес сервера (Ip-адрес или DNS)", p),
-         eServer1G27 = Edit("eServer1G27", 32, p));
-  addRow(lTCPportG27 = Caption("lTCPportG27", "TCP порт", p), eTCPportG27 = Edit("eTCPportG27", 5, p));
-  addRow(lLoginG27 = Caption("lLoginG27", "Логин для доступа к GPRS", p), eLoginG27 = Edit("eLoginG27", 32, p));
+         eServer1G27 = Field("eServer1G27", "Server", p));
+  addRow(lTCPportG27 = Caption("lTCPportG27", "TCP порт", p), eTCPportG27 = Field("eTCPportG27", "TcpPort", p));
+  addRow(lLoginG27 = Caption("lLoginG27", "Логин для доступа к GPRS", p), eLoginG27 = Field("eLoginG27", "Login", p));
   addRow(lPasswordG27 = Caption("lPasswordG27", "Пароль для доступа к GPRS", p),
-         ePasswordG27 = Edit("ePasswordG27", 32, p));
+         ePasswordG27 = Field("ePasswordG27", "Password", p));
   ePasswordG27->setEchoMode(QLineEdit::PasswordEchoOnEdit);  // not shown in clear unless edited
   addRow(lKeepaliveG27 = Caption("lKeepaliveG27", "Время отправки сигнала Keepalive, с", p),
-         eKeepaliveG27 = Edit("eKeepaliveG27", 5, p));
+         eKeepaliveG27 = Field("eKeepaliveG27", "KeepAlive", p));
   addRow(lCTimeoutG27 = Caption("lCTimeoutG27", "Время ожидания подключения, мин", p),
-         eCTimeountG27 = Edit("eCTimeountG27", 5, p));
+         eCTimeountG27 = Field("eCTimeountG27", "CTimeout", p));
   addRow(lWpwrupG27 = Caption("lWpwrupG27", "Время ожидания запуска модема, мс", p),
-         eWpwrupG27 = Edit("eWpwrupG27", 5, p));
+         eWpwrupG27 = Field("eWpwrupG27", "WPwrUp", p));
   addRow(lInittimeG27 = Caption("lInittimeG27", "Время инициализации, мс", p),
-         eInittimeG27 = Edit("eInittimeG27", 5, p));
+         eInittimeG27 = Field("eInittimeG27", "InitTime", p));
   addRow(lPwrdntimeG27 = Caption("lPwrdntimeG27", "Время отключения, мс", p),
-         ePwrdntimeG27 = Edit("ePwrdntimeG27", 5, p));
+         ePwrdntimeG27 = Field("ePwrdntimeG27", "PwrDnTime", p));
   addRow(lActiveportG27 = Caption("lActiveportG27", "Активный порт", p),
          cbActiveportG27 = List("cbActiveportG27", {}, p));
   cbOnOffSmspinG27 = Named(new QCheckBox(U("Вкл./Выкл."), p), "cbOnOffSmspinG27");
-  eSmspinG27 = Edit("eSmspinG27", 4, p);
+  eSmspinG27 = Field("eSmspinG27", "SmsPin", p);
   addRow(lSmspinG27 = Caption("lSmspinG27", "Пин код для Sms-команд (4 симв)", p), cbOnOffSmspinG27, eSmspinG27);
   cbOnOffSimpinG27 = Named(new QCheckBox(U("Вкл./Выкл."), p), "cbOnOffSimpinG27");
-  eSimpinG27 = Edit("eSimpinG27", 4, p);
+  eSimpinG27 = Field("eSimpinG27", "SimPin", p);
   addRow(lSimpinG27 = Caption("lSimpinG27", "Пин код для Sim-карты (4 симв)", p), cbOnOffSimpinG27, eSimpinG27);
   ui::HideAsPins(this, {eSmspinG27, eSimpinG27});
   cbOnOffMonitorG27 = Named(new QCheckBox(U("Вкл./Выкл."), p), "cbOnOffMonitorG27");

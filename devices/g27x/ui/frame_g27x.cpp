@@ -3,11 +3,10 @@
 #include "devices/g27x/ui/frame_g27x.h"
 
 #include <QCursor>
-#include <QKeyEvent>
+#include <QEvent>
 
 #include "core/link/answer_text.h"
 #include "core/ops/shell.h"
-#include "core/settings/key_filter.h"
 #include "devices/g27x/read_g27x.h"
 #include "devices/g27x/usable_items_g27x.h"
 #include "devices/g27x/write_g27x.h"
@@ -41,15 +40,6 @@ bool TFrameG27X::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
     Image1Click();
     return true;
-  }
-  // eSim1ApnKeyPress: the access points, the keep-alive and the reboot time.
-  const bool filtered =
-      watched == sim1.edits[kSimApn] || watched == sim2.edits[kSimApn] || watched == eKeepAlive || watched == eCtimeout;
-  if (filtered && event->type() == QEvent::KeyPress) {
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    for (char32_t ch : typed.toUcs4()) {
-      if (!IsAllowedKey(ch, false)) return true;  // the key is swallowed
-    }
   }
   return DevicePanel::eventFilter(watched, event);
 }
@@ -191,8 +181,7 @@ void TFrameG27X::bReadSetClick() {
   auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
   readSlot_.Attach(read);
   read->Start();
-  // Shown without blocking: the worker closes it when the banner came or the wait failed.
-  host_.WaitDialog().ShowFor(&readSlot_);
+  host_.WaitDialog().ShowModalFor(&readSlot_);
 }
 
 void TFrameG27X::bReadSetAsyncClick() {

@@ -160,10 +160,6 @@ void TFrameG27X::ConnectHandlers() {
     if (auto* box = qobject_cast<QCheckBox*>(control)) connect(box, &QCheckBox::toggled, this, run);
     if (auto* spin = qobject_cast<QSpinBox*>(control)) connect(spin, &QSpinBox::valueChanged, this, run);
   }
-  for (QObject* filtered : {static_cast<QObject*>(sim1.edits[kSimApn]), static_cast<QObject*>(sim2.edits[kSimApn]),
-                            static_cast<QObject*>(eKeepAlive), static_cast<QObject*>(eCtimeout)}) {
-    filtered->installEventFilter(this);
-  }
 
   // Lists run their handlers only when the user picks an item.
   connect(sDevMode, &QComboBox::activated, this, [this] { sDevModeChange(); });

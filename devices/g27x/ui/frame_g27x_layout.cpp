@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
+#include "devices/g27x/fields_g27x.h"
 #include "devices/g27x/ui/frame_g27x.h"
+#include "gui/field_edit.h"
 #include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
@@ -24,6 +26,15 @@ using ui::List;
 using ui::MenuPicture;
 using ui::Named;
 using ui::U;
+
+namespace {
+
+// A text field with the length and key filter the command line checks too.
+QLineEdit* Field(const std::string& name, const std::string& key, QWidget* parent) {
+  return ui::FieldEdit(name, G27XFields(), key.c_str(), parent);
+}
+
+}  // namespace
 
 QSpinBox* Spin(const char* name, QWidget* parent) {
   auto* spin = Named(new QSpinBox(parent), name);
@@ -90,14 +101,14 @@ QWidget* TFrameG27X::BuildNetworkBox() {
   sDevMode = List("sDevMode", {"ТОЛВА-Net", "Клиент", "Сервер", "Модем"}, p);
   addRow(lDevMode = Caption("lDevMode", "Режим работы", p), sDevMode);
   flSmsPin = Named(new QCheckBox(U("Вкл./Выкл."), p), "flSmsPin");
-  eSmsPin = Edit("eSmsPin", static_cast<int>(kPinMaxLength), p);
+  eSmsPin = Field("eSmsPin", "SmsPin", p);
   addRow(lSmsPin = Caption("lSmsPin", "Пин код для Sms-команд (4 симв)", p), flSmsPin, eSmsPin);
   addRow(lKeepAlive = Caption("lKeepAlive", "Поддержка соединения, сек.", p),
-         eKeepAlive = Edit("eKeepAlive", static_cast<int>(kTextMaxLength), p));
+         eKeepAlive = Field("eKeepAlive", "KeepAlive", p));
   eKeepAlive->setToolTip(U("Период отправки специальных данных для поддержания TCP-соединения, секунды (целое число "
                            "10 - 600). По умолчанию: 30."));
   addRow(lCtimeout = Caption("lCtimeout", "Время до перезагрузки, мин.", p),
-         eCtimeout = Edit("eCtimeout", static_cast<int>(kTextMaxLength), p));
+         eCtimeout = Field("eCtimeout", "CTimeout", p));
   eCtimeout->setToolTip(U("Время ожидания соединения перед перезагрузкой модема, минуты (целое число 1 - 4320). "
                           "По умолчанию: 15."));
   sTzdata = Named(new QComboBox(p), "sTzdata");
@@ -133,7 +144,7 @@ QFrame* TFrameG27X::BuildSimBox(G27XSimControls& sim, int n) {
   int row = 1;
   for (const Row& r : rows) {
     QLabel* label = Caption("l" + s + r.stem, r.caption, sim.box);
-    QLineEdit* edit = Edit("e" + s + r.stem, static_cast<int>(kTextMaxLength), sim.box);
+    QLineEdit* edit = Field("e" + s + r.stem, s + r.stem, sim.box);
     edit->setMinimumWidth(170);
     if (r.item >= kSimTcp1 && r.item <= kSimTcp4) edit->setToolTip(U(kTcpHint));
     sim.labels[r.item] = label;
@@ -146,7 +157,7 @@ QFrame* TFrameG27X::BuildSimBox(G27XSimControls& sim, int n) {
   sim.edits[kSimPassword]->setEchoMode(QLineEdit::PasswordEchoOnEdit);
   sim.labels[kSimPin] = Caption("l" + s + "Pin", "Пин код для Sim-карты (4 симв)", sim.box);
   sim.pinSwitch = Named(new QCheckBox(U("Вкл./Выкл."), sim.box), ("fl" + s + "Pin").c_str());
-  sim.edits[kSimPin] = Edit("e" + s + "Pin", static_cast<int>(kPinMaxLength), sim.box);
+  sim.edits[kSimPin] = Field("e" + s + "Pin", s + "Pin", sim.box);
   ui::HideAsPins(sim.box, {sim.edits[kSimPin]});
   grid->addWidget(sim.labels[kSimPin], row, 0, 1, 2);
   grid->addWidget(sim.pinSwitch, row + 1, 0);

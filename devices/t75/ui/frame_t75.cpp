@@ -30,7 +30,6 @@ TFrameT75::~TFrameT75() = default;
 
 bool TFrameT75::RefusesKey(QObject* field, const QString& typed) const {
   for (char32_t ch : typed.toUcs4()) {
-    if (field == eAccessKeyT75 && !IsAllowedKey(ch, false)) return true;
     if (field == cbChannelT75 && ch >= 32 && (ch < U'1' || ch > U'7')) return true;
     if (field == ePowerT75 && ch == U'-') {
       // A minus only in front, and only one.
@@ -56,7 +55,7 @@ bool TFrameT75::eventFilter(QObject* watched, QEvent* event) {
     Image3Click();
     return true;
   }
-  if ((watched == eAccessKeyT75 || watched == cbChannelT75 || watched == ePowerT75) &&
+  if ((watched == cbChannelT75 || watched == ePowerT75) &&
       event->type() == QEvent::KeyPress) {
     if (RefusesKey(watched, static_cast<QKeyEvent*>(event)->text())) return true;  // the key is swallowed
   }

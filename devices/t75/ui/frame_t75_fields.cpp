@@ -153,7 +153,7 @@ void TFrameT75::advancedSettingsChange() {
 void TFrameT75::ConnectHandlers() {
   connect(eAccessKeyT75, &QLineEdit::textChanged, this, [this] { eAccessKeyT75Change(); });
   connect(ePowerT75, &QSpinBox::valueChanged, this, [this] { ePowerT75Change(); });
-  for (QObject* field : std::initializer_list<QObject*>{eAccessKeyT75, cbChannelT75, ePowerT75}) {
+  for (QObject* field : std::initializer_list<QObject*>{cbChannelT75, ePowerT75}) {
     field->installEventFilter(this);
   }
   // Lists run their handlers only when the user picks an item.

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "core/settings/presets.h"
+#include "devices/t75/fields_t75.h"
 #include "devices/t75/ui/frame_t75.h"
+#include "gui/field_edit.h"
 #include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
@@ -69,8 +71,8 @@ QWidget* TFrameT75::BuildNetworkBox() {
   ePowerT75->setRange(kMinPower, kMaxPower);
   ePowerT75->setValue(0);
   addRow(lPowerT75 = Caption("lPowerT75", "Мощность излучения (-16dBm .. 14dBm)", p), ePowerT75);
-  eAccessKeyT75 = Named(new QLineEdit(p), "eAccessKeyT75");
-  eAccessKeyT75->setMaxLength(kMaxKeyLength);
+  // The length and key filter the command line checks too.
+  eAccessKeyT75 = ui::FieldEdit("eAccessKeyT75", T75Fields(), "NetKey", p);
   // The key is shown while it is edited only.
   eAccessKeyT75->setEchoMode(QLineEdit::PasswordEchoOnEdit);
   addRow(lAccessKeyT75 = Caption("lAccessKeyT75", "Ключ доступа к сети (макc. 60 симв.)", p), eAccessKeyT75);
