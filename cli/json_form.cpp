@@ -1,12 +1,11 @@
 #include "cli/json_form.h"
 
 #include <cctype>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "cli/cli_context.h"
 #include "core/link/answer_text.h"
+#include "core/settings/input_file.h"
 
 namespace tolva::cli {
 
@@ -64,11 +63,9 @@ Json LineFormat(int speed, int dataBits, const std::string& parity, int stopBits
 }
 
 Json LoadJsonInput(const std::string& path, const Json& known) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) FailInput("--json: не удалось открыть файл " + path);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json file = Json::parse(text.str(), nullptr, false);
+  const InputFile input = ReadInputFile(path, kSettingsFileLimit);
+  if (!input.bytes) FailInput("--json: не удалось открыть файл " + path + ": " + input.reason);
+  Json file = Json::parse(*input.bytes, nullptr, false);
   if (file.is_discarded()) FailInput("--json: " + path + " не является JSON");
   if (!file.is_object()) FailInput("--json: " + path + ": ожидается объект {\"Ключ\": значение, ...}");
   for (const auto& [key, value] : file.items()) {

@@ -90,7 +90,7 @@ TEST_F(ConsoleOperations, AFailedCommandEndsWithThePrefixAndKeepsThePanel) {
 TEST_F(ConsoleOperations, AConsoleThatNeverAnnouncesItselfIsNotUsed) {
   device->SetAnnouncing(false);
   EXPECT_FALSE(Run(new TReadConfD246Thread(shell, panel)));
-  EXPECT_EQ(view.LastStatus(), "При чтении настроек произошла ошибка, команда: Не удалось подключиться к устройству");
+  EXPECT_EQ(view.LastStatus(), "При чтении настроек произошла ошибка: Не удалось подключиться к устройству");
   EXPECT_TRUE(Commands().empty());
 }
 
