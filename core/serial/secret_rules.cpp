@@ -31,17 +31,38 @@ size_t FindIgnoringCase(const std::string& text, const std::string& what, size_t
   return std::string::npos;
 }
 
-// "p=654321h;a=f" -> "p=****;a=f": every part named p, as the console reads it.
-std::string MaskPasswordParts(const std::string& params) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the part that follows a password ends: at the next ";n=", ";a=" or
+// ";t=" (the parts the console's editor puts after it), else at the end. A
+// ';' inside the password (typed elsewhere) so stays hidden with it.
+size_t PasswordEnd(const std::string& params, size_t from) {
+  for (size_t at = params.find(';', from); at != std::string::npos; at = params.find(';', at + 1)) {
+    size_t name = at + 1;
+    while (name < params.size() && IsBlank(params[name])) ++name;
+    if (name + 1 < params.size() && params[name + 1] == '=') {
+      const char letter = Upper(params[name]);
+      if (letter == 'N' || letter == 'A' || letter == 'T') return at;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::string MaskParameterPasswords(const std::string& params) {
   std::string out;
   size_t start = 0;
   while (true) {
-    const size_t end = params.find(';', start);
+    size_t end = params.find(';', start);
     const std::string part = params.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const size_t equals = part.find('=');
-    const std::string name = equals == std::string::npos ? part : part.substr(0, equals);
+    std::string name = equals == std::string::npos ? part : part.substr(0, equals);
+    while (!name.empty() && IsBlank(name.front())) name.erase(0, 1);
+    while (!name.empty() && IsBlank(name.back())) name.pop_back();
     if (equals != std::string::npos && (name == "p" || name == "P")) {
       out += part.substr(0, equals + 1) + kMask;
+      end = PasswordEnd(params, start + equals + 1);
     } else {
       out += part;
     }
@@ -50,6 +71,8 @@ std::string MaskPasswordParts(const std::string& params) {
     start = end + 1;
   }
 }
+
+namespace {
 
 bool IsItemSeparator(char c) { return c == ',' || c == ';' || c == ' ' || c == '\t'; }
 
@@ -102,7 +125,7 @@ std::string MaskSecretsInLine(const std::string& line) {
     const size_t start = ValueStart(line, rule);
     if (start == std::string::npos) continue;
     const std::string head = line.substr(0, start);
-    if (rule.kind == SecretKind::PasswordParts) return head + MaskPasswordParts(line.substr(start));
+    if (rule.kind == SecretKind::PasswordParts) return head + MaskParameterPasswords(line.substr(start));
     // An answer keeps its space after the colon: "PASSW: ****".
     const bool space = start < line.size() && line[start] == ' ' && head.back() == ':';
     return head + (space ? " " : "") + kMask;
