@@ -87,17 +87,23 @@ size_t ValueStart(const std::string& line, const SecretRule& rule) {
     }
     return std::string::npos;
   }
+  // The earliest of the forms: everything before the value is shown as it
+  // is, so a later form must not leave an earlier value in clear.
+  size_t start = std::string::npos;
   for (const char* prefix : {"AT$", "AT%", "AT+"}) {
     const size_t command = FindIgnoringCase(line, prefix + rule.name + "=");
-    if (command != std::string::npos) return command + rule.name.size() + 4;
+    if (command != std::string::npos) start = std::min(start, command + rule.name.size() + 4);
   }
-  for (size_t at = FindIgnoringCase(line, rule.name + ":"); at != std::string::npos;
+  for (size_t at = FindIgnoringCase(line, rule.name + ":"); at != std::string::npos && at < start;
        at = FindIgnoringCase(line, rule.name + ":", at + 1)) {
     // A whole name only: "SIMPIN:" must not count as "PIN:".
     const char before = at == 0 ? ' ' : line[at - 1];
-    if (before == '$' || before == '%' || before == '+' || before == ' ') return at + rule.name.size() + 1;
+    if (before == '$' || before == '%' || before == '+' || before == ' ') {
+      start = std::min(start, at + rule.name.size() + 1);
+      break;
+    }
   }
-  return std::string::npos;
+  return start;
 }
 
 }  // namespace
@@ -121,9 +127,18 @@ std::string MaskSecretsInLine(const std::string& line) {
     std::lock_guard lock(RulesMutex());
     rules = Rules();
   }
+  // The rule whose value starts first: what stands before it is shown as it is.
+  const SecretRule* first = nullptr;
+  size_t start = std::string::npos;
   for (const auto& rule : rules) {
-    const size_t start = ValueStart(line, rule);
-    if (start == std::string::npos) continue;
+    const size_t at = ValueStart(line, rule);
+    if (at < start) {
+      start = at;
+      first = &rule;
+    }
+  }
+  if (first != nullptr) {
+    const SecretRule& rule = *first;
     const std::string head = line.substr(0, start);
     if (rule.kind == SecretKind::PasswordParts) return head + MaskParameterPasswords(line.substr(start));
     // An answer keeps its space after the colon: "PASSW: ****".

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 class TraceFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A trace thread still writing when its reader goes must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     folder_ = fs::temp_directory_path() / ("tolva-trace-file-" + std::to_string(getpid()));
     fs::create_directories(folder_);
   }
