@@ -268,4 +268,9 @@ PortError SerialLink::LastPortError() const {
   return lastError_;
 }
 
+void SerialLink::SetLastPortError(const PortError& error) {
+  std::lock_guard lock(portLock_);
+  lastError_ = error;
+}
+
 }  // namespace tolva
