@@ -54,9 +54,12 @@ int ListJournal(const JournalOptions& options) {
     }
     // Times are UTC in ISO form, so comparing the text compares the times.
     if (!options.since.empty() && record->time < options.since) continue;
-    // --json: written anew, so that only escapes stand for controls (a
-    // record that parsed is valid UTF-8).
-    std::cout << (options.json ? nlohmann::json::parse(line).dump() : RecordLine(*record)) << "\n";
+    // --json: written anew, so that only escapes stand for controls.
+    if (options.json) {
+      PrintJson(nlohmann::ordered_json::parse(line), -1);
+    } else {
+      std::cout << RecordLine(*record) << "\n";
+    }
   }
   return 0;
 }

@@ -34,9 +34,9 @@ size_t SequenceLength(std::string_view text, size_t at) {
   return length;
 }
 
-bool IsControl(std::string_view text, size_t at, size_t length) {
+bool IsControl(std::string_view text, size_t at, size_t length, bool belowSpace) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  if (length == 1) return lead < 0x20 || lead == 0x7F;
+  if (length == 1) return (belowSpace && lead < 0x20) || lead == 0x7F;
   // U+0080..U+009F: C2 80 .. C2 9F.
   return length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
 }
@@ -48,12 +48,12 @@ void AppendEscaped(std::string& out, unsigned char byte) {
   out += kHex[byte & 0x0F];
 }
 
-std::string Escaped(std::string_view bytes, bool controls) {
+std::string Escaped(std::string_view bytes, bool belowSpace) {
   std::string text;
   text.reserve(bytes.size());
   for (size_t at = 0; at < bytes.size();) {
     const size_t length = SequenceLength(bytes, at);
-    if (length > 0 && !(controls && IsControl(bytes, at, length))) {
+    if (length > 0 && !IsControl(bytes, at, length, belowSpace)) {
       text.append(bytes.substr(at, length));
       at += length;
       continue;

@@ -8,13 +8,15 @@
 
 namespace tolva {
 
-// Valid UTF-8 unchanged; each byte that does not start a valid sequence
-// becomes \xNN (upper-case hex). For JSON, whose writer escapes controls.
+// For JSON, whose writer escapes the controls below 0x20 itself: valid UTF-8
+// unchanged except the controls it leaves as they are (DEL and the C1
+// controls U+0080..U+009F, each of their bytes as \xNN); each byte that does
+// not start a valid sequence becomes \xNN (upper-case hex).
 std::string Utf8Escaped(std::string_view bytes);
 
-// Utf8Escaped, and every control character as well: bytes below 0x20, 0x7F,
-// and the C1 controls U+0080..U+009F (some terminals act on those too), each
-// of their bytes as \xNN. For a line on a terminal or a status bar.
+// Utf8Escaped, and the controls below 0x20 as well, so that no control
+// character is left (some terminals act on the C1 ones too). For a line on a
+// terminal or a status bar.
 std::string TerminalText(std::string_view bytes);
 
 }  // namespace tolva

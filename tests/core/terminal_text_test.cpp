@@ -5,7 +5,8 @@
 namespace tolva {
 namespace {
 
-// Both forms escape what is not UTF-8; only the terminal form escapes controls.
+// Both forms escape what is not UTF-8 and the controls a JSON writer leaves
+// raw (DEL, C1); only the terminal form escapes those below 0x20 too.
 TEST(TerminalText, EscapesBytesThatAreNotUtf8AndControlsForTheTerminal) {
   const struct {
     const char* what;
@@ -18,8 +19,8 @@ TEST(TerminalText, EscapesBytesThatAreNotUtf8AndControlsForTheTerminal) {
       {"screen clear and bell", "\x1b[2J\a", "\x1b[2J\a", "\\x1B[2J\\x07"},
       {"an OSC title sequence", "\x1b]0;owned\x07", "\x1b]0;owned\x07", "\\x1B]0;owned\\x07"},
       {"a zero byte", std::string("a\0b", 3), std::string("a\0b", 3), "a\\x00b"},
-      {"DEL", "x\x7Fy", "x\x7Fy", "x\\x7Fy"},
-      {"C1 CSI as UTF-8", "\xC2\x9B" "2J", "\xC2\x9B" "2J", "\\xC2\\x9B2J"},
+      {"DEL", "x\x7Fy", "x\\x7Fy", "x\\x7Fy"},
+      {"C1 CSI as UTF-8", "\xC2\x9B" "2J", "\\xC2\\x9B2J", "\\xC2\\x9B2J"},
       {"the first character past C1 stays", "\xC2\xA0", "\xC2\xA0", "\xC2\xA0"},
       {"Cyrillic and a four-byte character", "Пульт \xF0\x9F\x93\xA1", "Пульт \xF0\x9F\x93\xA1",
        "Пульт \xF0\x9F\x93\xA1"},
