@@ -197,7 +197,8 @@ TEST_F(ConsoleOperations, A1025thEntryFailsAndThePanelKeepsItsConfiguration) {
   panel = RecordingPanel{};
   EXPECT_FALSE(Run(new TDeleteDriverD246Thread(shell, panel, Previous(), "x.bin")));
   EXPECT_EQ(panel.stores, 0);
-  EXPECT_TRUE(view.LastStatus().starts_with("При удалении драйвера произошла ошибка, команда: ")) << view.LastStatus();
+  // No command failed: the status names what went wrong, not a command.
+  EXPECT_EQ(view.LastStatus(), "При удалении драйвера произошла ошибка: список консоли длиннее 1024 записей");
 }
 
 }  // namespace
