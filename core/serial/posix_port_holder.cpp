@@ -103,7 +103,8 @@ std::string DescribePortHoldersIn(const std::string& procRoot, const std::string
   bool modemManager = false;
   while (const dirent* entry = readdir(proc.get())) {
     if (!AllDigits(entry->d_name) || entry->d_name == skip || !HoldsOpen(procRoot, entry->d_name, target)) continue;
-    if (ptyIndex >= 0 && HoldsPtyMaster(procRoot, entry->d_name, ptyIndex)) continue;
+    // Before opening, the far end of a pseudo-terminal is no competitor.
+    if (skipPid >= 0 && ptyIndex >= 0 && HoldsPtyMaster(procRoot, entry->d_name, ptyIndex)) continue;
     const std::string name = ProgramName(procRoot, entry->d_name);
     modemManager = modemManager || name == kModemManager;
     if (!holders.empty()) holders += ", ";
