@@ -8,6 +8,8 @@
 #include "cli/device_text.h"
 #include "core/link/answer_text.h"
 #include "core/link/command_text.h"
+#include "core/serial/secret_rules.h"
+#include "core/settings/input_file.h"
 #include "devices/d246/abonent_form.h"
 #include "devices/d246/console_operations.h"
 #include "devices/d246/console_parse.h"
@@ -29,7 +31,8 @@ class ConsoleD246Steps : public d246::ConsolePanelSteps {
   d246::TConfigD246 config;
 };
 
-nlohmann::ordered_json ToJson(const d246::TConfigD246& c) {
+// The administrator passwords in the parameter strings print masked unless asked for.
+nlohmann::ordered_json ToJson(const d246::TConfigD246& c, bool showSecrets) {
   nlohmann::ordered_json drivers = nlohmann::ordered_json::array();
   for (int i = 0; i < c.DriverCount; ++i) {
     nlohmann::ordered_json size = c.DriverSizes[i] == -1 ? nlohmann::ordered_json() : nlohmann::ordered_json(c.DriverSizes[i]);
@@ -39,7 +42,7 @@ nlohmann::ordered_json ToJson(const d246::TConfigD246& c) {
   for (int i = 0; i < c.AbonentCount; ++i) {
     const d246::TAbonent& a = c.Abonents[i];
     abonents.push_back({{"key", a.Key}, {"name", a.Name}, {"driver", a.Driver}, {"devId", a.DevId},
-                        {"port", a.Port}, {"params", a.Params}});
+                        {"port", a.Port}, {"params", showSecrets ? a.Params : MaskParameterPasswords(a.Params)}});
   }
   return {{"modemId", c.ModemId}, {"serialNumber", d246::SerialNumberOf(c.ModemId)}, {"version", c.Version},
           {"freeSpace", c.FreeSpace}, {"drivers", drivers}, {"abonents", abonents}};
@@ -142,14 +145,18 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
   };
 
   const auto read = add("read", "read identity, drivers and abonents and print them as JSON");
-  read.app->callback([&console, options = read.options] { PrintJson(ToJson(ReadConfig(console, *options))); });
+  auto showSecrets = std::make_shared<bool>(false);
+  read.app->add_flag("--show-secrets", *showSecrets, "print the abonents' administrator passwords instead of ****");
+  read.app->callback([&console, options = read.options, showSecrets] {
+    PrintJson(ToJson(ReadConfig(console, *options), *showSecrets));
+  });
 
   const auto syslog = add("syslog", "print the console's system log");
   syslog.app->callback([&console, options = syslog.options] {
     ConsoleD246Steps steps;
     RunOrFail(console, *options,
               [&steps](Shell& shell) { return new d246::TReadSysLogD246Thread(shell, steps, steps.config); });
-    std::cout << PrintableText(steps.config.SysLog) << std::endl;
+    std::cout << PrintableLines(steps.config.SysLog) << std::endl;
   });
 
   const auto upload = add("upload", "upload a driver file by XMODEM");
@@ -163,6 +170,9 @@ void AddD246Commands(CLI::App& app, ConsoleShell& console) {
         return RefuseControls(value);
       });
   upload.app->callback([&console, options = upload.options, file, name] {
+    // A file that is no driver is refused before the port is opened.
+    if (const InputFile input = ReadInputFile(*file, kDriverFileLimit); !input.bytes)
+      FailInput("Не удалось открыть файл драйвера " + *file + ": " + input.reason);
     ConsoleD246Steps steps;
     RunOrFail(console, *options, [&](Shell& shell) { return new d246::TWriteDriverThread(shell, steps, *name, *file); });
   });

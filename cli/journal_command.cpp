@@ -7,6 +7,7 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "core/journal/journal.h"
+#include "core/journal/journal_reader.h"
 #include "core/link/text_pattern.h"
 
 namespace tolva::cli {
@@ -18,24 +19,18 @@ struct JournalOptions {
   bool json = false;
 };
 
-std::string Text(const nlohmann::json& record, const char* key) {
-  const auto it = record.find(key);
-  return it != record.end() && it->is_string() ? PrintableText(it->get<std::string>()) : std::string();
-}
-
-// "2026-12-17T01:02:03Z  /dev/ttyUSB0  G27  356938035643809  5.3.4724  APN: a -> b; PASSW: **** -> ****"
-std::string RecordLine(const nlohmann::json& record) {
-  std::string line = Text(record, "time") + "  " + Text(record, "port") + "  " + Text(record, "model") + "  " +
-                     Text(record, "serial") + "  " + Text(record, "firmware") + "  ";
+// "2026-12-17T01:02:03Z  /dev/ttyUSB0  G27  356938035643809  5.3.4724  APN: a -> b; PASSW: **** -> ****";
+// every value escaped for the terminal.
+std::string RecordLine(const JournalRecord& record) {
+  std::string line = PrintableText(record.time) + "  " + PrintableText(record.port) + "  " +
+                     PrintableText(record.model) + "  " + PrintableText(record.serial) + "  " +
+                     PrintableText(record.firmware) + "  ";
   bool first = true;
-  const auto changes = record.find("changes");
-  if (changes != record.end() && changes->is_array()) {
-    for (const auto& change : *changes) {
-      if (!change.is_object()) continue;
-      if (!first) line += "; ";
-      first = false;
-      line += Text(change, "field") + ": " + Text(change, "old") + " -> " + Text(change, "new");
-    }
+  for (const auto& change : record.changes) {
+    if (!first) line += "; ";
+    first = false;
+    line += PrintableText(change.field) + ": " + PrintableText(change.oldValue) + " -> " +
+            PrintableText(change.newValue);
   }
   return line;
 }
@@ -52,14 +47,19 @@ int ListJournal(const JournalOptions& options) {
   while (std::getline(file, line)) {
     ++number;
     if (line.empty()) continue;
-    const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) {
+    const std::optional<JournalRecord> record = ReadJournalLine(line);
+    if (!record) {
       std::cerr << PrintableText(path) << ":" << number << ": запись повреждена, пропущена" << std::endl;
       continue;
     }
     // Times are UTC in ISO form, so comparing the text compares the times.
-    if (!options.since.empty() && Text(record, "time") < options.since) continue;
-    std::cout << (options.json ? record.dump() : RecordLine(record)) << "\n";
+    if (!options.since.empty() && record->time < options.since) continue;
+    // --json: written anew, so that only escapes stand for controls.
+    if (options.json) {
+      PrintJson(nlohmann::ordered_json::parse(line), -1);
+    } else {
+      std::cout << RecordLine(*record) << "\n";
+    }
   }
   return 0;
 }

@@ -1,35 +1,17 @@
 #include "cli/json_form.h"
 
 #include <cctype>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "cli/cli_context.h"
 #include "core/link/answer_text.h"
 #include "core/link/command_text.h"
+#include "core/settings/input_file.h"
+#include "core/settings/json_input.h"
 
 namespace tolva::cli {
 
 namespace {
-
-const char* const kFormatKeys[] = {"Speed", "DataBits", "Parity", "StopBits"};
-
-bool IsLineFormat(const Json& value) {
-  if (!value.is_object() || value.size() != 4) return false;
-  for (const char* key : kFormatKeys) {
-    if (!value.contains(key)) return false;
-  }
-  return true;
-}
-
-bool IsScalar(const Json& value) { return value.is_null() || value.is_string() || value.is_number_integer(); }
-
-// A line format whose parts can be written: whole numbers and a parity letter.
-bool IsWritableFormat(const Json& value) {
-  return IsLineFormat(value) && value["Speed"].is_number_integer() && value["DataBits"].is_number_integer() &&
-         value["Parity"].is_string() && value["StopBits"].is_number_integer();
-}
 
 // The value as the write's Key=Value takes it (checked by LoadJsonInput).
 std::string PairValue(const Json& value) {
@@ -37,7 +19,7 @@ std::string PairValue(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<long long>());
   std::string text;
-  for (const char* part : kFormatKeys) text += (text.empty() ? "" : ",") + PairValue(value[part]);
+  for (const char* part : kLineFormatKeys) text += (text.empty() ? "" : ",") + PairValue(value[part]);
   return text;
 }
 
@@ -65,26 +47,17 @@ Json LineFormat(int speed, int dataBits, const std::string& parity, int stopBits
 }
 
 Json LoadJsonInput(const std::string& path, const Json& known) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) FailInput("--json: не удалось открыть файл " + path);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json file = Json::parse(text.str(), nullptr, false);
-  if (file.is_discarded()) FailInput("--json: " + path + " не является JSON");
-  if (!file.is_object()) FailInput("--json: " + path + ": ожидается объект {\"Ключ\": значение, ...}");
-  for (const auto& [key, value] : file.items()) {
-    if (!known.contains(key)) FailInput("--json: неизвестный параметр " + key);
-    if (IsLineFormat(known[key])) {
-      if (!value.is_null() && !IsWritableFormat(value))
-        FailInput("--json: " + key + R"(: ожидается {"Speed":9600,"DataBits":8,"Parity":"N","StopBits":1})");
-    } else if (!IsScalar(value)) {
-      FailInput("--json: " + key + ": ожидается строка, целое число или null");
-    } else if (value.is_string() && HasControlCharacter(value.get<std::string>())) {
-      // Not shown: the value may be a secret.
+  const InputFile input = ReadInputFile(path, kSettingsFileLimit);
+  if (!input.bytes) FailInput("--json: не удалось открыть файл " + path + ": " + input.reason);
+  std::string error;
+  std::optional<Json> file = JsonInputForm(*input.bytes, path, known, error);
+  if (!file) FailInput(error);
+  for (const auto& [key, value] : file->items()) {
+    // Not shown: the value may be a secret.
+    if (value.is_string() && HasControlCharacter(value.get<std::string>()))
       FailInput("--json: недопустимый управляющий символ в значении " + key);
-    }
   }
-  return file;
+  return std::move(*file);
 }
 
 std::map<std::string, std::string> PairsFromJson(const Json& file, const Json& read,

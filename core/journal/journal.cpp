@@ -9,7 +9,19 @@
 #include <fstream>
 #include <mutex>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#else
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 #include "core/serial/secret_rules.h"
+#include "core/serial/terminal_text.h"
 
 namespace tolva {
 
@@ -30,9 +42,11 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-// JSON string contents: quotes, backslashes and control characters escaped;
-// other bytes pass as they are (the values are UTF-8 or ASCII).
-std::string JsonText(const std::string& text) {
+// JSON string contents: quotes, backslashes and control characters escaped,
+// bytes that are not UTF-8 written as the text \xNN, so that every line is
+// valid JSON whatever a device answered.
+std::string JsonText(const std::string& raw) {
+  const std::string text = Utf8Escaped(raw);
   std::string out = "\"";
   for (char c : text) {
     const auto code = static_cast<unsigned char>(c);
@@ -56,6 +70,67 @@ std::string MaskedValue(const std::string& field, const std::string& value) {
   const std::string masked = MaskSecretsInLine(prefix + value);
   return masked.size() >= prefix.size() ? masked.substr(prefix.size()) : masked;
 }
+
+#ifndef _WIN32
+
+bool AppendLine(const std::string& path, const std::string& line, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  int code = 0;
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      code = errno;
+      break;
+    }
+  }
+  if (code == 0) {
+    ssize_t n;
+    do {
+      n = ::write(fd, line.data(), line.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) code = errno;
+    // A short write (a full disk) leaves a part; it is no record, and said so.
+    else if (static_cast<size_t>(n) != line.size()) code = ENOSPC;
+  }
+  ::close(fd);  // releases the lock
+  if (code != 0) {
+    error = path + ": " + std::strerror(code);
+    return false;
+  }
+  return true;
+}
+
+#else
+
+bool AppendLine(const std::string& path, const std::string& line, std::string& error) {
+  // FILE_APPEND_DATA alone: every write goes to the end of the file; the
+  // range lock keeps two processes' records whole.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  HANDLE handle = CreateFileW(file.wstring().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = path + ": cannot open (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  OVERLAPPED whole{};
+  const bool locked = LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+  DWORD written = 0;
+  const bool ok = locked && WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+                  written == line.size();
+  const DWORD code = GetLastError();
+  if (locked) UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole);
+  CloseHandle(handle);
+  if (!ok) {
+    error = path + ": cannot write (error " + std::to_string(code) + ")";
+    return false;
+  }
+  return true;
+}
+
+#endif
 
 }  // namespace
 
@@ -139,23 +214,11 @@ bool AppendJournal(const JournalRecord& record, std::string& error) {
     error = path + ": " + code.message();
     return false;
   }
-  // Two writes finishing at once (window and tolva-cli) each append whole lines.
-  static std::mutex appendMutex;
-  std::lock_guard lock(appendMutex);
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  // Two writes finishing at once (window and tolva-cli) each append whole
+  // lines: one write() of the whole record at the end of the file (O_APPEND),
+  // under an advisory lock that the other process takes as well.
   const std::string line = JournalLine(record) + "\n";
-  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = path + ": " + std::strerror(written ? errno : writeErrno);
-    return false;
-  }
-  return true;
+  return AppendLine(path, line, error);
 }
 
 std::string RecordInJournal(const JournalRecord& record) {

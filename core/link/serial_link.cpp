@@ -156,7 +156,12 @@ bool SerialLink::ExchangeCommand(const std::string& command, int lineIndex, std:
     return false;
   }
   serialPort_.SetAtTimeout(timeoutMs);
-  serialPort_.Purge();
+  // A port that cannot even discard its input has gone; nothing is sent.
+  if (!serialPort_.Purge()) {
+    KeepPortError();
+    answer.clear();
+    return false;
+  }
   bool atResult = false;
   answer = serialPort_.ATCommand(command, atResult);
   KeepPortError();
@@ -192,7 +197,11 @@ bool SerialLink::ExchangeCommand(const std::string& command, int lineIndex, std:
 int SerialLink::DetectModel() {
   std::lock_guard lock(portLock_);
   uint8_t buffer[kBannerBufferSize] = {};
-  serialPort_.Purge();
+  if (!serialPort_.Purge()) {
+    KeepPortError();
+    detectedModel_ = banner::kNone;
+    return detectedModel_;
+  }
   // The settle pause runs under the port lock: a stop request ends it at once
   // (and the receive below then fails at once as well).
   WaitUnlessCancelled(*cancel_, kBannerSettleMs);
@@ -258,6 +267,11 @@ std::vector<std::string> SerialLink::AnswerLines() const {
 PortError SerialLink::LastPortError() const {
   std::lock_guard lock(portLock_);
   return lastError_;
+}
+
+void SerialLink::SetLastPortError(const PortError& error) {
+  std::lock_guard lock(portLock_);
+  lastError_ = error;
 }
 
 }  // namespace tolva

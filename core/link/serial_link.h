@@ -56,6 +56,9 @@ class SerialLink {
   // or the port's own code (ECANCELED once interrupted, ETIMEDOUT when a
   // device kept sending past the exchange's time limit) with a clear text.
   PortError LastPortError() const;
+  // Replaces the last error with the reason a search over many port calls
+  // failed, so that it, not the search's last refusal, is what is told.
+  void SetLastPortError(const PortError& error);
 
  private:
   void OnPortStatus(PortStatus status);

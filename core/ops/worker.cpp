@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <memory>
 #include <thread>
 
@@ -73,7 +74,7 @@ void Worker::RunToEnd() {
   try {
     Execute();
   } catch (const std::exception& error) {
-    ShowError(error.what());
+    ShowCaught(error);
   } catch (...) {
     ShowError("?");
   }
@@ -106,7 +107,29 @@ Worker::ModelCheck Worker::CheckModel(int) { return ModelCheck::Accept; }
 void Worker::ShowError(const std::string& message) {
   // A stop request interrupted the exchange: that is no failure of the device.
   if (TerminateRequested()) return;
-  ShowFailure(errorPrefix + message);
+  if (!stepFailure_) {
+    ShowFailure(errorPrefix + message);
+    return;
+  }
+  // "При ... ошибка, команда: " -> "При ... ошибка: " for what is no command.
+  constexpr std::string_view kCommandTail = ", команда: ";
+  const std::string head = errorPrefix.ends_with(kCommandTail)
+                               ? errorPrefix.substr(0, errorPrefix.size() - kCommandTail.size()) + ": "
+                               : errorPrefix;
+  ShowFailure(head + message);
+}
+
+void Worker::ShowCaught(const std::exception& error) {
+  const bool command = dynamic_cast<const WorkerError*>(&error) != nullptr &&
+                       dynamic_cast<const StepError*>(&error) == nullptr;
+  stepFailure_ = !command;
+  // Not a worker's own failure: the platform's reason, said as such.
+  if (dynamic_cast<const WorkerError*>(&error) == nullptr) {
+    ShowError(std::string("внутренняя ошибка (") + error.what() + ")");
+  } else {
+    ShowError(error.what());
+  }
+  stepFailure_ = false;
 }
 
 void Worker::ShowStatusWithDetail(const std::string& line, const std::string& detail) {

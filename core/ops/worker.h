@@ -22,6 +22,14 @@ class WorkerError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure that is no command (the port, the banner, a file): the status
+// names the step and its reason after the prefix's head ("При записи настроек
+// произошла ошибка: ...") instead of posing as a command.
+class StepError : public WorkerError {
+ public:
+  using WorkerError::WorkerError;
+};
+
 inline constexpr const char* kForcedStopMessage = "Принудительное завершение";
 inline constexpr const char* kLinkLostMessage = "Соединение с устройством разорвано";
 inline constexpr int kBannerAttempts = 146;
@@ -85,6 +93,10 @@ class Worker {
   // Shows a caught error: prefix + message, with the port's reason when a
   // port call failed. Nothing when a stop request made the exchange fail.
   virtual void ShowError(const std::string& message);
+  // Shows an error caught at the body's outermost level: a command's through
+  // ShowError, a step's (StepError, or an error of the platform such as
+  // std::bad_alloc) with the prefix's head.
+  void ShowCaught(const std::exception& error);
   // Whether steps should stay silent now.
   bool Silenced() const;
 
@@ -153,6 +165,7 @@ class Worker {
   std::shared_ptr<Worker> Share();
   static void ThreadMain(Worker* self);
   void RunToEnd();
+  bool stepFailure_ = false;  // the error being shown is a step's, not a command's
   void ShowStatusWithDetail(const std::string& line, const std::string& detail);
 
   std::shared_ptr<Worker> self_;  // released by the thread when the body has ended

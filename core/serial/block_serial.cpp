@@ -125,17 +125,22 @@ bool BlockSerial::Configure(int baud, int dataBits, char parity, int stopBits) {
   return true;
 }
 
-void BlockSerial::Purge() {
+bool BlockSerial::Purge() {
   // When a CR ended the last line and nothing has come after it yet, its LF
   // may still be on the way: it must not start the next answer with an empty
   // line. Once a byte after the CR has arrived, that question is settled.
   if (pendingPos_ < pending_.size()) skipLf_ = false;
   pending_.clear();
   pendingPos_ = 0;
-  if (backend_) {
-    backend_->Purge();
-    TraceEvent("purge");
+  if (!backend_) return true;
+  PortError error;
+  if (!backend_->Purge(error)) {
+    lastError_ = error;
+    TraceEvent("purge failed: " + error.text);
+    return false;
   }
+  TraceEvent("purge");
+  return true;
 }
 
 std::string BlockSerial::ATCommand(const std::string& command, bool& atResult) {

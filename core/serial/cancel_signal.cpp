@@ -22,6 +22,8 @@ CancelSignal::~CancelSignal() {
 #else
 
 CancelSignal::CancelSignal() {
+  // Without a pipe (no descriptor left) WaitFd stays -1 and the port's waits
+  // look at the flag between short polls instead.
   if (pipe(pipe_) == 0) {
     for (const int fd : pipe_) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

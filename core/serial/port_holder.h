@@ -12,6 +12,14 @@ namespace tolva {
 std::string DescribePortHolders(const std::string& path);
 
 // The same, reading the process table under procRoot instead of /proc.
-std::string DescribePortHoldersIn(const std::string& procRoot, const std::string& path);
+// With skipPid (this process, asking before it opens the port) that process
+// is never named, nor one that holds the master of the pseudo-terminal path
+// names: that is the far end of the line (a simulated device), not a program
+// competing for it.
+std::string DescribePortHoldersIn(const std::string& procRoot, const std::string& path, long skipPid = -1);
+
+// Before opening: the programs other than this one that hold path open
+// (the far end of a pseudo-terminal excepted); empty when none is seen.
+std::string DescribeOtherPortHolders(const std::string& path);
 
 }  // namespace tolva

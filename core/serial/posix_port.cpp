@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,8 +39,8 @@ PortError AccessDeniedError(const std::string& path) {
 }
 
 // Another program has the port; name it where the system tells.
-PortError BusyError(const std::string& path) {
-  const std::string holders = DescribePortHolders(path);
+PortError BusyError(const std::string& path, std::string holders) {
+  if (holders.empty()) holders = DescribePortHolders(path);
   return {EBUSY, path + " is in use by another program" + (holders.empty() ? "" : " (" + holders + ")") +
                      "; close it and try again"};
 }
@@ -61,13 +62,8 @@ bool SpeedCode(int baud, speed_t& code) {
   return false;
 }
 
-std::string FormatText(const LineFormat& format) {
-  const char* parity = format.parity == 'O' || format.parity == 'o'   ? "odd parity"
-                       : format.parity == 'E' || format.parity == 'e' ? "even parity"
-                                                                      : "no parity";
-  return std::to_string(format.dataBits) + " data bits, " + parity + ", " + std::to_string(format.stopBits) +
-         (format.stopBits == 2 ? " stop bits" : " stop bit");
-}
+// How often a cancel signal without its pipe is looked at during a wait.
+constexpr int kCancelLookMs = 50;
 
 // The bits of a setting that must read back as they were asked.
 constexpr tcflag_t kFormatBits = CSIZE | PARENB | PARODD | CSTOPB;
@@ -76,7 +72,12 @@ class PosixBackend : public PortBackend {
  public:
   PosixBackend(int fd, std::string path, std::shared_ptr<CancelSignal> cancel)
       : fd_(fd), path_(std::move(path)), cancel_(std::move(cancel)) {}
-  ~PosixBackend() override { close(fd_); }
+  ~PosixBackend() override {
+    // A pseudo-terminal outlives this descriptor (its far end keeps it open):
+    // the next open, ours too, must not find it reserved.
+    (void)ioctl(fd_, TIOCNXCL);
+    close(fd_);
+  }
 
   bool Configure(const LineFormat& format, PortError& error) override {
     termios old {};
@@ -114,13 +115,17 @@ class PosixBackend : public PortBackend {
     }
     if ((now.c_cflag & kFormatBits) != (tio.c_cflag & kFormatBits) || cfgetospeed(&now) != speed) {
       (void)tcsetattr(fd_, TCSANOW, &old);
-      error = {EINVAL, path_ + " cannot carry " + std::to_string(format.baud) + " bit/s, " + FormatText(format)};
+      error = {EINVAL, CannotCarryText(path_, format)};
       return false;
     }
     return true;
   }
 
-  void Purge() override { tcflush(fd_, TCIOFLUSH); }
+  bool Purge(PortError& error) override {
+    if (tcflush(fd_, TCIOFLUSH) == 0) return true;
+    error = ErrnoError(errno, "Cannot discard the pending data of " + path_);
+    return false;
+  }
 
   int Write(const uint8_t* data, int length, Deadline deadline, PortError& error) override {
     if (cancel_->Raised()) return Cancelled(error);
@@ -160,7 +165,11 @@ class PosixBackend : public PortBackend {
     for (;;) {
       if (cancel_->Raised()) return Cancelled(error);
       pollfd fds[2] = {{fd_, events, 0}, {cancel_->WaitFd(), POLLIN, 0}};
-      const int n = poll(fds, 2, RemainingMs(deadline));
+      // Without its pipe (the system had no descriptor left) the signal cannot
+      // wake poll: look at it between short waits instead of waiting out the exchange.
+      int timeoutMs = RemainingMs(deadline);
+      if (fds[1].fd < 0) timeoutMs = std::min(timeoutMs, kCancelLookMs);
+      const int n = poll(fds, 2, timeoutMs);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Gone(errno, error);
       if (fds[1].revents != 0 && cancel_->Raised()) return Cancelled(error);
@@ -191,13 +200,19 @@ class PosixBackend : public PortBackend {
 
 std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared_ptr<CancelSignal> cancel,
                                             PortError& error) {
+  // Another program that has the port open would garble every exchange (and
+  // the read would only fail after its time-out): refuse it at once, named.
+  if (std::string holders = DescribeOtherPortHolders(name); !holders.empty()) {
+    error = BusyError(name, std::move(holders));
+    return nullptr;
+  }
   const int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;
     if (code == EACCES) {
       error = AccessDeniedError(name);
     } else if (code == EBUSY) {
-      error = BusyError(name);
+      error = BusyError(name, {});
     } else {
       error = ErrnoError(code, "Cannot open " + name);
     }
@@ -211,7 +226,14 @@ std::unique_ptr<PortBackend> OpenSystemPort(const std::string& name, std::shared
   // Two programs talking to one modem garble each other's exchanges.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
-    error = BusyError(name);
+    error = BusyError(name, {});
+    return nullptr;
+  }
+  // Nobody else may open the port while it is ours (root excepted, by the system).
+  if (ioctl(fd, TIOCEXCL) != 0) {
+    const int code = errno;
+    close(fd);
+    error = ErrnoError(code, "Cannot reserve " + name);
     return nullptr;
   }
   // Devices powered from the control lines need DTR and RTS; a pty has none.

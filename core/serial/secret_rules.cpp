@@ -31,17 +31,38 @@ size_t FindIgnoringCase(const std::string& text, const std::string& what, size_t
   return std::string::npos;
 }
 
-// "p=654321h;a=f" -> "p=****;a=f": every part named p, as the console reads it.
-std::string MaskPasswordParts(const std::string& params) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the part that follows a password ends: at the next ";n=", ";a=" or
+// ";t=" (the parts the console's editor puts after it), else at the end. A
+// ';' inside the password (typed elsewhere) so stays hidden with it.
+size_t PasswordEnd(const std::string& params, size_t from) {
+  for (size_t at = params.find(';', from); at != std::string::npos; at = params.find(';', at + 1)) {
+    size_t name = at + 1;
+    while (name < params.size() && IsBlank(params[name])) ++name;
+    if (name + 1 < params.size() && params[name + 1] == '=') {
+      const char letter = Upper(params[name]);
+      if (letter == 'N' || letter == 'A' || letter == 'T') return at;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::string MaskParameterPasswords(const std::string& params) {
   std::string out;
   size_t start = 0;
   while (true) {
-    const size_t end = params.find(';', start);
+    size_t end = params.find(';', start);
     const std::string part = params.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const size_t equals = part.find('=');
-    const std::string name = equals == std::string::npos ? part : part.substr(0, equals);
+    std::string name = equals == std::string::npos ? part : part.substr(0, equals);
+    while (!name.empty() && IsBlank(name.front())) name.erase(0, 1);
+    while (!name.empty() && IsBlank(name.back())) name.pop_back();
     if (equals != std::string::npos && (name == "p" || name == "P")) {
       out += part.substr(0, equals + 1) + kMask;
+      end = PasswordEnd(params, start + equals + 1);
     } else {
       out += part;
     }
@@ -50,6 +71,8 @@ std::string MaskPasswordParts(const std::string& params) {
     start = end + 1;
   }
 }
+
+namespace {
 
 bool IsItemSeparator(char c) { return c == ',' || c == ';' || c == ' ' || c == '\t'; }
 
@@ -64,17 +87,23 @@ size_t ValueStart(const std::string& line, const SecretRule& rule) {
     }
     return std::string::npos;
   }
+  // The earliest of the forms: everything before the value is shown as it
+  // is, so a later form must not leave an earlier value in clear.
+  size_t start = std::string::npos;
   for (const char* prefix : {"AT$", "AT%", "AT+"}) {
     const size_t command = FindIgnoringCase(line, prefix + rule.name + "=");
-    if (command != std::string::npos) return command + rule.name.size() + 4;
+    if (command != std::string::npos) start = std::min(start, command + rule.name.size() + 4);
   }
-  for (size_t at = FindIgnoringCase(line, rule.name + ":"); at != std::string::npos;
+  for (size_t at = FindIgnoringCase(line, rule.name + ":"); at != std::string::npos && at < start;
        at = FindIgnoringCase(line, rule.name + ":", at + 1)) {
     // A whole name only: "SIMPIN:" must not count as "PIN:".
     const char before = at == 0 ? ' ' : line[at - 1];
-    if (before == '$' || before == '%' || before == '+' || before == ' ') return at + rule.name.size() + 1;
+    if (before == '$' || before == '%' || before == '+' || before == ' ') {
+      start = std::min(start, at + rule.name.size() + 1);
+      break;
+    }
   }
-  return std::string::npos;
+  return start;
 }
 
 // A PIN's answer reports whether the PIN is asked for, not the PIN itself
@@ -122,27 +151,34 @@ std::string MaskLine(const std::string& line, bool lineComplete) {
     std::lock_guard lock(RulesMutex());
     rules = Rules();
   }
+  // The rule whose value starts first: what stands before it is shown as it is.
+  const SecretRule* first = nullptr;
+  size_t start = std::string::npos;
   for (const auto& rule : rules) {
-    const size_t start = ValueStart(line, rule);
-    if (start == std::string::npos) continue;
-    const std::string head = line.substr(0, start);
-    if (rule.kind == SecretKind::PasswordParts) return head + MaskPasswordParts(line.substr(start));
-    const bool answer = head.back() == ':';
-    if (answer && rule.kind == SecretKind::WholeValue && EndsWith(rule.name, "PIN")) {
-      const PinWord word = PinStateWord(line.substr(start), lineComplete);
-      if (word == PinWord::Whole) return line;
-      // Held back until the word is whole or is known to be none.
-      if (word == PinWord::Prefix) return head;
+    const size_t at = ValueStart(line, rule);
+    if (at < start) {
+      start = at;
+      first = &rule;
     }
-    // An answer keeps its blanks after the colon: "PASSW: ****". While the
-    // line is still arriving they are all it shows, so that what was given
-    // out stays the start of the line's final form.
-    size_t blanks = start;
-    while (answer && blanks < line.size() && line[blanks] == ' ') ++blanks;
-    if (!lineComplete && blanks == line.size()) return line;
-    return line.substr(0, blanks) + kMask;
   }
-  return line;
+  if (first == nullptr) return line;
+  const SecretRule& rule = *first;
+  const std::string head = line.substr(0, start);
+  if (rule.kind == SecretKind::PasswordParts) return head + MaskParameterPasswords(line.substr(start));
+  const bool answer = head.back() == ':';
+  if (answer && rule.kind == SecretKind::WholeValue && EndsWith(rule.name, "PIN")) {
+    const PinWord word = PinStateWord(line.substr(start), lineComplete);
+    if (word == PinWord::Whole) return line;
+    // Held back until the word is whole or is known to be none.
+    if (word == PinWord::Prefix) return head;
+  }
+  // An answer keeps its blanks after the colon: "PASSW: ****". While the
+  // line is still arriving they are all it shows, so that what was given
+  // out stays the start of the line's final form.
+  size_t blanks = start;
+  while (answer && blanks < line.size() && line[blanks] == ' ') ++blanks;
+  if (!lineComplete && blanks == line.size()) return line;
+  return line.substr(0, blanks) + kMask;
 }
 
 }  // namespace

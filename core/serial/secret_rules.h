@@ -38,6 +38,11 @@ struct SecretRegistration {
 // replaced by "****" (so neither the secret nor its length shows).
 std::string MaskSecretsInLine(const std::string& line);
 
+// A console's parameter string ("p=654321h;n=5;a=f") with the value of every
+// part named p replaced by "****"; a ';' inside such a value is hidden with it
+// (the value runs to the next "n=", "a=" or "t=" part).
+std::string MaskParameterPasswords(const std::string& params);
+
 // Masks a byte stream one line at a time, as its pieces arrive: a value whose
 // name came in an earlier piece is still hidden. Not thread-safe: one per
 // direction of one port.

@@ -7,6 +7,15 @@
 
 namespace tolva {
 
+std::string CannotCarryText(const std::string& name, const LineFormat& format) {
+  const char* parity = format.parity == 'O' || format.parity == 'o'   ? "odd parity"
+                       : format.parity == 'E' || format.parity == 'e' ? "even parity"
+                                                                      : "no parity";
+  return name + " cannot carry " + std::to_string(format.baud) + " bit/s, " + std::to_string(format.dataBits) +
+         " data bits, " + parity + ", " + std::to_string(format.stopBits) +
+         (format.stopBits == 2 ? " stop bits" : " stop bit");
+}
+
 PortError CancelledError() { return {ECANCELED, "The exchange with the device was interrupted"}; }
 
 std::unique_ptr<PortBackend> OpenPortBackend(const std::string& name, std::shared_ptr<CancelSignal> cancel,

@@ -25,6 +25,10 @@ struct LineFormat {
   bool operator==(const LineFormat&) const = default;
 };
 
+// The refusal of a driver that quietly kept its own frame: "<name> cannot
+// carry 9600 bit/s, 7 data bits, even parity, 1 stop bit".
+std::string CannotCarryText(const std::string& name, const LineFormat& format);
+
 // An operating-system error: its code (errno or GetLastError) and a clear text.
 struct PortError {
   int code = 0;
@@ -44,8 +48,8 @@ class PortBackend {
   virtual ~PortBackend() = default;
   // False (and error) when the port refuses the format or cannot carry it exactly.
   virtual bool Configure(const LineFormat& format, PortError& error) = 0;
-  // Discards all pending input and output.
-  virtual void Purge() = 0;
+  // Discards all pending input and output; false (and error) when the system refused.
+  virtual bool Purge(PortError& error) = 0;
   // Writes all bytes (waiting for room until deadline). Returns the count written, -1 on error.
   virtual int Write(const uint8_t* data, int length, Deadline deadline, PortError& error) = 0;
   // Waits until deadline for at least one byte, then returns what is available (at most max).
@@ -96,7 +100,8 @@ class BlockSerial {
   // False when the port refuses the format; the last good format stays in force.
   bool Configure(int baud, int dataBits, char parity, int stopBits);
   const LineFormat& Format() const { return format_; }
-  void Purge();
+  // False (LastPortError tells why) when the port refused to discard.
+  bool Purge();
 
   // Sends command + CR, then collects answer lines until "OK" (atResult true),
   // "ERROR" or another final result code (FinalFailureLine), a silent AT

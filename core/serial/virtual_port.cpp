@@ -203,7 +203,10 @@ class VirtualBackend : public PortBackend {
     cable_->PcConfigure(format);
     return true;
   }
-  void Purge() override { cable_->PcPurge(); }
+  bool Purge(PortError&) override {
+    cable_->PcPurge();
+    return true;
+  }
   int Write(const uint8_t* data, int length, Deadline, PortError& error) override {
     return cable_->PcWrite(data, length, *cancel_, error);
   }

@@ -77,6 +77,7 @@ class Win32Backend : public PortBackend {
       error = LastWinError("Cannot read the settings of " + name_);
       return false;
     }
+    const DCB old = dcb;
     dcb.BaudRate = static_cast<DWORD>(format.baud);
     dcb.ByteSize = static_cast<BYTE>(format.dataBits == 7 ? 7 : 8);
     dcb.Parity = format.parity == 'O' || format.parity == 'o'   ? ODDPARITY
@@ -98,10 +99,28 @@ class Win32Backend : public PortBackend {
       error = LastWinError("Cannot configure " + name_);
       return false;
     }
+    // As on POSIX: a driver may take the call and keep a frame of its own.
+    DCB now{};
+    now.DCBlength = sizeof(now);
+    if (!GetCommState(handle_, &now)) {
+      error = LastWinError("Cannot read the settings of " + name_);
+      return false;
+    }
+    if (now.BaudRate != dcb.BaudRate || now.ByteSize != dcb.ByteSize || now.Parity != dcb.Parity ||
+        now.StopBits != dcb.StopBits) {
+      DCB restore = old;
+      (void)SetCommState(handle_, &restore);
+      error = {ERROR_INVALID_PARAMETER, CannotCarryText(name_, format)};
+      return false;
+    }
     return true;
   }
 
-  void Purge() override { PurgeComm(handle_, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT); }
+  bool Purge(PortError& error) override {
+    if (PurgeComm(handle_, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT)) return true;
+    error = LastWinError("Cannot discard the pending data of " + name_);
+    return false;
+  }
 
   int Write(const uint8_t* data, int length, Deadline deadline, PortError& error) override {
     if (cancel_->Raised()) return Cancelled(error);

@@ -1,4 +1,5 @@
 #include "core/settings/default_profile.h"
+#include "core/settings/input_file.h"
 
 #include <algorithm>
 #include <array>
@@ -210,13 +211,10 @@ std::optional<std::map<std::string, std::string>> ReadProfileValues() {
 // so every section is read. Each occurrence is kept (multikey) so that the
 // last one in the file wins, whichever section it stands in.
 std::optional<std::map<std::string, std::string>> ReadProfileFile(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file) return std::nullopt;
-  // read() turns a read error (a directory, an I/O fault) into badbit.
-  std::string text;
-  char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) text.append(buffer, static_cast<size_t>(file.gcount()));
-  if (file.bad()) return std::nullopt;
+  // A folder, a pipe or a huge file is no profile.
+  const InputFile file = ReadInputFile(path, kSettingsFileLimit);
+  if (!file.bytes) return std::nullopt;
+  const std::string& text = *file.bytes;
 
   CSimpleIniA ini(/*utf8=*/true, /*multiKey=*/true, /*multiLine=*/false);
   if (ini.LoadData(text) < 0) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "core/settings/ini_section_file.h"
 
+#include "core/settings/input_file.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,27 +107,13 @@ std::vector<IniLine> SplitLines(const std::string& text) {
 
 // ---- Reading.
 
-// The file's bytes; nullopt with error set when it cannot be read.
+// The file's bytes; nullopt with error set when it cannot be read. Only a
+// regular file of a settings file's size is read (a pipe would never end).
 std::optional<std::string> ReadWhole(const fs::path& file, const std::string& path, std::string& error) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
-    // A folder, a pipe or a device is no settings file (and a pipe would never end).
-    error = Describe("Не удалось открыть файл", path, "не обычный файл");
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = Describe("Не удалось открыть файл", path, ErrnoText(errno));
-    return std::nullopt;
-  }
-  std::stringstream data;
-  data << in.rdbuf();
-  if (in.bad()) {
-    error = Describe("Не удалось прочитать файл", path, ErrnoText(errno));
-    return std::nullopt;
-  }
-  return data.str();
+  const std::u8string name = file.u8string();
+  InputFile input = ReadInputFile(std::string(name.begin(), name.end()), kSettingsFileLimit);
+  if (!input.bytes) error = Describe("Не удалось открыть файл", path, input.reason);
+  return std::move(input.bytes);
 }
 
 // ---- Writing.
@@ -167,8 +155,9 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // The old file's owner could not be given to a new one (another user's file
-// that this user may write): the file is rewritten where it is, which keeps
-// its owner and mode but not the one-step replacement.
+// that this user may write), or the file has hard links: the file is
+// rewritten where it is, which keeps its inode, owner and mode but not the
+// one-step replacement.
 std::string RewriteInPlace(const fs::path& target, const std::string& text, const std::string& path) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return Describe(kCannotWrite, path, ErrnoText(errno));
@@ -202,6 +191,12 @@ std::string ReplaceFile(const fs::path& target, const std::string& text, const s
     return Describe(kCannotWrite, path, ErrnoText(code));
   };
   if (exists) {
+    // A file with other names (hard links) must stay the one file they all name.
+    if (old.st_nlink > 1) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return RewriteInPlace(target, text, path);
+    }
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
       ::close(fd);
       ::unlink(temp.c_str());
@@ -310,7 +305,9 @@ IniSectionRead LoadIniSection(const std::string& path, const std::string& sectio
 std::string WriteIniSectionText(const std::string& text, const std::string& section,
                                 const std::vector<std::pair<std::string, std::string>>& entries) {
   std::vector<IniLine> lines = SplitLines(text);
-  const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  // New lines take the ending the file already uses: CR LF, LF or a lone CR.
+  const size_t cr = text.find('\r');
+  const std::string newline = cr == std::string::npos ? "\n" : text.compare(cr, 2, "\r\n") == 0 ? "\r\n" : "\r";
   const auto entryLine = [](const std::pair<std::string, std::string>& entry) { return entry.first + "=" + entry.second; };
 
   // The first copy of the section takes the entries; a key of theirs in a
@@ -360,7 +357,7 @@ std::string WriteIniSectionText(const std::string& text, const std::string& sect
     }
   }
   if (!seenSection) {
-    if (!out.empty() && out.back() != '\n') out += newline;
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += newline;
     if (!out.empty()) out += newline;  // a blank line between sections
     out += "[" + section + "]" + newline + added;
   }

@@ -139,6 +139,11 @@ std::string FieldProblem(const AbonentForm& form) {
     if (HasControlCharacter(trimmed ? TrimBlanks(text) : text)) {
       return std::string("Недопустимый символ в поле «") + field.caption + "»";
     }
+    // The password and the address go into the "name=value;..." list: a ';'
+    // or '=' in them would end the part and smuggle in another parameter.
+    if (!trimmed && text.find_first_of(";=") != std::string::npos) {
+      return std::string("Символы «;» и «=» недопустимы в поле «") + field.caption + "»";
+    }
     if (field.maxLength != 0 && CharacterCount(text) > field.maxLength) {
       return std::string("Поле «") + field.caption + "» длиннее " + std::to_string(field.maxLength) + " символов";
     }

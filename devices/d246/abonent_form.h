@@ -59,8 +59,9 @@ void ApplyParamsString(const std::string& params, const std::string& driver, Abo
 // the parameter string is empty).
 void LoadAbonent(const TAbonent& abonent, AbonentForm& form);
 
-// The fields' lengths, and no control character in any value sent to the
-// console: "" when the form keeps to them, else the warning.
+// The fields' lengths, no control character in any value sent to the
+// console, and no ';' or '=' in the parts of the parameter string: "" when
+// the form keeps to them, else the warning.
 std::string FieldProblem(const AbonentForm& form);
 
 // The editor's checks in their order (FieldProblem right after the key's).

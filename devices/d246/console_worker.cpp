@@ -14,7 +14,7 @@ constexpr int kCommandTimeoutMs = 5000;
 
 void CheckCapacity(size_t count) {
   if (count > static_cast<size_t>(kListCapacity)) {
-    throw WorkerError("список консоли длиннее " + std::to_string(kListCapacity) + " записей");
+    throw StepError("список консоли длиннее " + std::to_string(kListCapacity) + " записей");
   }
 }
 
@@ -31,7 +31,7 @@ void TReadConfD246Thread::Execute() {
   try {
     Body();
   } catch (const std::exception& error) {
-    ShowError(error.what());
+    ShowCaught(error);
   }
   CleanUp();
 }
@@ -73,7 +73,7 @@ void TReadConfD246Thread::ConsoleOpen() {
   ShowStatus("Ожидание соединения с com портом...");
   if (!OpenPort() || !link.ConfigurePort(115200, 8, 1, 'N')) {
     NotePortFailure();
-    throw WorkerError("Соединение с COM портом не удалось");
+    throw StepError("Соединение с COM портом не удалось");
   }
   ShowStatus("Установка связи с устройством...");
   link.SetDetectedModel(banner::kNone);
@@ -81,12 +81,12 @@ void TReadConfD246Thread::ConsoleOpen() {
   while (link.DetectedModel() == banner::kNone) {
     if (Silenced()) throw WorkerError(kForcedStopMessage);
     link.DetectModel();
-    if (attempts == kConsoleBannerPolls - 1) throw WorkerError("Не удалось подключиться к устройству");
+    if (attempts == kConsoleBannerPolls - 1) throw StepError("Не удалось подключиться к устройству");
     ++attempts;
   }
   Pause(100);
   if (shell.SelectedModel() == Model::D246 && link.DetectedModel() != banner::kD246) {
-    throw WorkerError("Выбрано некорректное устройство");
+    throw StepError("Выбрано некорректное устройство");
   }
 }
 

@@ -1,12 +1,8 @@
 #include "devices/d246/write_driver.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
 #include "core/journal/journal.h"
 #include "core/link/command_text.h"
+#include "core/settings/input_file.h"
 #include "devices/d246/console_parse.h"
 
 namespace tolva::d246 {
@@ -20,15 +16,11 @@ constexpr int kEotSends = 4;
 }  // namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int code = errno;
-    throw WorkerError("Не удалось открыть файл драйвера " + path + ": " + std::strerror(code) + " (код " +
-                      std::to_string(code) + ")");
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw WorkerError("Не удалось прочитать файл драйвера " + path + ": " + std::strerror(errno));
-  return bytes;
+  // Checked before a byte is read: a folder, a device or a file past the
+  // driver limit is refused instead of filling the memory.
+  const InputFile input = ReadInputFile(path, kDriverFileLimit);
+  if (!input.bytes) throw StepError("Не удалось открыть файл драйвера " + path + ": " + input.reason);
+  return std::vector<uint8_t>(input.bytes->begin(), input.bytes->end());
 }
 
 TWriteDriverThread::TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, std::string driverName,
@@ -40,14 +32,9 @@ TWriteDriverThread::TWriteDriverThread(Shell& shell, ConsolePanelSteps& panel, s
       numbering_(numbering) {}
 
 void TWriteDriverThread::Body() {
-  // The file is read before the port is touched. Its failure is the file's,
-  // not a command's: it is shown without the operation's prefix.
-  try {
-    file_ = ReadWholeFile(filePath_);
-  } catch (const WorkerError& error) {
-    ShowStatus(error.what());
-    return;
-  }
+  // The file is read before the port is touched; a file that cannot be read
+  // ends the operation with its prefix and the file's reason.
+  file_ = ReadWholeFile(filePath_);
   const int blocks = xmodem::BlockCountOf(file_.size());
   const int barMax = blocks + 4;
   ShowProgress(barMax, 0);

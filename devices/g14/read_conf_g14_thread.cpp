@@ -111,6 +111,7 @@ void TReadConfG14Thread::Execute() {
 }
 
 bool TReadConfG14Thread::DetectPortFormat(TReadSettingsG14& settings, std::string& speedAnswer) {
+  int tried = 0, refused = 0;
   for (int speed = kTopProbedSpeedIndex; speed >= 0; --speed) {
     const int bitsPerSecond = IndexToSpeed(speed);
     ShowStatus("Определение настроек порта... скорость: " + std::to_string(bitsPerSecond));
@@ -119,7 +120,11 @@ bool TReadConfG14Thread::DetectPortFormat(TReadSettingsG14& settings, std::strin
       for (int stop = 0; stop <= 1; ++stop) {
         for (int parity = 0; parity <= 2; ++parity) {
           // A format this port cannot carry cannot be the modem's either.
-          if (!link.ConfigurePortByIndex(speed, bits, stop, parity)) continue;
+          if (!link.ConfigurePortByIndex(speed, bits, stop, parity)) {
+            ++refused;
+            continue;
+          }
+          ++tried;
           Pause(kProbeSettleMs);
           std::string answer;
           const bool ok = SendAndWait("AT+IPR?", 1, false, timeoutMs, false, 0, answer);
@@ -141,6 +146,11 @@ bool TReadConfG14Thread::DetectPortFormat(TReadSettingsG14& settings, std::strin
       }
     }
   }
+  // Why the search failed, rather than why its last format was refused.
+  std::string reason = "No answer to AT+IPR? at any of the " + std::to_string(tried) + " line formats tried";
+  if (refused != 0) reason += " (" + std::to_string(refused) + " more the port cannot carry)";
+  link.SetLastPortError({ETIMEDOUT, reason});
+  NotePortFailure();
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <cstdio>
@@ -103,10 +104,24 @@ bool WriteWiringDiagramFile(const wiring::WiringChoice& choice, const std::strin
     image.save(&buffer, "PNG");
   }
 
+  // A file without write permission stays as it is, also for root, whom the
+  // system would let replace it; one that is replaced keeps its mode.
+  const bool existed = QFileInfo::exists(fileName);
+  const QFileDevice::Permissions mode = existed ? QFile::permissions(fileName) : QFileDevice::Permissions();
+  // The mode's bits, not the user's access (which root always has).
+  const QFileDevice::Permissions kWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  if (existed && (mode & kWrite) == QFileDevice::Permissions()) {
+    error = "не удалось записать файл " + path + ": файл только для чтения";
+    return false;
+  }
   // Written whole or not at all.
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     error = "не удалось записать файл " + path + ": " + file.errorString().toStdString();
+    return false;
+  }
+  if (existed && !QFile::setPermissions(fileName, mode)) {
+    error = "не удалось вернуть права файла " + path;
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // sends that change; a file that is not the read's form is refused before the
 // port is opened.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,38 @@ TEST_F(CliJsonTest, AFileNotInTheReadsFormIsRefusedBeforeThePortIsOpened) {
     EXPECT_NE(cli.Err().find("--json"), std::string::npos) << cli.Err();
     EXPECT_EQ(cli.Err().find("COM"), std::string::npos) << "the port was opened: " << cli.Err();
   }
+}
+
+// A file that is no JSON form at all is refused before a byte of it is
+// read: a device, a pipe or a huge file must not fill the memory.
+TEST_F(CliJsonTest, AnInputThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRead) {
+  const std::filesystem::path folder = file_.string() + ".d";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path fifo = folder / "pipe.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path huge = folder / "huge.json";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, 256 * 1024 + 1);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"/dev/zero", "не обычный файл"},
+      {"/dev/urandom", "не обычный файл"},
+      {fifo.string(), "не обычный файл"},
+      {folder.string(), "это папка, а не файл"},
+      {huge.string(), "файл больше 256 КиБ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CliProcess cli({"g27", "write", "--model", "g27", "--json", c.path, "--port", "/nonexistent/tolva-port"});
+    ASSERT_TRUE(cli.Started());
+    const CliEnd end = cli.Finish(kRunMs);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 2) << cli.Err();
+    EXPECT_EQ(cli.Err(), "--json: не удалось открыть файл " + c.path + ": " + c.reason + "\n");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

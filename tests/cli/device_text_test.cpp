@@ -5,28 +5,20 @@
 namespace tolva::cli {
 namespace {
 
-TEST(PrintableText, KeepsValidUtf8AndEscapesEachByteThatStartsNoValidSequence) {
+// A log keeps its lines; what a line holds reaches the terminal escaped.
+TEST(PrintableLines, KeepsLineBreaksAndEscapesEverythingElse) {
   const struct {
     const char* what;
     std::string bytes;
     std::string printed;
   } cases[] = {
-      {"ASCII with controls", "AT\r\nOK\t", "AT\r\nOK\t"},
-      {"Cyrillic and a four-byte character", "Пульт \xF0\x9F\x93\xA1", "Пульт \xF0\x9F\x93\xA1"},
-      {"a stray byte among valid text", "a\xFFz", "a\\xFFz"},
-      {"Windows-1251 text", "\xCF\xF3\xEB\xFC\xF2", "\\xCF\\xF3\\xEB\\xFC\\xF2"},
-      {"a continuation byte alone", "\x80", "\\x80"},
-      {"a sequence cut off at the end", "ok\xD0", "ok\\xD0"},
-      {"a sequence cut off before ASCII", "\xE2\x82" "A", "\\xE2\\x82A"},
-      {"overlong forms", "\xC0\xAF\xE0\x80\xAF", "\\xC0\\xAF\\xE0\\x80\\xAF"},
-      {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
-      {"the largest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-      {"a zero byte", std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"LF lines", "boot\nready", "boot\nready"},
+      {"CR LF lines", "boot\r\nready\r\n", "boot\nready\n"},
+      {"a bare CR stays visible", "12%\r50%", "12%\\x0D50%"},
+      {"escape sequences inside a line", "\x1b[2Jcleared\n\x1b]0;t\x07", "\\x1B[2Jcleared\n\\x1B]0;t\\x07"},
+      {"bytes that are not UTF-8", "\xFF\n", "\\xFF\n"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PrintableText(c.bytes), c.printed) << c.what;
-  }
+  for (const auto& c : cases) EXPECT_EQ(PrintableLines(c.bytes), c.printed) << c.what;
 }
 
 }  // namespace

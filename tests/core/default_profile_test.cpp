@@ -1,7 +1,12 @@
 #include "core/settings/default_profile.h"
+#include "core/settings/input_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -188,10 +193,40 @@ TEST_F(ProfileFileTest, TheLastOccurrenceOfANameWinsWhateverItsSectionAndCase) {
   }
 }
 
+// Refused before it is read: a pipe would block the start, a device or a huge
+// file would fill the memory.
 TEST_F(ProfileFileTest, AFileThatCannotBeReadGivesTheBuiltInProfile) {
-  std::filesystem::create_directory(path_);  // a directory where the file should be
-  EXPECT_FALSE(ReadProfileFile(path_.string()).has_value());
-  ExpectSameProfile(ProfileFromValues(ReadProfileFile(path_.string())), BuiltInProfile(), "a directory");
+  const struct {
+    const char* what;
+    std::function<std::string(const std::filesystem::path&)> arrange;
+  } cases[] = {
+      {"a directory",
+       [](const std::filesystem::path& path) {
+         std::filesystem::create_directory(path);
+         return path.string();
+       }},
+#ifndef _WIN32
+      {"a pipe nobody writes to",
+       [](const std::filesystem::path& path) {
+         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+         return path.string();
+       }},
+      {"an endless device", [](const std::filesystem::path&) { return std::string("/dev/zero"); }},
+#endif
+      {"past the limit",
+       [](const std::filesystem::path& path) {
+         std::ofstream(path, std::ios::binary) << "Profile=custom\nAPN=big\n";
+         std::filesystem::resize_file(path, kSettingsFileLimit + 1);
+         return path.string();
+       }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(path_);
+    const std::string path = c.arrange(path_);
+    EXPECT_FALSE(ReadProfileFile(path).has_value()) << c.what;
+    ExpectSameProfile(ProfileFromValues(ReadProfileFile(path)), BuiltInProfile(), c.what);
+  }
+  std::filesystem::remove_all(path_);
 }
 
 TEST_F(ProfileFileTest, FileNamingTheMakersProfileGivesTheBuiltInOne) {

@@ -103,6 +103,9 @@ TEST(SecretMask, StreamHidesSecretsHoweverTheBytesAreCut) {
       {"AT$TPASSW?\r\r\n$TPASSW: gprs-secret\r\nOK\r\n", "AT$TPASSW?\r\r\n$TPASSW: ****\r\nOK\r\n"},
       {"TPIN: PIN 1234\r\nXTPIN: 5\r\n", "TPIN: ****\r\nXTPIN: 5\r\n"},
       {"AT$TPARAMS=n=5;p=654321h;a=f\r", "AT$TPARAMS=n=5;p=****;a=f\r"},
+      // The console's ABVIEW answer, and a password with a ';' in it.
+      {"TPARAMS: p=654321h;a=f\r\n", "TPARAMS: p=****;a=f\r\n"},
+      {"AT$TPARAMS=p=654321;secret9Z;a=f;t=10\r", "AT$TPARAMS=p=****;a=f;t=10\r"},
       {"AT$APN=internet\r\nAPN: internet\r\n", "AT$APN=internet\r\nAPN: internet\r\n"},
   };
   for (const auto& c : cases) {
@@ -142,6 +145,23 @@ TEST(SecretMask, PinStateWordsShowAndPinsStayHidden) {
       EXPECT_EQ(shown, c.shown) << "cut every " << piece;
     }
   }
+}
+
+TEST(SecretMask, ParameterPasswordsAreHiddenWhateverTheyHold) {
+  const struct {
+    const char* params;
+    const char* shown;
+  } cases[] = {
+      {"p=123456h;n=5;a=t;t=30", "p=****;n=5;a=t;t=30"},
+      {"n=5;a=f", "n=5;a=f"},
+      {" P=123456", " P=****"},
+      {"p=12;34;56;n=5;a=f", "p=****;n=5;a=f"},    // ';' in the password
+      {"p=12;n;34=x;A=f", "p=****;A=f"},            // what looks like no part stays hidden
+      {"p=;a=f", "p=****;a=f"},
+      {"p=1;p=2", "p=****"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskParameterPasswords(c.params), c.shown) << c.params;
 }
 
 TEST(SecretMask, EndlessLineStaysSmallAndHidden) {

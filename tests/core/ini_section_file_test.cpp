@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/settings/ini_section_file.h"
+#include "core/settings/input_file.h"
 
 namespace tolva {
 namespace {
@@ -85,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Network setting G27]\nApn=new.apn\nPassword=s3cret\n[X]\nApn=x\n[Network setting G27]\nOther=o\n"},
         TextCase{"SectionAtTheEndWithoutAFinalLineEnding", "[A]\nx=1\n[Network setting G27]\nApn=old",
                  "[A]\nx=1\n[Network setting G27]\nApn=new.apn\nPassword=s3cret\n"},
+        TextCase{"CarriageReturnOnlyFileKeepsItsLineEnding", "[Network setting G27]\rApn=old\r[X]\ry=1",
+                 "[Network setting G27]\rApn=new.apn\rPassword=s3cret\r[X]\ry=1"},
+        TextCase{"CarriageReturnOnlyFileGetsTheSectionInItsLineEnding", "[X]\ry=1\r",
+                 "[X]\ry=1\r\r[Network setting G27]\rApn=new.apn\rPassword=s3cret\r"},
         TextCase{"ByteOrderMarkAndZeroBytesOfOtherLinesStay",
                  "\xEF\xBB\xBF[Network setting G27]\nBin=a\0b\n"s,
                  "\xEF\xBB\xBF[Network setting G27]\nBin=a\0b\nApn=new.apn\nPassword=s3cret\n"s}),
@@ -186,6 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(ModeOf(dir / "real" / "target.ini"), 0640u);
                    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
                  }},
+        FileCase{"HardLinkedFileStaysOneFile",
+                 [](auto& dir, auto& file) {
+                   Write(file, kOld);
+                   fs::create_hard_link(file, dir / "other-name.ini");
+                 },
+                 false,
+                 [](auto& dir, auto& file) {
+                   EXPECT_EQ(Read(file), kNew);
+                   EXPECT_EQ(Read(dir / "other-name.ini"), kNew);
+                   EXPECT_EQ(fs::hard_link_count(file), 2u);
+                 }},
         FileCase{"FolderIsNoSettingsFile", [](auto&, auto& file) { fs::create_directories(file); }, true,
                  [](auto&, auto& file) { EXPECT_TRUE(fs::is_directory(file)); }}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
@@ -209,11 +225,46 @@ TEST_F(IniSectionFile, ValueWithALineBreakIsRefused) {
   EXPECT_EQ(Read(file_), kOld);
 }
 
-TEST_F(IniSectionFile, PipeIsNotReadAsASettingsFile) {
-  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
-  const IniSectionRead read = LoadIniSection(file_.string(), kSection);  // would block if it were opened
-  EXPECT_EQ(read.status, IniLoadStatus::Failed);
-  EXPECT_NE(read.error.find("net.ini"), std::string::npos) << read.error;
+// What is no settings file is refused before it is read: a pipe would block,
+// a device or a huge file would fill the memory.
+TEST_F(IniSectionFile, WhatIsNoSettingsFileIsRefusedBeforeItIsRead) {
+  const struct {
+    const char* what;
+    std::function<std::string(const fs::path&)> arrange;  // the path to load
+    const char* reason;
+  } cases[] = {
+      {"a pipe nobody writes to",
+       [](const fs::path& file) {
+         EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         return file.string();
+       },
+       "не обычный файл"},
+      {"an endless device", [](const fs::path&) { return std::string("/dev/zero"); }, "не обычный файл"},
+      {"a folder",
+       [](const fs::path& file) {
+         fs::create_directories(file);
+         return file.string();
+       },
+       "это папка, а не файл"},
+      {"past the limit",
+       [](const fs::path& file) {
+         Write(file, kOld);
+         fs::resize_file(file, kSettingsFileLimit + 1);
+         return file.string();
+       },
+       "файл больше 256 КиБ"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file_);
+    const std::string path = c.arrange(file_);
+    const IniSectionRead read = LoadIniSection(path, kSection);
+    EXPECT_EQ(read.status, IniLoadStatus::Failed) << c.what;
+    EXPECT_EQ(read.error, "Не удалось открыть файл \"" + path + "\": " + c.reason) << c.what;
+  }
+  // At the limit it is still read.
+  fs::remove_all(file_);
+  Write(file_, kOld + std::string(kSettingsFileLimit - kOld.size(), '\n'));
+  EXPECT_EQ(LoadIniSection(file_.string(), kSection).status, IniLoadStatus::Loaded);
 }
 
 }  // namespace

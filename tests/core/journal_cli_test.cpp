@@ -140,3 +140,48 @@ TEST_F(JournalCli, FirmwareModeWriteNamesTheFirmwareOfTheAdapterItsFileWasReadFr
 
 }  // namespace
 }  // namespace tolva::testing
+
+namespace tolva::testing {
+namespace {
+
+// What a device answered reaches the terminal escaped, in the text form and
+// in --json alike; a record with bytes that are not UTF-8 is listed, not skipped.
+TEST(JournalListing, DeviceBytesReachTheTerminalEscaped) {
+  if (!std::filesystem::exists(CliPath())) GTEST_SKIP() << CliPath() << " is not built";
+  tolva::test::TempJournal journal;
+  JournalRecord record;
+  record.time = "2026-12-17T01:02:03Z";
+  record.port = "/dev/ttyUSB0";
+  record.model = "G27";
+  record.serial = "35693\x1b[2J";
+  record.firmware = "5.3\x1b]0;owned\x07";
+  record.changes = {{"APN", "\xCF\xF0\xE8\x9B", std::string("in\0ternet\x7F", 10)}};
+  std::string error;
+  ASSERT_TRUE(AppendJournal(record, error)) << error;
+  const char* before = std::getenv("TOLVA_JOURNAL");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("TOLVA_JOURNAL", journal.Path().c_str(), 1);
+  for (const bool json : {false, true}) {
+    std::vector<std::string> args = {"journal"};
+    if (json) args.push_back("--json");
+    CliProcess process(args);
+    const CliEnd end = process.Finish(kRunMs);
+    ASSERT_TRUE(end.exited && end.code == 0) << process.Err();
+    const std::string out = process.Out();
+    EXPECT_EQ(process.Err(), "") << "the record was skipped as damaged";
+    for (const char control : {'\x1b', '\x07', '\0', '\x7f'}) EXPECT_EQ(out.find(control), std::string::npos) << json;
+    EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos) << json;
+    if (!json) {
+      EXPECT_NE(out.find("35693\\x1B[2J"), std::string::npos) << out;
+      EXPECT_NE(out.find("5.3\\x1B]0;owned\\x07"), std::string::npos) << out;
+      EXPECT_NE(out.find("APN: \\xCF\\xF0\\xE8\\x9B -> in\\x00ternet\\x7F"), std::string::npos) << out;
+    } else {
+      EXPECT_NE(out.find(R"("serial":"35693\u001b[2J")"), std::string::npos) << out;
+    }
+  }
+  if (saved) setenv("TOLVA_JOURNAL", saved->c_str(), 1);
+  else unsetenv("TOLVA_JOURNAL");
+}
+
+}  // namespace
+}  // namespace tolva::testing

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "core/link/model_codes.h"
@@ -223,6 +224,28 @@ TEST_F(WorkerTest, MandatoryCommandThatFailsEndsWithThePrefixAndTheCommand) {
   EXPECT_EQ(view.LastStatus(), std::string(kPrefix) + "AT$VERSION?");
   EXPECT_EQ(device->Commands().back(), "AT$VERSION?");
   EXPECT_FALSE(cable->PcOpen());
+}
+
+// Only a command follows "команда: "; a step that failed, or an error of the
+// platform, is told after the prefix's head with its reason.
+TEST_F(WorkerTest, AFailureThatIsNoCommandIsNotShownAsOne) {
+  const struct {
+    const char* what;
+    std::function<void()> fail;
+    std::string status;
+  } cases[] = {
+      {"a command", [] { throw WorkerError("AT$VERSION?"); }, std::string(kPrefix) + "AT$VERSION?"},
+      {"a step", [] { throw StepError("Не удалось открыть файл"); },
+       "При чтении настроек произошла ошибка: Не удалось открыть файл"},
+      {"the platform", [] { throw std::bad_alloc(); },
+       "При чтении настроек произошла ошибка: внутренняя ошибка (std::bad_alloc)"},
+  };
+  for (const auto& c : cases) {
+    StartWithoutBanner([&c](ScriptedWorker&) { c.fail(); });
+    ASSERT_TRUE(WaitEnd()) << c.what;
+    EXPECT_FALSE(succeeded) << c.what;
+    EXPECT_EQ(view.LastStatus(), c.status) << c.what;
+  }
 }
 
 TEST_F(WorkerTest, OptionalCommandNeverAnsweredIsPassedOver) {

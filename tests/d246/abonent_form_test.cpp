@@ -48,6 +48,16 @@ TEST(AbonentForm, ChecksInTheirOrder) {
        "Недопустимый символ в поле «Сетевой адрес»"},
       {"trailing CR of the address", [](AbonentForm& f) { f.networkAddress = "5\r"; },
        "Недопустимый символ в поле «Сетевой адрес»"},
+      // The password and the address are parts of "name=value;...": a ';' or
+      // '=' would add a parameter of the sender's choosing.
+      {"';' in the address", [](AbonentForm& f) { f.networkAddress = "5;p=evil;t=600"; },
+       "Символы «;» и «=» недопустимы в поле «Сетевой адрес»"},
+      {"'=' in the address", [](AbonentForm& f) { f.networkAddress = "a=t"; },
+       "Символы «;» и «=» недопустимы в поле «Сетевой адрес»"},
+      {"';' in the password", [](AbonentForm& f) { f.password = "123;56"; },
+       "Символы «;» и «=» недопустимы в поле «Пароль администратора»"},
+      {"'=' in the password", [](AbonentForm& f) { f.password = "12=456"; },
+       "Символы «;» и «=» недопустимы в поле «Пароль администратора»"},
       {"17-character name", [](AbonentForm& f) { f.name = std::string(17, 'n'); }, "Поле «Название» длиннее 16 символов"},
       {"100-character name", [](AbonentForm& f) { f.name = std::string(100, 'n'); },
        "Поле «Название» длиннее 16 символов"},

@@ -90,7 +90,7 @@ TEST_F(ConsoleOperations, AFailedCommandEndsWithThePrefixAndKeepsThePanel) {
 TEST_F(ConsoleOperations, AConsoleThatNeverAnnouncesItselfIsNotUsed) {
   device->SetAnnouncing(false);
   EXPECT_FALSE(Run(new TReadConfD246Thread(shell, panel)));
-  EXPECT_EQ(view.LastStatus(), "При чтении настроек произошла ошибка, команда: Не удалось подключиться к устройству");
+  EXPECT_EQ(view.LastStatus(), "При чтении настроек произошла ошибка: Не удалось подключиться к устройству");
   EXPECT_TRUE(Commands().empty());
 }
 
@@ -197,7 +197,8 @@ TEST_F(ConsoleOperations, A1025thEntryFailsAndThePanelKeepsItsConfiguration) {
   panel = RecordingPanel{};
   EXPECT_FALSE(Run(new TDeleteDriverD246Thread(shell, panel, Previous(), "x.bin")));
   EXPECT_EQ(panel.stores, 0);
-  EXPECT_TRUE(view.LastStatus().starts_with("При удалении драйвера произошла ошибка, команда: ")) << view.LastStatus();
+  // No command failed: the status names what went wrong, not a command.
+  EXPECT_EQ(view.LastStatus(), "При удалении драйвера произошла ошибка: список консоли длиннее 1024 записей");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+
+#include "core/settings/input_file.h"
 
 #include "core/ops/time_seam.h"
 #include "devices/d246/xmodem.h"
@@ -182,12 +185,34 @@ TEST_F(DriverUpload, ClosingTheProgramEndsAWaitingUploadAtOnce) {
   EXPECT_NE(view.LastStatus(), "Приёмник не присылает байты приглашения");
 }
 
-TEST_F(DriverUpload, AnUnreadableFileFailsBeforeThePortIsUsed) {
-  EXPECT_FALSE(Run(new TWriteDriverThread(shell, panel, "M23X", folder.Path() + "/missing.bin")));
-  EXPECT_EQ(view.LastStatus(), "Не удалось открыть файл драйвера " + folder.Path() + "/missing.bin: " +
-                                   std::strerror(ENOENT) + " (код " + std::to_string(ENOENT) + ")");
-  EXPECT_TRUE(Commands().empty());
-  EXPECT_EQ(std::count(view.statuses.begin(), view.statuses.end(), "Ожидание соединения с com портом..."), 0);
+// A file that cannot be read is refused before the port is opened: checked
+// before a byte is read, so a device or a pipe cannot fill the memory.
+TEST_F(DriverUpload, AFileThatIsNoDriverFailsBeforeThePortIsUsed) {
+  const std::string fifo = folder.Path() + "/pipe.bin";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = folder.Write("huge.bin", {});
+  fs::resize_file(huge, kDriverFileLimit + 1);  // sparse: no disk is used
+  const struct {
+    const char* what;
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"missing", folder.Path() + "/missing.bin", std::strerror(ENOENT)},
+      {"a folder", folder.Path(), "это папка, а не файл"},
+      {"an endless device", "/dev/zero", "не обычный файл"},
+      {"a pipe nobody writes to", fifo, "не обычный файл"},
+      {"past the driver limit", huge, "файл больше 4 МиБ"},
+  };
+  for (const auto& c : cases) {
+    view.statuses.clear();
+    EXPECT_FALSE(Run(new TWriteDriverThread(shell, panel, "M23X", c.path))) << c.what;
+    EXPECT_EQ(view.LastStatus(),
+              "При записи настроек произошла ошибка: Не удалось открыть файл драйвера " + c.path + ": " + c.reason)
+        << c.what;
+    EXPECT_TRUE(Commands().empty()) << c.what;
+    EXPECT_EQ(std::count(view.statuses.begin(), view.statuses.end(), "Ожидание соединения с com портом..."), 0)
+        << c.what;
+  }
 }
 
 // lrzsz's receiver on the far end of a pseudo-terminal.

@@ -65,6 +65,22 @@ TEST_F(G14Test, ModemOnAPseudoTerminalIsFoundAtItsOwnFormat) {
   EXPECT_EQ(panel_.state.Imei, sim::kSimG14Serial);
 }
 
+// Nothing answers at any format: the reason told is the search's, not that
+// of the last format the pseudo-terminal refused.
+TEST_F(G14Test, AFailedFormatSearchTellsWhyItFailed) {
+  std::string slavePath;
+  std::string error;
+  std::unique_ptr<sim::DeviceLine> silentLine = sim::MakePtyLine(slavePath, error);
+  ASSERT_NE(silentLine, nullptr) << error;
+  shell_.Link().SetPortName(slavePath);
+  Read();
+  EXPECT_EQ(view_.LastStatus(), "Не удалось определить настройки");
+  const PortError reason = shell_.Link().LastPortError();
+  EXPECT_EQ(reason.code, ETIMEDOUT);
+  EXPECT_EQ(reason.text.rfind("No answer to AT+IPR? at any of the ", 0), 0u) << reason.text;
+  EXPECT_NE(reason.text.find("more the port cannot carry"), std::string::npos) << reason.text;
+}
+
 TEST_F(G14Test, ReadOfAFactoryModemReportsNotConfigured) {
   Connect(ModemKind::Enfora);
   shell_.SetSelectedModel(Model::Enfora1318);

@@ -54,6 +54,36 @@ TEST(DiagramFile, SvgAndRefusals) {
   EXPECT_FALSE(QFile::exists(dir.filePath("missing/g27.png")));
 }
 
+// A read-only file is refused (root included, whom the system would let write
+// it); a writable one is replaced and keeps its mode.
+TEST(DiagramFile, AnExistingFileKeepsItsModeOrIsRefusedWhenReadOnly) {
+  QTemporaryDir dir;
+  const struct {
+    const char* what;
+    QFileDevice::Permissions mode;
+    bool written;
+  } cases[] = {
+      {"read-only", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther, false},
+      {"owner read-write, group read", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup, true},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(QString::fromUtf8(c.what) + ".svg");
+    {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, c.mode));
+    const QFileDevice::Permissions before = QFile::permissions(path);
+    std::string error;
+    EXPECT_EQ(WriteWiringDiagramFile(kG27Spt, path.toStdString(), error), c.written) << c.what << ": " << error;
+    EXPECT_EQ(QFile::permissions(path), before) << c.what;
+    QFile now(path);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly)) << c.what;
+    EXPECT_EQ(now.readAll().startsWith("old"), !c.written) << c.what;
+  }
+}
+
 // tolva-cli beside the tests: <build>/tests/test_reference_ui and <build>/cli/tolva-cli.
 QString CliPath() { return QDir(QCoreApplication::applicationDirPath()).filePath("../cli/tolva-cli"); }
 

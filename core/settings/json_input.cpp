@@ -1,0 +1,56 @@
+#include "core/settings/json_input.h"
+
+namespace tolva {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool IsScalar(const Json& value) { return value.is_null() || value.is_string() || value.is_number_integer(); }
+
+// A line format whose parts can be written: whole numbers and a parity letter.
+bool IsWritableFormat(const Json& value) {
+  return IsLineFormat(value) && value["Speed"].is_number_integer() && value["DataBits"].is_number_integer() &&
+         value["Parity"].is_string() && value["StopBits"].is_number_integer();
+}
+
+}  // namespace
+
+bool IsLineFormat(const Json& value) {
+  if (!value.is_object() || value.size() != 4) return false;
+  for (const char* key : kLineFormatKeys) {
+    if (!value.contains(key)) return false;
+  }
+  return true;
+}
+
+std::optional<Json> JsonInputForm(const std::string& text, const std::string& source, const Json& known,
+                                  std::string& error) {
+  Json file = Json::parse(text, nullptr, false);
+  if (file.is_discarded()) {
+    error = "--json: " + source + " не является JSON";
+    return std::nullopt;
+  }
+  if (!file.is_object()) {
+    error = "--json: " + source + ": ожидается объект {\"Ключ\": значение, ...}";
+    return std::nullopt;
+  }
+  for (const auto& [key, value] : file.items()) {
+    if (!known.contains(key)) {
+      error = "--json: неизвестный параметр " + key;
+      return std::nullopt;
+    }
+    if (IsLineFormat(known[key])) {
+      if (!value.is_null() && !IsWritableFormat(value)) {
+        error = "--json: " + key + R"(: ожидается {"Speed":9600,"DataBits":8,"Parity":"N","StopBits":1})";
+        return std::nullopt;
+      }
+    } else if (!IsScalar(value)) {
+      error = "--json: " + key + ": ожидается строка, целое число или null";
+      return std::nullopt;
+    }
+  }
+  return file;
+}
+
+}  // namespace tolva
