@@ -17,6 +17,7 @@
 #include "core/ops/shell.h"
 #include "core/ops/time_seam.h"
 #include "core/serial/manual_clock.h"
+#include "core/serial/terminal_text.h"
 #include "core/serial/virtual_port.h"
 #include "core/settings/presets.h"
 #include "devices/assv030/read_assv030.h"
@@ -435,6 +436,8 @@ TEST_P(FaultMatrix, EndsInTimeWithAStatusLineThePortClosedAndNoSuccess) {
   EXPECT_FALSE(succeeded);
   ASSERT_FALSE(view_.statuses.empty());
   EXPECT_NE(view_.statuses.back(), "") << "no status line at the end";
+  // Readable: valid UTF-8 without control characters (no raw device bytes).
+  EXPECT_EQ(TerminalText(view_.statuses.back()), view_.statuses.back()) << "the status line holds raw bytes";
   EXPECT_FALSE(cable_->PcOpen()) << "the port stays open";
   EXPECT_EQ(operation.panel->count, 1) << "the panel was not unlocked once";
   RecordProperty("elapsed_ms", std::to_string(elapsed));
