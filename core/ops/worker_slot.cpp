@@ -11,7 +11,10 @@ WorkerSlot::~WorkerSlot() {
 
 void WorkerSlot::Attach(Worker* worker, std::function<void()> extra) {
   worker_ = worker->Share();
-  worker->onDone = [this, extra = std::move(extra)] {
+  worker->onDone = [this, worker, extra = std::move(extra)] {
+    // A worker counts as ended before its notification arrives, so a new
+    // operation may already hold the slot: this one's end must not free it.
+    if (worker_.get() != worker) return;
     if (extra) extra();
     OnWorkerDone();
   };

@@ -68,6 +68,7 @@ TEST_F(G14Test, ModemOnAPseudoTerminalIsFoundAtItsOwnFormat) {
 // Nothing answers at any format: the reason told is the search's, not that
 // of the last format the pseudo-terminal refused.
 TEST_F(G14Test, AFailedFormatSearchTellsWhyItFailed) {
+  UseRealTime();
   std::string slavePath;
   std::string error;
   std::unique_ptr<sim::DeviceLine> silentLine = sim::MakePtyLine(slavePath, error);
