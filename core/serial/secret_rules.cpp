@@ -127,12 +127,25 @@ enum class PinWord { None, Whole, Prefix };
 
 // Whether an answer's PIN value is a state word, or (a line still arriving)
 // could still become one.
+bool LettersAndBlanksOnly(const std::string& text) {
+  for (const char c : text) {
+    if (c != ' ' && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 PinWord PinStateWord(const std::string& value, bool lineComplete) {
   size_t begin = 0;
   while (begin < value.size() && value[begin] == ' ') ++begin;
   size_t end = value.size();
   while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
-  const std::string word = value.substr(begin, end - begin);
+  const std::string text = value.substr(begin, end - begin);
+  // Some firmware names the PIN before its state ("SMS DISABLED", "PIN
+  // ENABLED"): a label of letters only may stand before the word.
+  const size_t space = text.rfind(' ');
+  const std::string label = space == std::string::npos ? std::string() : text.substr(0, space);
+  const std::string word = space == std::string::npos ? text : text.substr(space + 1);
+  if (!LettersAndBlanksOnly(label)) return PinWord::None;
   const bool wordGoesOn = !lineComplete && end == value.size();
   for (const char* state : kPinStates) {
     const std::string full(state);
@@ -141,6 +154,8 @@ PinWord PinStateWord(const std::string& value, bool lineComplete) {
       return PinWord::Prefix;
     }
   }
+  // Letters still arriving may yet be a label and its word; a PIN is digits.
+  if (!lineComplete && LettersAndBlanksOnly(text)) return PinWord::Prefix;
   return PinWord::None;
 }
 

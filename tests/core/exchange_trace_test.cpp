@@ -133,6 +133,8 @@ TEST(SecretMask, PinStateWordsShowAndPinsStayHidden) {
       {"$TPIN: DISABLED\r\n", "$TPIN: DISABLED\r\n"},
       {"TPIN: ENABLED \r\nTPIN: unknown\r\n", "TPIN: ENABLED \r\nTPIN: unknown\r\n"},
       {"TPIN: 1234\r\nTPIN: DIS 1234\r\nTPIN:\r\n", "TPIN: ****\r\nTPIN: ****\r\nTPIN:****\r\n"},
+      {"TPIN: SMS DISABLED\r\nTPIN: PIN ENABLED\r\n", "TPIN: SMS DISABLED\r\nTPIN: PIN ENABLED\r\n"},
+      {"TPIN: 0 DISABLED\r\nTPIN: PIN 1234\r\nTPIN: SMS\r\n", "TPIN: ****\r\nTPIN: ****\r\nTPIN: ****\r\n"},
       {"AT$TPIN=DISABLED\r", "AT$TPIN=****\r"},
       {"$TPASSW: DISABLED\r\n", "$TPASSW: ****\r\n"},
   };
