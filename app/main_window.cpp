@@ -253,8 +253,11 @@ void TForm1::BuildPanels() {
 // takes what the others were given so far.
 DevicePanel* TForm1::Built(PanelInWindow& slot) {
   if (slot.panel != nullptr) return slot.panel;
+  // The panels stand above the progress bar, in the order they were built.
+  const auto built = std::count_if(panels_.begin(), panels_.end(), [](const PanelInWindow& p) { return p.panel; });
   slot.panel = slot.entry->make(*this, central_);
-  static_cast<QVBoxLayout*>(central_->layout())->addWidget(slot.panel, 0, Qt::AlignLeft | Qt::AlignTop);
+  static_cast<QVBoxLayout*>(central_->layout())
+      ->insertWidget(static_cast<int>(built), slot.panel, 0, Qt::AlignLeft | Qt::AlignTop);
   slot.panel->hide();
   if ((slot.entry->roles & kMeterLists) != 0) {
     for (const std::string& name : meterNames_) slot.panel->AppendMeterName(name);

@@ -124,6 +124,23 @@ TEST_F(MainWindowTest, ChoosingAModelShowsItsPanelAndChoosingItAgainChangesNothi
   EXPECT_TRUE(StatusText(*window).isEmpty());
 }
 
+// Panels are built when first chosen; each still stands above the progress bar.
+TEST_F(MainWindowTest, EveryPanelStandsAboveTheProgressBarHoweverLateItWasBuilt) {
+  window->show();
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  for (const char* item : {"miT75", "miS54", "miG27", "miG27X", "miAssv30", "miPultD246", "miG14"}) {
+    Action(*window, item)->trigger();
+    window->centralWidget()->layout()->activate();
+    DevicePanel* shown = nullptr;
+    for (DevicePanel* panel : window->findChildren<DevicePanel*>()) {
+      if (!panel->isHidden()) shown = panel;
+    }
+    ASSERT_NE(shown, nullptr) << item;
+    const int barTop = bar->mapTo(window->centralWidget(), QPoint(0, 0)).y();
+    EXPECT_LE(shown->geometry().bottom(), barTop) << item;
+  }
+}
+
 TEST_F(MainWindowTest, PortMenuListsTheSystemPortsAndKeepsTheCheckedOne) {
   window->miComPortClick();
   QAction* second = window->findChild<QAction*>("ComPort1");
