@@ -6,6 +6,9 @@
 #include "devices/g27/features_g27.h"
 #include "gui/change_marks.h"
 #include "devices/g27/ui/frame_g27.h"
+
+#include <vector>
+#include <utility>
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -189,16 +192,20 @@ void TFrameG27::cbActiveportG27Change() {
 void TFrameG27::ApplyModelFeatures() {
   const ModelFeatures f = FeaturesOf(DetectedModel(), FirmwareState);
   if (!f.known) return;
-  cbDevmodeG27->setEnabled(f.mode);
-  eCTimeountG27->setEnabled(f.timeout);
-  eTCPportG27->setEnabled(f.tcpPort);
-  for (QWidget* time : {eWpwrupG27, eInittimeG27, ePwrdntimeG27}) time->setEnabled(f.powerTimes);
-  cbActiveportG27->setEnabled(f.activePort);
-  cbOnOffSimpinG27->setEnabled(f.simPin);
-  eSimpinG27->setEnabled(f.simPin);
-  cbOnOffSmspinG27->setEnabled(f.smsPin);
-  eSmspinG27->setEnabled(f.smsPin);
-  cbOnOffMonitorG27->setEnabled(f.monitor);
+  // A caption looks as its control does: greyed where the model lacks the item.
+  const std::pair<std::vector<QWidget*>, bool> items[] = {
+      {{cbDevmodeG27, lDevmodeG27}, f.mode},
+      {{eCTimeountG27, lCTimeoutG27}, f.timeout},
+      {{eTCPportG27, lTCPportG27}, f.tcpPort},
+      {{eWpwrupG27, lWpwrupG27, eInittimeG27, lInittimeG27, ePwrdntimeG27, lPwrdntimeG27}, f.powerTimes},
+      {{cbActiveportG27, lActiveportG27}, f.activePort},
+      {{cbOnOffSimpinG27, eSimpinG27, lSimpinG27}, f.simPin},
+      {{cbOnOffSmspinG27, eSmspinG27, lSmspinG27}, f.smsPin},
+      {{cbOnOffMonitorG27, lOnOffMonitorG27}, f.monitor},
+  };
+  for (const auto& [widgets, enabled] : items) {
+    for (QWidget* widget : widgets) widget->setEnabled(enabled);
+  }
 }
 
 void TFrameG27::ClearChangeMarks() {

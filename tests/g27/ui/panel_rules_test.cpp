@@ -16,7 +16,11 @@ TEST_F(G27Panel, ReadValuesFillTheFieldsUnmarkedWithWritingOff) {
   EXPECT_FALSE(Marked(panel->lApnG27));
   EXPECT_FALSE(panel->bWriteSetG27->isEnabled());
   EXPECT_FALSE(panel->eWpwrupG27->isEnabled());  // a G27 has no power timers
+  for (QLabel* caption : {panel->lWpwrupG27, panel->lInittimeG27, panel->lPwrdntimeG27}) {
+    EXPECT_FALSE(caption->isEnabled()) << "a caption looks as its control does";
+  }
   EXPECT_TRUE(panel->eSimpinG27->isEnabled());
+  EXPECT_TRUE(panel->lSimpinG27->isEnabled());
 }
 
 TEST_F(G27Panel, NumberFieldsAreMarkedAndCheckedOnlyWhenChanged) {
