@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
+#include <mutex>
 
 namespace tolva {
 
@@ -11,16 +12,26 @@ namespace {
 // Qt allocates, delivers and frees the wake events itself; they carry nothing.
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// Qt hands a posted event from one thread to another under its own futex-based
+// lock, which race detectors cannot see. The waker creates its wake events under
+// a lock of its own and takes that lock again before it reads an event, so the
+// hand-over is ordered by a lock they do see.
 class Waker : public QObject {
  public:
   explicit Waker(std::function<void()> onWake) : onWake_(std::move(onWake)) {}
+  void Wake() {
+    std::lock_guard lock(mutex_);
+    QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+  }
   bool event(QEvent* event) override {
+    { std::lock_guard lock(mutex_); }
     if (event->type() != kWakeEvent) return QObject::event(event);
     onWake_();
     return true;
   }
 
  private:
+  std::mutex mutex_;
   std::function<void()> onWake_;
 };
 
@@ -42,7 +53,7 @@ bool QtUiBridge::Enqueue(Call call) {
   if (shutdown_) return false;
   queue_.push_back(std::move(call));
   // Under the lock, so that Shutdown and the destructor cannot come between.
-  QCoreApplication::postEvent(waker_.get(), new QEvent(kWakeEvent));
+  static_cast<Waker*>(waker_.get())->Wake();
   return true;
 }
 
