@@ -1,5 +1,7 @@
-// tolva-cli presets: the exchange-speed reference, the line settings of every
-// meter the preset table names, as the help window lists them.
+// tolva-cli presets: every preset a write can name, by the number that
+// ProfileN=, Profile= and Device= take, with its line settings. Unlike the help
+// window's reference, "По умолчанию" is listed and a name the table holds twice
+// keeps both numbers: a script picks a preset by its number.
 #include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -18,9 +20,27 @@ std::size_t Columns(const std::string& text) {
   }));
 }
 
-void PrintTable(const std::vector<SpeedReferenceRow>& rows) {
-  std::vector<std::vector<std::string>> lines{SpeedReferenceTitles()};
-  for (const SpeedReferenceRow& r : rows) lines.push_back({r.name, r.speed, r.dataBits, r.stopBits, r.parity});
+struct NumberedPreset {
+  int number;
+  SpeedReferenceRow row;
+};
+
+// Presets 1 .. count-2: the last entry, "Расширенные настройки", is the line
+// set by hand, not a preset.
+std::vector<NumberedPreset> NumberedPresets() {
+  std::vector<NumberedPreset> presets;
+  const int last = std::min(PresetCount - 2, static_cast<int>(PresetTable.size()) - 1);
+  for (int number = 1; number <= last; ++number) presets.push_back({number, SpeedReferenceRowOf(PresetTable[number])});
+  return presets;
+}
+
+void PrintTable(const std::vector<NumberedPreset>& presets) {
+  std::vector<std::string> titles{"№"};
+  for (const std::string& title : SpeedReferenceTitles()) titles.push_back(title);
+  std::vector<std::vector<std::string>> lines{titles};
+  for (const auto& [number, r] : presets) {
+    lines.push_back({std::to_string(number), r.name, r.speed, r.dataBits, r.stopBits, r.parity});
+  }
   std::vector<std::size_t> widths(lines.front().size(), 0);
   for (const auto& line : lines) {
     for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], Columns(line[i]));
@@ -38,18 +58,20 @@ void PrintTable(const std::vector<SpeedReferenceRow>& rows) {
 }  // namespace
 
 void AddPresetsCommand(CLI::App& app) {
-  auto* presets = app.add_subcommand("presets", "print the exchange speeds of the meters the program knows");
+  auto* presets = app.add_subcommand(
+      "presets", "print the meter presets by the number ProfileN=, Profile= and Device= take, with their line settings");
   auto json = std::make_shared<bool>(false);
   presets->add_flag("--json", *json, "print JSON instead of a table");
   presets->callback([json] {
-    const auto rows = SpeedReferenceRows(PresetTable, PresetCount);
+    const auto presets = NumberedPresets();
     if (!*json) {
-      PrintTable(rows);
+      PrintTable(presets);
       return;
     }
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const SpeedReferenceRow& r : rows) {
+    for (const auto& [number, r] : presets) {
       nlohmann::ordered_json row;
+      row["Number"] = number;
       row["Name"] = r.name;
       row["Speed"] = std::stoi(r.speed);
       row["DataBits"] = std::stoi(r.dataBits);

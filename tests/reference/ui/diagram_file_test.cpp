@@ -139,22 +139,29 @@ TEST(CliReference, WiringWritesAFileWithoutADisplay) {
   EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
 }
 
-TEST(CliReference, PresetsAsJson) {
+// Every preset a write can name, by the number it takes: "По умолчанию" is 1,
+// СПТ-941 is 8 (the eighth line, not the seventh), "Расширенные настройки" is
+// not a preset.
+TEST(CliReference, PresetsAreListedByTheNumberAWriteTakes) {
   const CliRun run = RunCli({"presets", "--json"});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
-  ASSERT_EQ(rows.size(), 53);
+  ASSERT_EQ(rows.size(), 55);
+  for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].toObject()["Number"].toInt(), i + 1);
   const QJsonObject first = rows.first().toObject();
-  EXPECT_EQ(first["Name"].toString(), QString::fromUtf8("КМ-5 (РМ-5)"));
+  EXPECT_EQ(first["Name"].toString(), QString::fromUtf8("По умолчанию"));
   EXPECT_EQ(first["Speed"].toInt(), 9600);
   EXPECT_EQ(first["Parity"].toString(), "None");
+  EXPECT_EQ(rows[7].toObject()["Name"].toString(), QString::fromUtf8("СПТ-941"));
+  EXPECT_EQ(rows[7].toObject()["Speed"].toInt(), 2400);
+  for (const QJsonValue& row : rows) EXPECT_NE(row.toObject()["Name"].toString(), QString::fromUtf8("Расширенные настройки"));
 
   const CliRun table = RunCli({"presets"});
   ASSERT_EQ(table.code, 0);
   const QList<QByteArray> lines = table.out.trimmed().split('\n');
-  ASSERT_EQ(lines.size(), 54);  // titles and one line per meter
-  EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Прибор учета").toUtf8()));
-  EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("КМ-5 (РМ-5)").toUtf8()));
+  ASSERT_EQ(lines.size(), 56);  // titles and one line per preset
+  EXPECT_TRUE(QString::fromUtf8(lines[0]).simplified().startsWith(QString::fromUtf8("№ Прибор учета"))) << lines[0].toStdString();
+  EXPECT_TRUE(QString::fromUtf8(lines[8]).simplified().startsWith(QString::fromUtf8("8 СПТ-941 2400"))) << lines[8].toStdString();
 }
 
 }  // namespace
