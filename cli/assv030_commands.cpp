@@ -33,6 +33,7 @@ class ConsoleAssv030Panel : public Assv030PanelSteps {
   void TakeReadResult(const TSettingsASSV30& settings) override { record = settings; }
   void DisablePortBox() override {}
   void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
 
   TSettingsASSV30 record;
 };

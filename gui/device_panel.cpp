@@ -1,5 +1,7 @@
 #include "gui/device_panel.h"
 
+#include "gui/banner_wait_dialog.h"
+
 namespace tolva {
 
 namespace {
@@ -19,6 +21,17 @@ QString DevicePanel::CloseQuestion() const {
     return QString::fromUtf8(watched.onClose == WriteOnClose::RunsToEnd ? kAfterWriteQuestion : kEndsWriteQuestion);
   }
   return {};
+}
+
+void DevicePanel::StartOperation(WorkerSlot& slot, bool force, std::function<void()> handler,
+                                 const std::function<Worker*()>& make, WaitDialog waitDialog) {
+  if (StopWorker(force, Repeat(std::move(handler)))) return;
+  Worker* worker = make();
+  slot.Attach(worker);
+  worker->Start();
+  // The endless bar and the disabled panel are painted by the event loop the
+  // dialog runs.
+  if (waitDialog == WaitDialog::Shown) host_.WaitDialog().ShowModalFor(&slot);
 }
 
 }  // namespace tolva

@@ -64,6 +64,16 @@ class DevicePanel : public QWidget {
     mainBox->setEnabled(true);
     host_.UnlockControls();
   }
+  // How a panel's button starts an operation, once the panel is cleared and
+  // locked for it: a living operation of the panel is stopped first (force:
+  // without waiting for its answer, as the automatic model switch does) and
+  // the handler runs again once it has ended; otherwise make's worker goes
+  // into slot and starts. With waitDialog the restart dialog is shown (modal)
+  // while the worker awaits the device's banner.
+  enum class WaitDialog { None, Shown };
+  void StartOperation(WorkerSlot& slot, bool force, std::function<void()> handler,
+                      const std::function<Worker*()>& make, WaitDialog waitDialog = WaitDialog::None);
+
   // A handler to run again once the running operation has ended, unless the
   // window is closing by then.
   std::function<void()> Repeat(std::function<void()> handler) {

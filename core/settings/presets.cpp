@@ -129,4 +129,15 @@ std::vector<std::string> MeterListItems(const std::string& prompt) {
   return items;
 }
 
+std::optional<int> PresetOfPort(int profile, int speed, int dataBits, int stopBits, const std::string& parity,
+                                int lastMeterIndex) {
+  if (profile <= 0 || profile >= kManualProfile || profile > lastMeterIndex || profile >= kPresetCapacity) {
+    return std::nullopt;
+  }
+  const TStructSetDevice& preset = PresetTable[profile];
+  const bool same = preset.speed == speed && preset.dataBitsCode == BitsToIndex(dataBits) &&
+                    preset.stopBitsCode == StopToIndex(stopBits) && preset.parityCode == ParityToIndex(parity);
+  return same ? std::optional<int>(profile) : std::nullopt;
+}
+
 }  // namespace tolva

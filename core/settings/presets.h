@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <vector>
+#include <optional>
 #include <string>
 
 namespace tolva {
@@ -55,6 +56,16 @@ const TListSetDevice* BuiltInPresets(int& count);
 
 // Index of the last item of every meter list, "Расширенные настройки".
 int ManualPresetIndex();
+
+// The profile number a modem keeps for a port whose line was set by hand.
+inline constexpr int kManualProfile = 99;
+
+// The preset a port read names: profile, when it is a preset within the meter
+// list (1 .. lastMeterIndex, below kManualProfile) whose line equals the
+// port's (parity as a letter or a word, in either case); none otherwise, and
+// the list then shows its last item.
+std::optional<int> PresetOfPort(int profile, int speed, int dataBits, int stopBits, const std::string& parity,
+                                int lastMeterIndex);
 
 // Names of all meter-list items: the given prompt, then presets 1 .. PresetCount-1.
 std::vector<std::string> MeterListItems(const std::string& prompt);

@@ -15,17 +15,12 @@ const SecretFields kSecrets{Assv030Fields()};
 
 MeterChoice ChooseMeter(const TSettingsASSV30& read, int lastMeterIndex) {
   const std::optional<int> profile = ParseWholeNumber(read.Profile);
-  if (profile && *profile > 0 && *profile < kManualProfile && *profile <= lastMeterIndex &&
-      *profile < kPresetCapacity) {
-    const TStructSetDevice& preset = PresetTable[*profile];
-    const bool same = IndexToSpeed(preset.speedCode) == NumberOf("AT$PORT1?", read.Speed) &&
-                      IndexToBits(preset.dataBitsCode) == NumberOf("AT$PORT1?", read.DataBits) &&
-                      IndexToStop(preset.stopBitsCode) == NumberOf("AT$PORT1?", read.StopBits) &&
-                      !read.Parity.empty() &&
-                      IndexToParity(preset.parityCode) == LowerAscii(read.Parity.substr(0, 1));
-    if (same) return {*profile, true};
-  }
-  return {lastMeterIndex, false};
+  if (!profile) return {lastMeterIndex, false};
+  // The port's values are numbers here, or the read ends with the command's error.
+  const std::optional<int> preset =
+      PresetOfPort(*profile, NumberOf("AT$PORT1?", read.Speed), NumberOf("AT$PORT1?", read.DataBits),
+                   NumberOf("AT$PORT1?", read.StopBits), read.Parity, lastMeterIndex);
+  return preset ? MeterChoice{*preset, true} : MeterChoice{lastMeterIndex, false};
 }
 
 std::string AbonentForDevice(const std::string& shown) {

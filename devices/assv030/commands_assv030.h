@@ -2,6 +2,7 @@
 // The ASSV030 core command set: which meter entry a read shows, what a write
 // sends for the changed items, and the value texts the adapter takes.
 
+#include "core/ops/modem_operation.h"
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ inline constexpr const char* kWriteErrorPrefix = "При записи настр
 inline constexpr const char* kLinkLost = "Соединение с устройством разорвано";
 inline constexpr const char* kSaveCommand = "AT$SAVE";
 inline constexpr int kSavePauseMs = 10000;
-inline constexpr int kManualProfile = 99;
 
 // The meter entry a read shows: preset p when the adapter keeps profile p
 // (0 < p < 99, a meter-list item) and its port has exactly preset p's values;
@@ -48,10 +48,6 @@ struct WriteInput {
 
 // The items to send in the adapter's order, each with its place on the
 // progress bar (1..9, 11..14); "AT$SAVE" is not among them.
-struct WriteCommand {
-  int step;
-  std::string command;
-};
 std::vector<WriteCommand> BuildWriteCommands(const WriteInput& input);
 
 }  // namespace tolva::assv030

@@ -12,22 +12,14 @@ constexpr int kReadSteps = 14;
 }  // namespace
 
 TReadConfAssv30Thread::TReadConfAssv30Thread(Shell& shell, Assv030PanelSteps& panel, ReadOptions options)
-    : Worker(shell, Variant::Plain, kReadErrorPrefix), panel_(panel), options_(options) {
-  if (options_.lastMeterIndex < 0) options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::Plain, kReadErrorPrefix, options), panel_(panel) {}
 
 TReadConfAssv30Thread::TReadConfAssv30Thread(Shell& shell, Assv030PanelSteps& panel, std::string errorPrefix)
-    : Worker(shell, Variant::Plain, std::move(errorPrefix)), panel_(panel) {
-  options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::Plain, std::move(errorPrefix)), panel_(panel) {}
 
 // Both run on the user-interface thread (the framework Syncs them).
 void TReadConfAssv30Thread::BeginSteps() { panel_.ResetRecords(); }
 
-void TReadConfAssv30Thread::EndSteps() {
-  panel_.EndOperation();
-  panel_.DisableWrite();
-}
 
 Worker::ModelCheck TReadConfAssv30Thread::CheckModel(int detected) {
   // No automatic switch: any other banner is refused while the ASSV030 item is chosen.
@@ -104,14 +96,7 @@ void TReadConfAssv30Thread::Execute() {
   }
 
   const TSettingsASSV30 result = record_;
-  Sync([this, result] { panel_.TakeReadResult(result); });
-  ShowStatus("Чтение конфигурации завершено успешно");
-  MarkSucceeded();
-  if (!options_.keepLink) return;  // the framework's ending does the rest
-  // The window is usable again while the link is kept open.
-  ShowProgress(1, 1);
-  Sync([this] { EndSteps(); });
-  KeepLinkOpen({LossOrder::StatusFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
+  FinishRead([this, result] { panel_.TakeReadResult(result); }, LossOrder::StatusFirst);
 }
 
 

@@ -4,20 +4,15 @@
 // configuration mode by sending "AT" every second until asked to end or the
 // adapter falls silent.
 
-#include "core/ops/worker.h"
+#include "core/ops/modem_operation.h"
 #include "devices/assv030/panel_steps_assv030.h"
 #include "devices/assv030/settings_assv030.h"
 
 namespace tolva::assv030 {
 
-struct ReadOptions {
-  // Index of the meter list's last item ("Расширенные настройки").
-  int lastMeterIndex = -1;  // -1: the preset table's
-  // Keep the link open after the read (the panel); the command line ends at once.
-  bool keepLink = true;
-};
+using ReadOptions = ModemReadOptions;
 
-class TReadConfAssv30Thread : public Worker {
+class TReadConfAssv30Thread : public ModemOperation {
  public:
   TReadConfAssv30Thread(Shell& shell, Assv030PanelSteps& panel, ReadOptions options = {});
 
@@ -30,7 +25,6 @@ class TReadConfAssv30Thread : public Worker {
   void Execute() override;
   ModelCheck CheckModel(int detectedModel) override;
   void BeginSteps() override;
-  void EndSteps() override;
 
   Assv030PanelSteps& panel_;
 
@@ -40,7 +34,6 @@ class TReadConfAssv30Thread : public Worker {
   // Field index of a query's answer line; an answer without it fails the read.
   std::string FieldOf(const std::string& command, const std::string& line, size_t index = 1);
 
-  ReadOptions options_;
   TSettingsASSV30 record_;
 };
 

@@ -24,9 +24,7 @@ std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vec
       {"CTIMEOUT", c.CTimeout},  {"SIMPIN", c.SimPin},
       {"PROFILE1", c.Profile},   {"ABONENT", AbonentForDevice(c.Abonent)},
       {"ABONSERVER", AbonServerForDevice(c.AbonServer)}, {"ABONTIME", c.AbonTime}};
-  std::vector<std::string> sent;
-  for (const WriteCommand& step : steps) sent.push_back(step.command);
-  std::vector<JournalChange> changes = ChangesFromCommands(sent, before);
+  std::vector<JournalChange> changes = ChangesFromCommands(CommandTexts(steps), before);
   std::erase_if(changes, [&in](const JournalChange& change) {
     return (change.field == "LOGIN" && !in.flags.LoginChanged) ||
            (change.field == "PASSW" && !in.flags.PasswordChanged);
@@ -45,12 +43,7 @@ void TWriteConfAssv30Thread::Execute() {
   ShowStatus("Запись настроек...");
   ShowProgress(kWriteSteps, 0);
   const std::vector<WriteCommand> steps = BuildWriteCommands(input_);
-  // A failure ends the write here: nothing after it is sent, "AT$SAVE" neither.
-  for (const WriteCommand& step : steps) {
-    std::string answer;
-    SendAndWait(step.command, 1, answer);
-    ShowProgress(kWriteSteps, step.step);
-  }
+  SendWriteCommands(steps, kWriteSteps, StepShown::After);
   std::string answer;
   // The adapter stores its settings before it answers anything else, and
   // needs ten seconds more to settle; the status line counts them down, so
@@ -60,12 +53,10 @@ void TWriteConfAssv30Thread::Execute() {
     ShowStatus(SettleStatus(left));
     Pause(1000);
   }
-  ShowStatus("Запись настроек завершилась успешно");
-  MarkSucceeded();
-  // The provisioning journal; one that cannot be kept leaves the write done and says so.
-  const std::string note = RecordInJournal({"", link.PortName(), "ASSV030", input_.current.Imei,
-                                            input_.current.Version, JournalChangesOf(input_, steps)});
-  if (!note.empty()) ShowStatus(StatusText + "; " + note);
+  // The adapter's write leaves the change marks as they are.
+  FinishWrite({"", link.PortName(), "ASSV030", input_.current.Imei, input_.current.Version,
+               JournalChangesOf(input_, steps)},
+              false);
 }
 
 }  // namespace tolva::assv030

@@ -66,7 +66,8 @@ std::vector<WriteCommand> BuildWriteCommands(const WriteInput& in, int bannerCod
     add(18, "AT$PORT2=" + PortSettingsString(in.port2));
     add(18, "AT$PROFILE2=" + (in.port2.manual ? std::string("99") : std::to_string(e.Profile2)));
   }
-  add(20, kSaveCommand);
+  // The modem takes a second to store what it saved.
+  out.push_back({20, kSaveCommand, 1000});
   return out;
 }
 

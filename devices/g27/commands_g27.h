@@ -3,6 +3,7 @@
 // port-settings text, the rules of the editable fields, and the masking of
 // secrets in status lines.
 
+#include "core/ops/modem_operation.h"
 #include <string>
 #include <vector>
 
@@ -31,12 +32,8 @@ struct WriteInput {
   PortSelection port2;
 };
 
-struct WriteCommand {
-  int group;            // progress position shown before it
-  std::string command;
-};
-
-// The commands of a write in their order, ending with "AT$SAVE".
+// The commands of a write in their order, ending with "AT$SAVE", each with
+// the progress position shown before it.
 std::vector<WriteCommand> BuildWriteCommands(const WriteInput& input, int bannerCode);
 
 // The command with the value of a secret setting replaced, for status lines.

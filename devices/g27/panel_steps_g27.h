@@ -3,17 +3,14 @@
 // (through Sync). The panel implements them; the command-line front end and
 // the tests supply their own.
 
+#include "core/ops/modem_operation.h"
 #include "devices/g27/settings_g27.h"
 
 namespace tolva::g27 {
 
-class G27PanelSteps {
+class G27PanelSteps : public ModemPanelSteps {
  public:
-  virtual ~G27PanelSteps() = default;
   virtual void ClearPortControls() = 0;
-  virtual void BeginOperation() = 0;
-  virtual void EndOperation() = 0;
-  virtual void DisableWrite() = 0;
   // The record read so far becomes the panel's CurrentSettings.
   virtual void SetCurrentSettings(const TSettingsG27& settings) = 0;
   virtual void LockPortLists(int port) = 0;
@@ -22,9 +19,6 @@ class G27PanelSteps {
   // The end of a read: CurrentSettings, FirmwareState, all change flags
   // cleared, then FillPanel.
   virtual void TakeReadResult(const TSettingsG27& settings, int firmwareState) = 0;
-  virtual void DisablePortBox() = 0;
-  virtual void DisableNetworkBox() = 0;
-  virtual void ClearChangeMarks() = 0;
 };
 
 }  // namespace tolva::g27

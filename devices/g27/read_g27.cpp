@@ -10,42 +10,19 @@
 namespace tolva::g27 {
 
 namespace {
-constexpr int kManualProfile = 99;
-
 int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
 }  // namespace
 
-int MeterForPort(int profile, int speed, int dataBits, int stopBits, const std::string& parity,
-                 int lastMeterIndex) {
-  if (profile > 0 && profile < kManualProfile && profile <= lastMeterIndex && profile < kPresetCapacity) {
-    const TStructSetDevice& preset = PresetTable[profile];
-    if (preset.speed == speed && preset.dataBitsCode == BitsToIndex(dataBits) &&
-        preset.stopBitsCode == StopToIndex(stopBits) && preset.parityCode == ParityToIndex(parity)) {
-      return profile;
-    }
-  }
-  return lastMeterIndex;
-}
-
 TReadConfG27newThread::TReadConfG27newThread(Shell& shell, G27PanelSteps& panel, ReadOptions options)
-    : Worker(shell, Variant::ForcedStop, kReadErrorPrefix), panel_(panel), options_(options) {
-  if (options_.lastMeterIndex < 0) options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::ForcedStop, kReadErrorPrefix, options), panel_(panel) {}
 
 TReadConfG27newThread::TReadConfG27newThread(Shell& shell, G27PanelSteps& panel, std::string errorPrefix)
-    : Worker(shell, Variant::ForcedStop, std::move(errorPrefix)), panel_(panel) {
-  options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::ForcedStop, std::move(errorPrefix)), panel_(panel) {}
 
 // Both run on the user-interface thread (the framework Syncs them).
 void TReadConfG27newThread::BeginSteps() {
   panel_.ClearPortControls();
   panel_.BeginOperation();
-}
-
-void TReadConfG27newThread::EndSteps() {
-  panel_.EndOperation();
-  panel_.DisableWrite();
 }
 
 std::string TReadConfG27newThread::CommandForStatus(const std::string& command) const {
@@ -148,7 +125,7 @@ void TReadConfG27newThread::ReadPort(int port) {
     timeout = NumberOr(groups[5], -1);
   }
 
-  device = MeterForPort(k, speed, dataBits, stopBits, parity, options_.lastMeterIndex);
+  device = PresetOfPort(k, speed, dataBits, stopBits, parity, options_.lastMeterIndex).value_or(options_.lastMeterIndex);
   const bool preset = device != options_.lastMeterIndex;
   const TSettingsG27 snapshot = record_;
   Sync([this, snapshot, port, preset] {
@@ -220,14 +197,7 @@ void TReadConfG27newThread::Execute() {
 
   const TSettingsG27 result = record_;
   const int firmware = firmwareState_;
-  Sync([this, result, firmware] { panel_.TakeReadResult(result, firmware); });
-  ShowStatus("Чтение конфигурации завершено успешно");
-  MarkSucceeded();
-  if (!options_.keepLink) return;  // the framework's ending does the rest
-  // The window is usable again while the link is kept open.
-  ShowProgress(1, 1);
-  Sync([this] { EndSteps(); });
-  KeepLinkOpen({LossOrder::BoxesFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
+  FinishRead([this, result, firmware] { panel_.TakeReadResult(result, firmware); }, LossOrder::BoxesFirst);
 }
 
 

@@ -5,18 +5,13 @@
 
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/settings_g27.h"
-#include "core/ops/worker.h"
+#include "core/ops/modem_operation.h"
 
 namespace tolva::g27 {
 
-struct ReadOptions {
-  // Index of the meter lists' last item ("Расширенные настройки").
-  int lastMeterIndex = -1;  // -1: the preset table's
-  // Keep the link open after the read (the panel); the command line ends at once.
-  bool keepLink = true;
-};
+using ReadOptions = ModemReadOptions;
 
-class TReadConfG27newThread : public Worker {
+class TReadConfG27newThread : public ModemOperation {
  public:
   TReadConfG27newThread(Shell& shell, G27PanelSteps& panel, ReadOptions options = {});
 
@@ -29,7 +24,6 @@ class TReadConfG27newThread : public Worker {
   void Execute() override;
   ModelCheck CheckModel(int detectedModel) override;
   void BeginSteps() override;
-  void EndSteps() override;
   // Secrets never reach a status line (also the error of a failed command).
   std::string CommandForStatus(const std::string& command) const override;
 
@@ -42,14 +36,10 @@ class TReadConfG27newThread : public Worker {
   void ReadPort(int port);
   bool NewFirmware() const;
 
-  ReadOptions options_;
   TSettingsG27 record_;
   int banner_ = 0;
   int firmwareState_ = 0;
 };
 
-// The meter shown for a port: preset k when its line parameters equal the port's, else the last item.
-int MeterForPort(int profile, int speed, int dataBits, int stopBits, const std::string& parity,
-                 int lastMeterIndex);
 
 }  // namespace tolva::g27

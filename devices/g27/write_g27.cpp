@@ -15,10 +15,8 @@ JournalRecord JournalRecordOf(const WriteInput& input, const std::string& port, 
       {"LOGIN", c.Login},     {"PASSW", c.Password},      {"DEVMODE", c.DevMode},   {"CTIMEOUT", c.CTimeout},
       {"TCPPORT", c.TcpPort}, {"WPWRUP", c.WPwrUp},       {"INITTIME", c.InitTime}, {"PWRDNTIME", c.PwrDnTime},
       {"ACTPORT", c.ActPort}, {"SIMPIN", c.SimPin},       {"SMSPIN", c.SmsPin},     {"MONITOR", c.Monitor}};
-  std::vector<std::string> sent;
-  for (const WriteCommand& step : steps) sent.push_back(step.command);
   const char* name = model == Model::H48 ? "H48" : model == Model::G27Nano ? "G27 Nano" : "G27";
-  return {"", port, name, c.Imei, c.Version, ChangesFromCommands(sent, before)};
+  return {"", port, name, c.Imei, c.Version, ChangesFromCommands(CommandTexts(steps), before)};
 }
 }  // namespace
 
@@ -36,23 +34,9 @@ void TWriteConfG27newThread::Execute() {
     return;
   }
   ShowStatus("Запись настроек...");
-  int shownGroup = -1;
   const std::vector<WriteCommand> steps = BuildWriteCommands(input_, link.DetectedModel());
-  for (const WriteCommand& step : steps) {
-    if (step.group != shownGroup) {
-      ShowProgress(kProgressSteps, step.group);
-      shownGroup = step.group;
-    }
-    std::string answer;
-    const bool save = step.command == kSaveCommand;
-    SendAndWait(step.command, 1, answer, save ? 1000 : 100);
-  }
-  Sync([this] { panel_.ClearChangeMarks(); });
-  ShowStatus("Запись настроек завершилась успешно");
-  MarkSucceeded();
-  // A journal that cannot be kept leaves the write done and says so.
-  const std::string note = RecordInJournal(JournalRecordOf(input_, link.PortName(), shell.SelectedModel(), steps));
-  if (!note.empty()) ShowStatus(StatusText + "; " + note);
+  SendWriteCommands(steps, kProgressSteps, StepShown::Before);
+  FinishWrite(JournalRecordOf(input_, link.PortName(), shell.SelectedModel(), steps));
 }
 
 }  // namespace tolva::g27

@@ -19,7 +19,6 @@ inline constexpr const char* kLinkLost = "Соединение с устройс
 inline constexpr const char* kUnknownMode = "Неизвестный режим работы";
 inline constexpr int kReadProgressSteps = 34;
 inline constexpr int kWriteProgressSteps = 32;
-inline constexpr int kManualProfile = 99;
 
 // The per-SIM keys: query text, answer expression and change text.
 struct SimKey {

@@ -3,17 +3,14 @@
 // (through Sync). The panel implements them; the command line and the tests
 // supply their own.
 
+#include "core/ops/modem_operation.h"
 #include "devices/g27x/settings_g27x.h"
 
 namespace tolva::g27x {
 
-class G27XPanelSteps {
+class G27XPanelSteps : public ModemPanelSteps {
  public:
-  virtual ~G27XPanelSteps() = default;
   virtual void ClearPortControls() = 0;
-  virtual void BeginOperation() = 0;
-  virtual void EndOperation() = 0;
-  virtual void DisableWrite() = 0;
   // After a failed write: writing stays possible (the changes are still marked as such).
   virtual void EnableWrite() = 0;
   // The record read so far becomes the panel's CurrentSettings.
@@ -23,9 +20,6 @@ class G27XPanelSteps {
   virtual void ShowPortSettings(int port) = 0;
   // The end of a read: CurrentSettings, all change flags cleared, FillPanel.
   virtual void TakeReadResult(const TSettingsG27X& settings) = 0;
-  virtual void DisablePortBox() = 0;
-  virtual void DisableNetworkBox() = 0;
-  virtual void ClearChangeMarks() = 0;
 };
 
 }  // namespace tolva::g27x

@@ -22,18 +22,6 @@ bool IsG27FamilyBanner(int code) {
 }
 }  // namespace
 
-int MeterForPort(const TSettingsPort& port, int lastMeterIndex) {
-  const int k = port.Profile;
-  if (k > 0 && k < kManualProfile && k <= lastMeterIndex && k < kPresetCapacity) {
-    const TStructSetDevice& preset = PresetTable[k];
-    if (preset.speed == port.Speed && preset.dataBitsCode == BitsToIndex(port.DataBits) &&
-        preset.stopBitsCode == StopToIndex(port.StopBits) && preset.parityCode == ParityToIndex(port.Parity)) {
-      return k;
-    }
-  }
-  return lastMeterIndex;
-}
-
 std::string ShownPassword(const std::string& answer, const VersionNumbers& firmware) {
   if (OlderThan(firmware, kMaskingFirmware)) return answer == "DISABLED" ? std::string() : answer;
   // Newer firmware never tells a set password: it shows asterisks instead.
@@ -41,24 +29,15 @@ std::string ShownPassword(const std::string& answer, const VersionNumbers& firmw
 }
 
 TReadConfG27XThread::TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, ReadOptions options)
-    : Worker(shell, Variant::ForcedStop, kReadErrorPrefix), panel_(panel), options_(options) {
-  if (options_.lastMeterIndex < 0) options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::ForcedStop, kReadErrorPrefix, options), panel_(panel) {}
 
 TReadConfG27XThread::TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, std::string errorPrefix)
-    : Worker(shell, Variant::ForcedStop, std::move(errorPrefix)), panel_(panel) {
-  options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::ForcedStop, std::move(errorPrefix)), panel_(panel) {}
 
 // Both run on the user-interface thread (the framework Syncs them).
 void TReadConfG27XThread::BeginSteps() {
   panel_.ClearPortControls();
   panel_.BeginOperation();
-}
-
-void TReadConfG27XThread::EndSteps() {
-  panel_.EndOperation();
-  panel_.DisableWrite();
 }
 
 std::string TReadConfG27XThread::CommandForStatus(const std::string& command) const {
@@ -152,7 +131,8 @@ void TReadConfG27XThread::ReadPort(int port) {
     p.TimeOut = NumberOr(parts[5], -1);
   }
 
-  p.Device = MeterForPort(p, options_.lastMeterIndex);
+  p.Device = PresetOfPort(p.Profile, p.Speed, p.DataBits, p.StopBits, p.Parity, options_.lastMeterIndex)
+                 .value_or(options_.lastMeterIndex);
   const bool preset = p.Device != options_.lastMeterIndex;
   const TSettingsG27X snapshot = record_;
   Sync([this, snapshot, port, preset] {
@@ -188,16 +168,7 @@ void TReadConfG27XThread::Execute() {
   ReadPort(2);
 
   const TSettingsG27X result = record_;
-  if (Stopped) return;
-  Sync([this, result] { panel_.TakeReadResult(result); });
-  if (Stopped) return;
-  ShowStatus("Чтение конфигурации завершено успешно");
-  MarkSucceeded();
-  if (!options_.keepLink) return;  // the framework's ending does the rest
-  // The window is usable again while the link is kept open.
-  ShowProgress(1, 1);
-  Sync([this] { EndSteps(); });
-  KeepLinkOpen({LossOrder::BoxesFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
+  FinishRead([this, result] { panel_.TakeReadResult(result); }, LossOrder::BoxesFirst);
 }
 
 

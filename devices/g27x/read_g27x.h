@@ -3,20 +3,15 @@
 // TSettingsG27X, fills the panel, then keeps the modem in its configuration
 // mode by sending "AT" every second until asked to end.
 
-#include "core/ops/worker.h"
+#include "core/ops/modem_operation.h"
 #include "devices/g27x/panel_steps_g27x.h"
 #include "devices/g27x/settings_g27x.h"
 
 namespace tolva::g27x {
 
-struct ReadOptions {
-  // Index of the meter lists' last item ("Расширенные настройки"); -1: the preset table's.
-  int lastMeterIndex = -1;
-  // Keep the link open after the read (the panel); the command line ends at once.
-  bool keepLink = true;
-};
+using ReadOptions = ModemReadOptions;
 
-class TReadConfG27XThread : public Worker {
+class TReadConfG27XThread : public ModemOperation {
  public:
   TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, ReadOptions options = {});
 
@@ -29,7 +24,6 @@ class TReadConfG27XThread : public Worker {
   void Execute() override;
   ModelCheck CheckModel(int detectedModel) override;
   void BeginSteps() override;
-  void EndSteps() override;
   // Secrets never reach a status line (also the error of a failed command).
   std::string CommandForStatus(const std::string& command) const override;
 
@@ -43,13 +37,9 @@ class TReadConfG27XThread : public Worker {
   bool ReadSim(int sim);
   void ReadPort(int port);
 
-  ReadOptions options_;
   TSettingsG27X record_;
 };
 
-// The meter shown for a port: preset k when its line parameters equal the
-// port's, otherwise the last item ("Расширенные настройки").
-int MeterForPort(const TSettingsPort& port, int lastMeterIndex);
 
 // The masked password rule: what the field shows of a password answer.
 std::string ShownPassword(const std::string& answer, const VersionNumbers& firmware);

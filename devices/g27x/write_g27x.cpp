@@ -68,13 +68,9 @@ void TWriteConfG27XThread::Execute() {
     ShowStatus(kUnknownMode);
     return;
   }
-  Sync([this] { panel_.ClearChangeMarks(); });
-  ShowStatus("Запись настроек завершилась успешно");
-  MarkSucceeded();
-  // The provisioning journal; one that cannot be kept leaves the write done and says so.
-  const std::string note = RecordInJournal({"", link.PortName(), "G27X", input_.edited.Imei, input_.edited.Version,
-                                            JournalChangesOf(input_, plan.commands)});
-  if (!note.empty()) ShowStatus(StatusText + "; " + note);
+  // The serial number and firmware are the read's: the edited record holds only what changed.
+  FinishWrite({"", link.PortName(), "G27X", input_.current.Imei, input_.current.Version,
+               JournalChangesOf(input_, plan.commands)});
 }
 
 }  // namespace tolva::g27x

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ops/modem_operation.h"
 #include "core/settings/port_line.h"
 #include "devices/t75/settings_t75.h"
 
@@ -33,11 +34,7 @@ struct WriteInput {
 };
 
 // The flagged settings in the modem's order, each with its place (1..5) for
-// the progress bar; "AT$SAVE" is not among them.
-struct WriteCommand {
-  int step;
-  std::string command;
-};
+// the progress bar once it was answered; "AT$SAVE" is not among them.
 std::vector<WriteCommand> BuildWriteCommands(const WriteInput& input);
 
 }  // namespace tolva::t75

@@ -12,24 +12,15 @@ constexpr int kReadSteps = 7;
 }  // namespace
 
 TReadConfT75Thread::TReadConfT75Thread(Shell& shell, T75PanelSteps& panel, ReadOptions options)
-    : Worker(shell, Variant::ForcedStop, kReadErrorPrefix), panel_(panel), options_(options) {
-  if (options_.lastMeterIndex < 0) options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::ForcedStop, kReadErrorPrefix, options), panel_(panel) {}
 
 TReadConfT75Thread::TReadConfT75Thread(Shell& shell, T75PanelSteps& panel, std::string errorPrefix)
-    : Worker(shell, Variant::ForcedStop, std::move(errorPrefix)), panel_(panel) {
-  options_.lastMeterIndex = ManualPresetIndex();
-}
+    : ModemOperation(shell, panel, Variant::ForcedStop, std::move(errorPrefix)), panel_(panel) {}
 
 // Both run on the user-interface thread (the framework Syncs them).
 void TReadConfT75Thread::BeginSteps() {
   panel_.ResetEditedSettings();
   panel_.BeginOperation();
-}
-
-void TReadConfT75Thread::EndSteps() {
-  panel_.EndOperation();
-  panel_.DisableWrite();
 }
 
 Worker::ModelCheck TReadConfT75Thread::CheckModel(int detected) {
@@ -94,14 +85,7 @@ void TReadConfT75Thread::Execute() {
   if (!line.empty()) record_.NetKey = ValueOf("AT$NETKEY?", line);
 
   const TSettingsT75 result = record_;
-  Sync([this, result] { panel_.TakeReadResult(result); });
-  ShowStatus("Чтение конфигурации завершено успешно");
-  MarkSucceeded();
-  if (!options_.keepLink) return;  // the framework's ending does the rest
-  // The window is usable again while the link is kept open.
-  ShowProgress(1, 1);
-  Sync([this] { EndSteps(); });
-  KeepLinkOpen({LossOrder::StatusFirst, [this] { panel_.DisablePortBox(); }, [this] { panel_.DisableNetworkBox(); }});
+  FinishRead([this, result] { panel_.TakeReadResult(result); }, LossOrder::StatusFirst);
 }
 
 

@@ -3,20 +3,15 @@
 // TSettingsT75, fills the panel, then keeps the modem in its configuration
 // mode by sending "AT" every second until asked to end or the modem falls silent.
 
-#include "core/ops/worker.h"
+#include "core/ops/modem_operation.h"
 #include "devices/t75/panel_steps_t75.h"
 #include "devices/t75/settings_t75.h"
 
 namespace tolva::t75 {
 
-struct ReadOptions {
-  // Index of the meter list's last item ("Расширенные настройки").
-  int lastMeterIndex = -1;  // -1: the preset table's
-  // Keep the link open after the read (the panel); the command line ends at once.
-  bool keepLink = true;
-};
+using ReadOptions = ModemReadOptions;
 
-class TReadConfT75Thread : public Worker {
+class TReadConfT75Thread : public ModemOperation {
  public:
   TReadConfT75Thread(Shell& shell, T75PanelSteps& panel, ReadOptions options = {});
 
@@ -29,8 +24,6 @@ class TReadConfT75Thread : public Worker {
   void Execute() override;
   ModelCheck CheckModel(int detectedModel) override;
   void BeginSteps() override;
-  void EndSteps() override;
-  // The network key never reaches a status line (also the error of a failed command).
 
   T75PanelSteps& panel_;
 
@@ -40,7 +33,6 @@ class TReadConfT75Thread : public Worker {
   // The value field of a query's answer line; an answer without one fails the read.
   std::string ValueOf(const std::string& command, const std::string& line);
 
-  ReadOptions options_;
   TSettingsT75 record_;
 };
 

@@ -21,6 +21,7 @@ void ParsePortValue(const std::string& value, TSettingsT75& record) {
   record.DataBits = NumberOr(part(1), -1);
   record.Parity = part(2);
   record.StopBits = NumberOr(part(3), -1);
+  record.PortValue = value;
 }
 
 }  // namespace tolva::t75

@@ -20,6 +20,9 @@ struct TSettingsT75 {
   int DataBits = -1;
   int StopBits = -1;
   std::string Parity;  // "N", "O" or "E" as the modem sends it
+  // The port's whole value as read ("19200,8,E,1,200,5000"), in the form a
+  // write sends: the journal shows before and after alike.
+  std::string PortValue;
 
   bool operator==(const TSettingsT75&) const = default;
 };

@@ -7,17 +7,14 @@ namespace tolva::t75 {
 namespace {
 constexpr int kWriteSteps = 6;
 
-// What the write changed, against the values the panel read.
+// What the write changed, against the values the panel read. The port's line
+// shows in the form the write sends, so that before and after compare.
 std::vector<JournalChange> JournalChangesOf(const WriteInput& in, const std::vector<WriteCommand>& steps) {
   const TSettingsT75& c = in.current;
   std::map<std::string, std::string> before{{"MODE", c.Mode}, {"NETKEY", c.NetKey}, {"POWER", std::to_string(c.Power)}};
   if (c.Band > 0) before["BAND"] = std::to_string(c.Band);
-  if (c.Speed > 0 && c.DataBits > 0 && c.StopBits > 0) {
-    before["PORT1"] = PortLineText(c.Speed, c.DataBits, c.Parity, c.StopBits);
-  }
-  std::vector<std::string> sent;
-  for (const WriteCommand& step : steps) sent.push_back(step.command);
-  return ChangesFromCommands(sent, before);
+  if (!c.PortValue.empty()) before["PORT1"] = c.PortValue;
+  return ChangesFromCommands(CommandTexts(steps), before);
 }
 }  // namespace
 
@@ -31,21 +28,11 @@ void TWriteConfT75Thread::Execute() {
   ShowStatus("Запись настроек...");
   ShowProgress(kWriteSteps, 0);
   const std::vector<WriteCommand> steps = BuildWriteCommands(input_);
-  // A failure ends the write here: nothing after it is sent, "AT$SAVE" neither.
-  for (const WriteCommand& step : steps) {
-    std::string answer;
-    SendAndWait(step.command, 1, answer);
-    ShowProgress(kWriteSteps, step.step);
-  }
+  SendWriteCommands(steps, kWriteSteps, StepShown::After);
   std::string answer;
   SendAndWait(kSaveCommand, 1, answer);
-  Sync([this] { panel_.ClearChangeMarks(); });
-  ShowStatus("Запись настроек завершилась успешно");
-  MarkSucceeded();
-  // The provisioning journal; one that cannot be kept leaves the write done and says so.
-  const std::string note = RecordInJournal(
-      {"", link.PortName(), "T75", input_.edited.Imei, input_.edited.Version, JournalChangesOf(input_, steps)});
-  if (!note.empty()) ShowStatus(StatusText + "; " + note);
+  // The serial number and firmware are the read's: the edited record holds only what changed.
+  FinishWrite({"", link.PortName(), "T75", input_.current.Imei, input_.current.Version, JournalChangesOf(input_, steps)});
 }
 
 }  // namespace tolva::t75

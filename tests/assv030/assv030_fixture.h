@@ -36,6 +36,7 @@ class RecordingPanel : public Assv030PanelSteps {
   }
   void DisablePortBox() override { steps.push_back("DisablePortBox"); }
   void DisableNetworkBox() override { steps.push_back("DisableNetworkBox"); }
+  void ClearChangeMarks() override { steps.push_back("ClearChangeMarks"); }
 
   bool Did(const std::string& step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
   std::vector<std::string> steps;

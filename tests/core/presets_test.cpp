@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,37 @@ TEST_F(PresetTableTest, PortLineTakesTheListsAndTheChosenPresetsTimings) {
     EXPECT_EQ(PortSettingsString(c.lists), c.line);
   }
   EXPECT_EQ(PortLineText(9600, 8, "N", 1), "9600,8,N,1");
+}
+
+// The preset a port read names, shared by every modem family's read.
+TEST(PresetOfPort, NamesThePresetOnlyWhenItsLineEqualsThePorts) {
+  FillPresetTable();
+  const int last = ManualPresetIndex();
+  struct Case {
+    int profile, speed, dataBits, stopBits;
+    std::string parity;
+    std::optional<int> preset;
+  };
+  const Case cases[] = {
+      {8, 2400, 8, 1, "N", 8},          // СПТ-941
+      {8, 2400, 8, 1, "n", 8},          // the parity letter in either case
+      {8, 2400, 8, 1, "None", 8},       // or as a word
+      {8, 9600, 8, 1, "N", {}},         // another speed
+      {8, 2400, 8, 2, "N", {}},         // other stop bits
+      {8, 2400, 7, 1, "N", {}},         // other data bits
+      {8, 2400, 8, 1, "E", {}},         // other parity
+      {43, 9600, 7, 1, "E", 43},
+      {0, 9600, 8, 1, "N", {}},         // no profile
+      {-1, 9600, 8, 1, "N", {}},        // an unreadable one
+      {last + 1, 9600, 8, 1, "N", {}},  // above the last preset
+      {kManualProfile, 9600, 8, 1, "N", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PresetOfPort(c.profile, c.speed, c.dataBits, c.stopBits, c.parity, last), c.preset)
+        << "profile " << c.profile << ", " << c.speed << "," << c.dataBits << "," << c.parity << "," << c.stopBits;
+  }
+  // A list shorter than the table ends where it ends.
+  EXPECT_EQ(PresetOfPort(43, 9600, 7, 1, "E", 42), std::nullopt);
 }
 
 }  // namespace

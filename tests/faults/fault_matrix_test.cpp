@@ -130,6 +130,7 @@ class Assv030Panel : public assv030::Assv030PanelSteps, public Unlocks {
   void TakeReadResult(const assv030::TSettingsASSV30&) override {}
   void DisablePortBox() override {}
   void DisableNetworkBox() override {}
+  void ClearChangeMarks() override {}
 };
 
 // The G14 panel as the firmware-mode ASSV030 operations drive it.

@@ -131,19 +131,9 @@ TEST_F(G27WritePlan, OlderNanoWritesTheTcpPortUnderProfile1AndNoProfileForItsPor
 TEST_F(G27WritePlan, SaveIsLastInItsOwnGroup) {
   auto steps = BuildWriteCommands(in, banner::kG27);
   EXPECT_EQ(steps.back().command, "AT$SAVE");
-  EXPECT_EQ(steps.back().group, 20);
+  EXPECT_EQ(steps.back().step, 20);
 }
 
-TEST(G27MeterDecision, PresetNeedsMatchingLineParameters) {
-  FillPresetTable();
-  const int last = ManualPresetIndex();
-  EXPECT_EQ(MeterForPort(8, 2400, 8, 1, "N", last), 8);
-  EXPECT_EQ(MeterForPort(8, 2400, 8, 1, "n", last), 8);
-  EXPECT_EQ(MeterForPort(8, 9600, 8, 1, "N", last), last);
-  EXPECT_EQ(MeterForPort(8, 2400, 8, 2, "N", last), last);
-  EXPECT_EQ(MeterForPort(43, 9600, 7, 1, "E", last), 43);
-  EXPECT_EQ(MeterForPort(-1, 9600, 8, 1, "N", last), last);
-}
 
 }  // namespace
 }  // namespace tolva::g27

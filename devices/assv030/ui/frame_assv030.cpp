@@ -163,19 +163,24 @@ void TFrameAssv030::TakeReadResult(const TSettingsASSV30& settings) {
   FillPanel();
 }
 
+// A read whose meter lists end with this panel's last item; after the
+// automatic model switch it does not wait for the banner a second time.
+Worker* TFrameAssv030::MakeRead(bool afterSwitch) {
+  ReadOptions options;
+  options.lastMeterIndex = sDevice1Assv30->count() - 1;
+  auto* read = new TReadConfAssv30Thread(host_.GetShell(), *this, options);
+  read->SkipHandshake = afterSwitch;
+  return read;
+}
+
 void TFrameAssv030::bReadSetAssv30Click() {
   host_.ShowEndlessProgress();
   ResetSettings();
   ClearChangeMarks();
   bWriteSetAssv30->setEnabled(false);
   BeginOperation();
-  if (StopWorker(false, Repeat([this] { bReadSetAssv30Click(); }))) return;
-  ReadOptions options;
-  options.lastMeterIndex = sDevice1Assv30->count() - 1;
-  auto* read = new TReadConfAssv30Thread(host_.GetShell(), *this, options);
-  readSlot_.Attach(read);
-  read->Start();
-  host_.WaitDialog().ShowModalFor(&readSlot_);
+  StartOperation(readSlot_, false, [this] { bReadSetAssv30Click(); }, [this] { return MakeRead(false); },
+                 WaitDialog::Shown);
 }
 
 WriteInput TFrameAssv030::TakeWriteInput() const {
@@ -194,10 +199,8 @@ WriteInput TFrameAssv030::TakeWriteInput() const {
 
 void TFrameAssv030::bWriteSetAssv30Click() {
   BeginOperation();
-  if (StopWorker(false, Repeat([this] { bWriteSetAssv30Click(); }))) return;
-  auto* write = new TWriteConfAssv30Thread(host_.GetShell(), *this, TakeWriteInput());
-  writeSlot_.Attach(write);
-  write->Start();
+  StartOperation(writeSlot_, false, [this] { bWriteSetAssv30Click(); },
+                 [this] { return new TWriteConfAssv30Thread(host_.GetShell(), *this, TakeWriteInput()); });
 }
 
 }  // namespace tolva

@@ -91,6 +91,7 @@ class TFrameAssv030 : public DevicePanel, public assv030::Assv030PanelSteps, pub
   bool CanWrite() const;
 
   // What the write takes when it starts.
+  Worker* MakeRead(bool afterSwitch);
   assv030::WriteInput TakeWriteInput() const;
 
   // ShowPortSettings sets the meter list too (off while sDevice1Assv30Change runs).

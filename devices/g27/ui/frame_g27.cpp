@@ -175,34 +175,31 @@ void TFrameG27::TakeReadResult(const TSettingsG27& settings, int firmwareState) 
   FillPanel();
 }
 
+// A read whose meter lists end with this panel's last item; after the
+// automatic model switch it does not wait for the banner a second time.
+Worker* TFrameG27::MakeRead(bool afterSwitch) {
+  ReadOptions options;
+  options.lastMeterIndex = port1.device->count() - 1;
+  auto* read = new TReadConfG27newThread(host_.GetShell(), *this, options);
+  read->SkipHandshake = afterSwitch;
+  return read;
+}
+
 void TFrameG27::bReadSetG27Click() {
   host_.ShowEndlessProgress();
   ResetSettings();
   ClearChangeMarks();
   bWriteSetG27->setEnabled(false);
   BeginOperation();
-  // The endless bar and the disabled panel are painted by the event loop the
-  // wait dialog runs below.
-  if (StopWorker(false, Repeat([this] { bReadSetG27Click(); }))) return;
-  ReadOptions options;
-  options.lastMeterIndex = port1.device->count() - 1;
-  auto* read = new TReadConfG27newThread(host_.GetShell(), *this, options);
-  readSlot_.Attach(read);
-  read->Start();
-  host_.WaitDialog().ShowModalFor(&readSlot_);
+  StartOperation(readSlot_, false, [this] { bReadSetG27Click(); }, [this] { return MakeRead(false); },
+                 WaitDialog::Shown);
 }
 
 void TFrameG27::bReadSetAsyncClick() {
   ResetSettings();
   ClearChangeMarks();
   BeginOperation();
-  if (StopWorker(true, Repeat([this] { bReadSetAsyncClick(); }))) return;
-  ReadOptions options;
-  options.lastMeterIndex = port1.device->count() - 1;
-  auto* read = new TReadConfG27newThread(host_.GetShell(), *this, options);
-  read->SkipHandshake = true;
-  readSlot_.Attach(read);
-  read->Start();
+  StartOperation(readSlot_, true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
 }
 
 WriteInput TFrameG27::TakeWriteInput() const {
@@ -226,10 +223,8 @@ WriteInput TFrameG27::TakeWriteInput() const {
 void TFrameG27::bWriteSetG27Click() {
   bWriteSetG27->setEnabled(false);
   BeginOperation();
-  if (StopWorker(false, Repeat([this] { bWriteSetG27Click(); }))) return;
-  auto* write = new TWriteConfG27newThread(host_.GetShell(), *this, TakeWriteInput());
-  writeSlot_.Attach(write);
-  write->Start();
+  StartOperation(writeSlot_, false, [this] { bWriteSetG27Click(); },
+                 [this] { return new TWriteConfG27newThread(host_.GetShell(), *this, TakeWriteInput()); });
 }
 
 void TFrameG27::miPrevNetworkSetG27Click() { FillPanel(); }

@@ -108,6 +108,7 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   bool CanWrite() const;
 
   // What the write takes when it starts.
+  Worker* MakeRead(bool afterSwitch);
   g27::WriteInput TakeWriteInput() const;
 
   // Shows a message box (tests replace it).

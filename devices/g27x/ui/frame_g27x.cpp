@@ -170,31 +170,30 @@ bool TFrameG27X::CanWrite() const { return Edits.CanWrite(); }
 
 void TFrameG27X::UpdateWriteButton() { bWriteSet->setEnabled(CanWrite()); }
 
+// A read whose meter lists end with this panel's last item; after the
+// automatic model switch it does not wait for the banner a second time.
+Worker* TFrameG27X::MakeRead(bool afterSwitch) {
+  ReadOptions options;
+  options.lastMeterIndex = port1.device->count() - 1;
+  auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
+  read->SkipHandshake = afterSwitch;
+  return read;
+}
+
 void TFrameG27X::bReadSetClick() {
   host_.ShowEndlessProgress();
   ResetSettings();
   ClearChangeMarks();
   BeginOperation();
-  if (StopWorker(false, Repeat([this] { bReadSetClick(); }))) return;
-  ReadOptions options;
-  options.lastMeterIndex = port1.device->count() - 1;
-  auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
-  readSlot_.Attach(read);
-  read->Start();
-  host_.WaitDialog().ShowModalFor(&readSlot_);
+  StartOperation(readSlot_, false, [this] { bReadSetClick(); }, [this] { return MakeRead(false); },
+                 WaitDialog::Shown);
 }
 
 void TFrameG27X::bReadSetAsyncClick() {
   ResetSettings();
   ClearChangeMarks();
   BeginOperation();
-  if (StopWorker(true, Repeat([this] { bReadSetAsyncClick(); }))) return;
-  ReadOptions options;
-  options.lastMeterIndex = port1.device->count() - 1;
-  auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
-  read->SkipHandshake = true;
-  readSlot_.Attach(read);
-  read->Start();
+  StartOperation(readSlot_, true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
 }
 
 WriteInput TFrameG27X::TakeWriteInput() const {
@@ -219,10 +218,8 @@ void TFrameG27X::bWriteSetClick() {
   host_.ShowEndlessProgress();
   bWriteSet->setEnabled(false);
   BeginOperation();
-  if (StopWorker(false, Repeat([this] { bWriteSetClick(); }))) return;
-  auto* write = new TWriteConfG27XThread(host_.GetShell(), *this, TakeWriteInput());
-  writeSlot_.Attach(write);
-  write->Start();
+  StartOperation(writeSlot_, false, [this] { bWriteSetClick(); },
+                 [this] { return new TWriteConfG27XThread(host_.GetShell(), *this, TakeWriteInput()); });
 }
 
 void TFrameG27X::miPrevNetworkSetClick() { FillPanel(); }

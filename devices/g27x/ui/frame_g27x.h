@@ -124,6 +124,7 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   bool CanWrite() const;
 
   // What the write takes when it starts.
+  Worker* MakeRead(bool afterSwitch);
   g27x::WriteInput TakeWriteInput() const;
 
   // Shows a message box (tests replace it).

@@ -137,32 +137,31 @@ void TFrameT75::TakeReadResult(const TSettingsT75& settings) {
   FillPanel();
 }
 
+// A read whose meter lists end with this panel's last item; after the
+// automatic model switch it does not wait for the banner a second time.
+Worker* TFrameT75::MakeRead(bool afterSwitch) {
+  ReadOptions options;
+  options.lastMeterIndex = sDeviceT75->count() - 1;
+  auto* read = new TReadConfT75Thread(host_.GetShell(), *this, options);
+  read->SkipHandshake = afterSwitch;
+  return read;
+}
+
 void TFrameT75::bReadSetT75Click() {
   host_.ShowEndlessProgress();
   ResetSettings();
   ClearChangeMarks();
   bWriteSetT75->setEnabled(false);
   BeginOperation();
-  if (StopWorker(false, Repeat([this] { bReadSetT75Click(); }))) return;
-  ReadOptions options;
-  options.lastMeterIndex = sDeviceT75->count() - 1;
-  auto* read = new TReadConfT75Thread(host_.GetShell(), *this, options);
-  readSlot_.Attach(read);
-  read->Start();
-  host_.WaitDialog().ShowModalFor(&readSlot_);
+  StartOperation(readSlot_, false, [this] { bReadSetT75Click(); }, [this] { return MakeRead(false); },
+                 WaitDialog::Shown);
 }
 
 void TFrameT75::bReadSetAsyncClick() {
   ResetSettings();
   ClearChangeMarks();
   BeginOperation();
-  if (StopWorker(true, Repeat([this] { bReadSetAsyncClick(); }))) return;
-  ReadOptions options;
-  options.lastMeterIndex = sDeviceT75->count() - 1;
-  auto* read = new TReadConfT75Thread(host_.GetShell(), *this, options);
-  read->SkipHandshake = true;
-  readSlot_.Attach(read);
-  read->Start();
+  StartOperation(readSlot_, true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
 }
 
 WriteInput TFrameT75::TakeWriteInput() const {
@@ -181,10 +180,8 @@ WriteInput TFrameT75::TakeWriteInput() const {
 void TFrameT75::bWriteSetT75Click() {
   bWriteSetT75->setEnabled(false);
   BeginOperation();
-  if (StopWorker(false, Repeat([this] { bWriteSetT75Click(); }))) return;
-  auto* write = new TWriteConfT75Thread(host_.GetShell(), *this, TakeWriteInput());
-  writeSlot_.Attach(write);
-  write->Start();
+  StartOperation(writeSlot_, false, [this] { bWriteSetT75Click(); },
+                 [this] { return new TWriteConfT75Thread(host_.GetShell(), *this, TakeWriteInput()); });
 }
 
 }  // namespace tolva

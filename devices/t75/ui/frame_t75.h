@@ -78,6 +78,7 @@ class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75
   bool CanWrite() const;
 
   // What the write takes when it starts.
+  Worker* MakeRead(bool afterSwitch);
   t75::WriteInput TakeWriteInput() const;
 
   // Shows a message box (tests replace it).
