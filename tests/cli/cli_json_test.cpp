@@ -18,6 +18,7 @@
 #include "sim/g27x/g27x_device.h"
 #include "sim/switch/switch_device.h"
 #include "sim/t75/t75_device.h"
+#include "tests/cli/cli_announce.h"
 #include "tests/cli/cli_process.h"
 
 namespace tolva::testing {
@@ -85,12 +86,7 @@ class CliJsonTest : public ::testing::Test {
     EXPECT_TRUE(process_->Started());
     if (family.announces) {
       EXPECT_TRUE(process_->WaitForErr("Установка связи с устройством...", kRunMs)) << process_->Err();
-      // A banner sent before tolva-cli listens is lost, as on a real line:
-      // the device is switched on again until it hears tolva-cli.
-      for (int time = 0; time < 10; ++time) {
-        device_->PowerOn();
-        if (device_->WaitForCommand([](const std::string&) { return true; }, 3000)) break;
-      }
+      AnnounceUntilHeard(*process_, *device_);
     }
     return process_->Finish(kRunMs);
   }
