@@ -82,7 +82,7 @@ class CliJsonTest : public ::testing::Test {
     args.insert(args.end(), family.options.begin(), family.options.end());
     args.insert(args.end(), more.begin(), more.end());
     args.insert(args.end(), {"--port", path_});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     if (family.announces) {
       EXPECT_TRUE(process_->WaitForErr("Установка связи с устройством...", kRunMs)) << process_->Err();

@@ -22,6 +22,11 @@ inline std::filesystem::path CliPath() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" / "tolva-cli";
 }
 
+// For runs whose subject is not the timing: the protocol's pauses at a tenth
+// of their length (the simulated devices need no time to save or restart).
+// Other tests keep the real pauses, to show the real timing works.
+inline std::vector<std::string> ShortPauses() { return {"TOLVA_PAUSE_PERCENT=10"}; }
+
 struct CliEnd {
   bool exited = false;  // false: killed by a signal, or still running at the time-out
   int code = -1;        // exit code, or the signal's number
