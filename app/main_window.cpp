@@ -124,8 +124,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), bridge_(this) {
   Timer1_->setInterval(kElapsedTickMs);
   connect(Timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-  waitDialog_ = new TfWriteSetWait(this);
-
   // Start-up: no port, the Enfora 1318 on the G14 panel, the tables filled.
   shell_->SetSelectedModel(Model::Enfora1318);
   shell_->Link().SetPortName("");
@@ -362,7 +360,15 @@ void TForm1::StepProgressBar() {
 
 void TForm1::ShowEndlessProgress() { ShowProgressBar(0, 0); }
 
-void TForm1::EndBannerWait() { waitDialog_->CloseWaitDialog(); }
+// Most sessions never wait for a banner: the dialog and its fonts are left out of the start-up.
+TfWriteSetWait& TForm1::WaitDialog() {
+  if (waitDialog_ == nullptr) waitDialog_ = new TfWriteSetWait(this);
+  return *waitDialog_;
+}
+
+void TForm1::EndBannerWait() {
+  if (waitDialog_ != nullptr) waitDialog_->CloseWaitDialog();
+}
 
 void TForm1::SetCursors(Qt::CursorShape shape) {
   for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(StatusBar1_),
@@ -608,7 +614,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // The user-interface thread never waits for a worker here: when one still
   // runs, the close is refused now and repeated once it has ended.
   closeRequested_ = true;
-  waitDialog_->CloseWaitDialog();
+  if (waitDialog_ != nullptr) waitDialog_->CloseWaitDialog();
   // A read that keeps its link open ends first; its panel repeats the close.
   if (StopLinkKeepingRead(true, [this] { close(); })) {
     centralWidget()->setEnabled(false);

@@ -40,7 +40,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
 
   // PanelHost
   Shell& GetShell() override { return *shell_; }
-  TfWriteSetWait& WaitDialog() override { return *waitDialog_; }
+  TfWriteSetWait& WaitDialog() override;
   bool ClosingDown() const override { return closeRequested_; }
   void LockControls() override;
   void UnlockControls() override;
@@ -136,7 +136,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
 
   QtUiBridge bridge_;
   std::unique_ptr<Shell> shell_;
-  TfWriteSetWait* waitDialog_ = nullptr;
+  TfWriteSetWait* waitDialog_ = nullptr;  // built when first asked for
   // The reference windows, made when first opened and kept for the whole run.
   ui::TfHelpSpeed* fHelpSpeed_ = nullptr;
   ui::TfHelpSet* fHelpSet_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/pause_percent.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ constexpr const char* kFailed = "Ошибка: ";
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 done; 1 the operation failed (device, port, answer); "
-    "2 bad command line or bad input file (nothing sent).\n";
+    "2 bad command line or bad input file (nothing sent).\n"
+    "Environment: TOLVA_PAUSE_PERCENT=N (1 to 100) shortens the pauses between commands to N% of their length; "
+    "for simulated devices only, a real device may miss commands sent that early.\n";
 
 // CLI11's own message on one line; its own exit codes (105, 106, ...) become 2.
 int UsageError(const CLI::ParseError& error) {
@@ -41,6 +44,7 @@ int Run(int argc, char** argv) {
   app.footer(kExitCodes);
   // Set before the subcommands are added, so that each inherits it: global options after the command.
   app.fallthrough();
+  tolva::cli::ApplyPausePercentFromEnvironment();
   tolva::cli::ConsoleShell console;
   app.add_flag_callback("-q,--quiet", [&console] { console.SetQuiet(); }, "print only errors on stderr");
   tolva::cli::AddWaitCommand(app, console);

@@ -34,7 +34,7 @@ class CliG14JsonTest : public ::testing::Test {
 
   CliEnd Run(std::vector<std::string> args) {
     args.insert(args.end(), {"--port", path_});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     return process_->Finish(kRunMs);
   }

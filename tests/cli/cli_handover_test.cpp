@@ -15,6 +15,7 @@
 #include "sim/g27/g27_device.h"
 #include "sim/g27x/g27x_device.h"
 #include "sim/t75/t75_device.h"
+#include "tests/cli/cli_announce.h"
 #include "tests/cli/cli_process.h"
 
 namespace tolva::testing {
@@ -67,11 +68,7 @@ class CliHandoverTest : public ::testing::Test {
     process_ = std::make_unique<CliProcess>(args);
     EXPECT_TRUE(process_->Started());
     EXPECT_TRUE(process_->WaitForErr("Установка связи с устройством...", kRunMs)) << process_->Err();
-    // A banner sent before tolva-cli listens is lost, as on a real line.
-    for (int time = 0; time < 10; ++time) {
-      device_->PowerOn();
-      if (device_->WaitForCommand([](const std::string&) { return true; }, 3000)) break;
-    }
+    AnnounceUntilHeard(*process_, *device_);
     return process_->Finish(kRunMs);
   }
 

@@ -18,6 +18,7 @@
 #include "sim/g27x/g27x_device.h"
 #include "sim/switch/switch_device.h"
 #include "sim/t75/t75_device.h"
+#include "tests/cli/cli_announce.h"
 #include "tests/cli/cli_process.h"
 
 namespace tolva::testing {
@@ -81,16 +82,11 @@ class CliJsonTest : public ::testing::Test {
     args.insert(args.end(), family.options.begin(), family.options.end());
     args.insert(args.end(), more.begin(), more.end());
     args.insert(args.end(), {"--port", path_});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     if (family.announces) {
       EXPECT_TRUE(process_->WaitForErr("Установка связи с устройством...", kRunMs)) << process_->Err();
-      // A banner sent before tolva-cli listens is lost, as on a real line:
-      // the device is switched on again until it hears tolva-cli.
-      for (int time = 0; time < 10; ++time) {
-        device_->PowerOn();
-        if (device_->WaitForCommand([](const std::string&) { return true; }, 3000)) break;
-      }
+      AnnounceUntilHeard(*process_, *device_);
     }
     return process_->Finish(kRunMs);
   }

@@ -22,6 +22,11 @@ inline std::filesystem::path CliPath() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" / "tolva-cli";
 }
 
+// For runs whose subject is not the timing: the protocol's pauses at a tenth
+// of their length (the simulated devices need no time to save or restart).
+// Other tests keep the real pauses, to show the real timing works.
+inline std::vector<std::string> ShortPauses() { return {"TOLVA_PAUSE_PERCENT=10"}; }
+
 struct CliEnd {
   bool exited = false;  // false: killed by a signal, or still running at the time-out
   int code = -1;        // exit code, or the signal's number
@@ -29,7 +34,8 @@ struct CliEnd {
 
 class CliProcess {
  public:
-  explicit CliProcess(std::vector<std::string> args) {
+  // extraEnvironment: NAME=value entries added to (or replacing those of) this process's environment.
+  explicit CliProcess(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment = {}) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -43,7 +49,11 @@ class CliProcess {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    std::vector<std::string> environment = Environment(extraEnvironment);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -72,6 +82,15 @@ class CliProcess {
     return true;
   }
 
+  // Reads both streams until they have ended (true) or the time-out has passed (false).
+  bool WaitForOutputEnd(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (fds_[0] >= 0 || fds_[1] >= 0) {
+      if (!ReadSome(deadline)) break;
+    }
+    return fds_[0] < 0 && fds_[1] < 0;
+  }
+
   // Reads both streams to their end, then collects the exit status.
   CliEnd Finish(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -87,6 +106,19 @@ class CliProcess {
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  static std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      const std::string name = text.substr(0, text.find('='));
+      bool replaced = false;
+      for (const auto& e : extra) replaced = replaced || e.substr(0, e.find('=')) == name;
+      if (!replaced) out.push_back(text);
+    }
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+  }
 
   // One wait for data on the open streams; false at the deadline or when both have ended.
   bool ReadSome(Clock::time_point deadline) {

@@ -41,7 +41,7 @@ class JournalCli : public ::testing::Test {
   CliEnd Run(const tolva::test::TempJournal& journal, std::vector<std::string> args) {
     setenv("TOLVA_JOURNAL", journal.Path().c_str(), 1);
     args.insert(args.end(), {"--port", path_});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     return process_->Finish(kRunMs);
   }

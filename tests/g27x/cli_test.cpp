@@ -39,7 +39,7 @@ class G27XCli : public ::testing::Test {
   // Runs tolva-cli without a banner wait (the modem is in its configuration mode).
   CliEnd Run(std::vector<std::string> args) {
     args.insert(args.end(), {"--port", path_, "--model", "g27x", "--no-wait"});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     return process_->Finish(kRunMs);
   }
