@@ -43,7 +43,7 @@ void ReplayBehaviour::TakeCommands() {
   while (!pending_.empty()) {
     if (const auto frame = frames_.find(pending_); frame != frames_.end()) {
       pending_.clear();
-      Answer(frame->second);
+      Answer(frame->second, {});
       return;
     }
     if (IsFramePrefix(pending_)) return;  // the rest of a recorded frame may follow
@@ -62,7 +62,7 @@ void ReplayBehaviour::TakeCommands() {
     // The log keeps commands with their secrets masked: so is the key.
     const std::string key = MaskSecretsInLine(line);
     if (const auto found = lines_.find(key); found != lines_.end()) {
-      Answer(found->second);
+      Answer(found->second, key == line ? std::string() : line);
     } else if (!line.empty()) {
       Unseen(key, false);
       Send(line + "\r");  // echoed, as a modem echoes what it does not know
@@ -71,10 +71,15 @@ void ReplayBehaviour::TakeCommands() {
   }
 }
 
-void ReplayBehaviour::Answer(Answers& answers) {
+void ReplayBehaviour::Answer(Answers& answers, const std::string& heard) {
   if (answers.inOrder.empty()) return;
-  const auto& chunks = answers.inOrder[std::min(answers.next, answers.inOrder.size() - 1)];
+  std::vector<RecordedChunk> chunks = answers.inOrder[std::min(answers.next, answers.inOrder.size() - 1)];
   if (answers.next < answers.inOrder.size()) ++answers.next;
+  // A device echoes what it heard: a secret the log kept masked goes back as it came.
+  if (!heard.empty() && !chunks.empty()) {
+    const std::string masked = MaskSecretsInLine(heard) + "\r";
+    if (chunks.front().bytes.rfind(masked, 0) == 0) chunks.front().bytes.replace(0, masked.size(), heard + "\r");
+  }
   if (!options_.timing) {
     std::string all;
     for (const RecordedChunk& chunk : chunks) all += chunk.bytes;

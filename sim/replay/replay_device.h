@@ -39,7 +39,8 @@ class ReplayBehaviour : public SimDevice {
   };
   // Takes whole commands from pending_ while there are any.
   void TakeCommands();
-  void Answer(Answers& answers);
+  // heard: the command line as it came, when its secrets made the key differ.
+  void Answer(Answers& answers, const std::string& heard);
   void Unseen(const std::string& command, bool binary);
   bool IsFramePrefix(const std::string& bytes) const;
 
