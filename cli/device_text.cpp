@@ -42,6 +42,7 @@ std::string PrintableLines(std::string_view bytes) {
 }
 
 void PrintJson(const nlohmann::ordered_json& value, int indent) {
+  NoteReadResult(value);
   std::cout << Printable(value).dump(indent) << std::endl;
 }
 

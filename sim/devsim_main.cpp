@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/bundle/support_bundle.h"
 #include "core/serial/exchange_log_reader.h"
 #include "core/serial/exchange_trace.h"
 #include "core/serial/terminal_text.h"
@@ -159,7 +160,12 @@ bool ReplayModel(const std::string& path, bool timing, DevsimModel& model) {
     std::cerr << "tolva-devsim: " << shownPath << ": " << input.reason << "\n";
     return false;
   }
-  auto recording = std::make_shared<ExchangeRecording>(ReadExchangeLog(*input.bytes));
+  std::string log, reason;
+  if (!ExchangeLogOf(*input.bytes, log, reason)) {
+    std::cerr << "tolva-devsim: " << shownPath << ": " << reason << "\n";
+    return false;
+  }
+  auto recording = std::make_shared<ExchangeRecording>(ReadExchangeLog(log));
   if (recording->exchanges.empty() && recording->banner.empty()) {
     std::cerr << "tolva-devsim: " << shownPath << ": no exchange in the log\n";
     return false;

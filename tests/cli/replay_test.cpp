@@ -109,7 +109,9 @@ TEST_F(ReplayTest, AReplayedReadOfEachFamilyGivesTheSameJson) {
 
     ASSERT_TRUE(recorded.is_object() && !recorded.empty()) << recorded;
     EXPECT_EQ(replayed, recorded);
-    if (family.secret != nullptr) EXPECT_EQ(replayed.value(family.secret, ""), "****");
+    if (family.secret != nullptr) {
+      EXPECT_EQ(replayed.value(family.secret, ""), "****");
+    }
   }
 }
 
@@ -141,7 +143,9 @@ TEST_F(ReplayTest, ACommandTheLogNeverSawIsAnsweredErrorAndNamed) {
     bool ok = !c.ok;
     EXPECT_EQ(port.ATCommand(c.command, ok), c.answer);
     EXPECT_EQ(ok, c.ok);
-    if (c.named != nullptr) EXPECT_TRUE(replay->WaitForErr(c.named, kRunMs)) << replay->Err();
+    if (c.named != nullptr) {
+      EXPECT_TRUE(replay->WaitForErr(c.named, kRunMs)) << replay->Err();
+    }
   }
   port.Close();
   End(*replay);
