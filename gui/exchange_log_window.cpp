@@ -19,7 +19,9 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "core/bundle/support_bundle.h"
 #include "core/journal/journal.h"
+#include "core/settings/input_file.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -71,6 +73,10 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
   followBox_->setChecked(true);
   auto* save = new QPushButton(U("Сохранить..."), this);
   save->setObjectName("SaveButton");
+  auto* bundle = new QPushButton(U("Сохранить для поддержки…"), this);
+  bundle->setObjectName("SupportBundleButton");
+  bundle->setToolTip(U("Один файл для службы поддержки: журнал обмена, версия программы, порт и его формат, "
+                       "записи журнала настройки этого порта за сутки; пароли и PIN скрыты"));
   auto* copy = new QPushButton(U("Копировать"), this);
   copy->setObjectName("CopyButton");
   auto* clear = new QPushButton(U("Очистить"), this);
@@ -84,6 +90,7 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
   buttons->addStretch();
   buttons->addWidget(journal);
   buttons->addWidget(save);
+  buttons->addWidget(bundle);
   buttons->addWidget(copy);
   buttons->addWidget(clear);
   auto* column = new QVBoxLayout(this);
@@ -102,6 +109,7 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
     if (bar->sliderPosition() < bar->maximum()) followBox_->setChecked(false);
   });
   connect(save, &QPushButton::clicked, this, [this] { Save(); });
+  connect(bundle, &QPushButton::clicked, this, [this] { SaveSupportBundle(); });
   connect(copy, &QPushButton::clicked, this, [this] { Copy(); });
   connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
   connect(journal, &QPushButton::clicked, this, [this] { OpenJournalFolder(); });
@@ -181,6 +189,36 @@ void ExchangeLogWindow::Save() {
   if (path.isEmpty()) return;
   QString error;
   if (!SaveTo(path, error)) QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
+}
+
+bool ExchangeLogWindow::SaveSupportBundleTo(const QString& path, QString& error) const {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QByteArray log = (FileHeader(now) + LogText()).toUtf8();
+  const InputFile journal = ReadInputFile(JournalPath(), kExchangeLogFileLimit);
+  const std::string bundle =
+      SupportBundle(log.toStdString(), {}, journal.bytes.value_or(std::string()), now.toSecsSinceEpoch());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    error = file.errorString();
+    return false;
+  }
+  if (file.write(bundle.data(), static_cast<qint64>(bundle.size())) != static_cast<qint64>(bundle.size()) ||
+      !file.flush()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+void ExchangeLogWindow::SaveSupportBundle() {
+  const QString path = QFileDialog::getSaveFileName(this, U("Сохранить для поддержки"),
+                                                    QDir::homePath() + "/tolva-support.tar",
+                                                    U("Архив tar (*.tar)"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SaveSupportBundleTo(path, error)) {
+    QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
+  }
 }
 
 void ExchangeLogWindow::Copy() { QApplication::clipboard()->setText(LogText()); }
