@@ -51,9 +51,23 @@ std::string LogText(std::time_t now) {
   return text;
 }
 
+void NoteReadResult(const nlohmann::ordered_json& value) {
+  if (!value.is_object()) return;
+  const auto text = [&](const char* key) {
+    const auto found = value.find(key);
+    return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
+  };
+  std::lock_guard lock(Request().mutex);
+  SupportBundleInfo& info = Request().info;
+  if (!text("Model").empty()) info.model = text("Model");
+  if (!text("Version").empty()) info.firmware = text("Version");
+  if (!text("Imei").empty()) info.serial = text("Imei");
+}
+
 }  // namespace
 
 void AddSupportBundleOption(CLI::App& app) {
+  OnPrintedJson(NoteReadResult);
   app.add_option_function<std::string>(
          "--support-bundle",
          [](const std::string& path) {
@@ -68,19 +82,6 @@ void AddSupportBundleOption(CLI::App& app) {
          "tolva-devsim --replay FILE replays it")
       ->type_name("FILE")
       ->trigger_on_parse();
-}
-
-void NoteReadResult(const nlohmann::ordered_json& value) {
-  if (!value.is_object()) return;
-  const auto text = [&](const char* key) {
-    const auto found = value.find(key);
-    return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
-  };
-  std::lock_guard lock(Request().mutex);
-  SupportBundleInfo& info = Request().info;
-  if (!text("Model").empty()) info.model = text("Model");
-  if (!text("Version").empty()) info.firmware = text("Version");
-  if (!text("Imei").empty()) info.serial = text("Imei");
 }
 
 bool FinishSupportBundle() {

@@ -42,6 +42,15 @@ QDateTime WallTimeOf(std::chrono::steady_clock::time_point time) {
   return QDateTime::currentDateTime().addMSecs(-ago.count());
 }
 
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // A tool window above its owner: a read that raises the main window does not
@@ -169,17 +178,7 @@ void ExchangeLogWindow::Rebuild() {
 }
 
 bool ExchangeLogWindow::SaveTo(const QString& path, QString& error) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = file.errorString();
-    return false;
-  }
-  const QByteArray bytes = (FileHeader(QDateTime::currentDateTime()) + LogText()).toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteWhole(path, (FileHeader(QDateTime::currentDateTime()) + LogText()).toUtf8(), error);
 }
 
 void ExchangeLogWindow::Save() {
@@ -197,17 +196,7 @@ bool ExchangeLogWindow::SaveSupportBundleTo(const QString& path, QString& error)
   const InputFile journal = ReadInputFile(JournalPath(), kExchangeLogFileLimit);
   const std::string bundle =
       SupportBundle(log.toStdString(), {}, journal.bytes.value_or(std::string()), now.toSecsSinceEpoch());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = file.errorString();
-    return false;
-  }
-  if (file.write(bundle.data(), static_cast<qint64>(bundle.size())) != static_cast<qint64>(bundle.size()) ||
-      !file.flush()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteWhole(path, QByteArray::fromStdString(bundle), error);
 }
 
 void ExchangeLogWindow::SaveSupportBundle() {

@@ -1,28 +1,15 @@
 #include "core/bundle/support_bundle.h"
 
-#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "core/bundle/tar_archive.h"
+#include "core/journal/journal.h"
 #include "core/journal/journal_reader.h"
 
 namespace tolva {
 
 namespace {
-
-std::string UtcText(long long seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &time);
-#else
-  gmtime_r(&time, &parts);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
 
 // "opened /dev/ttyUSB0 115200 8N1": the port and its format of the log's last opening.
 void FromLastOpening(const std::string& log, std::string& port, std::string& format) {
@@ -57,7 +44,7 @@ const char* ProgramVersion() { return TOLVA_PROGRAM_VERSION; }
 std::string SupportBundle(const std::string& logText, SupportBundleInfo info, const std::string& journalText,
                           long long nowUtc) {
   FromLastOpening(logText, info.port, info.lineFormat);
-  const std::string since = UtcText(nowUtc - 24 * 3600);
+  const std::string since = UtcTimeText(nowUtc - 24 * 3600);
   std::string journal;
   JournalRecord lastRecord;
   size_t start = 0;
@@ -78,7 +65,7 @@ std::string SupportBundle(const std::string& logText, SupportBundleInfo info, co
     info.serial = lastRecord.serial;
   }
   const std::string about = "program: tolva-setup " + std::string(ProgramVersion()) + "\n" +
-                            "saved: " + UtcText(nowUtc) + "\n" +
+                            "saved: " + UtcTimeText(nowUtc) + "\n" +
                             "port: " + OneLine(info.port) + "\n" +
                             "line format: " + OneLine(info.lineFormat) + "\n" +
                             "model: " + OneLine(info.model) + "\n" +
