@@ -182,12 +182,16 @@ bool ExchangeLogWindow::SaveTo(const QString& path, QString& error) const {
 }
 
 void ExchangeLogWindow::Save() {
-  const QString path = QFileDialog::getSaveFileName(this, U("Сохранить журнал обмена"),
-                                                    QDir::homePath() + "/tolva-exchange.log",
-                                                    U("Текстовые файлы (*.log *.txt)"));
+  SaveAs(U("Сохранить журнал обмена"), "tolva-exchange.log", U("Текстовые файлы (*.log *.txt)"),
+         &ExchangeLogWindow::SaveTo);
+}
+
+void ExchangeLogWindow::SaveAs(const QString& title, const QString& name, const QString& filter,
+                               bool (ExchangeLogWindow::*saveTo)(const QString&, QString&) const) {
+  const QString path = QFileDialog::getSaveFileName(this, title, QDir::homePath() + "/" + name, filter);
   if (path.isEmpty()) return;
   QString error;
-  if (!SaveTo(path, error)) QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
+  if (!(this->*saveTo)(path, error)) QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
 }
 
 bool ExchangeLogWindow::SaveSupportBundleTo(const QString& path, QString& error) const {
@@ -200,14 +204,8 @@ bool ExchangeLogWindow::SaveSupportBundleTo(const QString& path, QString& error)
 }
 
 void ExchangeLogWindow::SaveSupportBundle() {
-  const QString path = QFileDialog::getSaveFileName(this, U("Сохранить для поддержки"),
-                                                    QDir::homePath() + "/tolva-support.tar",
-                                                    U("Архив tar (*.tar)"));
-  if (path.isEmpty()) return;
-  QString error;
-  if (!SaveSupportBundleTo(path, error)) {
-    QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
-  }
+  SaveAs(U("Сохранить для поддержки"), "tolva-support.tar", U("Архив tar (*.tar)"),
+         &ExchangeLogWindow::SaveSupportBundleTo);
 }
 
 void ExchangeLogWindow::Copy() { QApplication::clipboard()->setText(LogText()); }

@@ -46,6 +46,9 @@ class ExchangeLogWindow : public QWidget {
   void Rebuild();
   void Save();
   void SaveSupportBundle();
+  // Asks for a file name in the home folder and saves there, or says why it could not.
+  void SaveAs(const QString& title, const QString& name, const QString& filter,
+              bool (ExchangeLogWindow::*saveTo)(const QString&, QString&) const);
   void Copy();
   void Clear();
   void OpenJournalFolder();
