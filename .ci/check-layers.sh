@@ -10,6 +10,7 @@ declare -A allowed=(
   [core/link]="core/link core/serial core/settings"
   [core/ops]="core/ops core/link core/serial core/settings core/journal"
   [core/journal]="core/journal core/serial"
+  [core/bundle]="core/bundle core/journal core/serial"
   [core/reference]="core/reference core/settings"
   [gui]="gui core"
   [app]="app gui devices core"

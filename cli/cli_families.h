@@ -36,6 +36,10 @@ void AddPresetsCommand(CLI::App& app);
 void AddWiringCommand(CLI::App& app);
 // --trace FILE, and the provisioning journal's listing.
 void AddTraceOption(CLI::App& app);
+// --support-bundle FILE; FinishSupportBundle writes it at the end of the run
+// (false, said on stderr, when it cannot).
+void AddSupportBundleOption(CLI::App& app);
+bool FinishSupportBundle();
 void AddJournalCommand(CLI::App& app);
 
 }  // namespace tolva::cli

@@ -38,7 +38,17 @@ int UsageError(const CLI::ParseError& error) {
   return tolva::cli::kExitUsage;
 }
 
+int RunCommand(int argc, char** argv);
+
+// The support bundle is written however the command ended: a failed read is
+// what support most needs to see.
 int Run(int argc, char** argv) {
+  const int code = RunCommand(argc, argv);
+  if (!tolva::cli::FinishSupportBundle() && code == 0) return 1;
+  return code;
+}
+
+int RunCommand(int argc, char** argv) {
   CLI::App app{"Set-up of TOLVA communication devices from the command line"};
   app.require_subcommand(1);
   app.footer(kExitCodes);
@@ -60,6 +70,7 @@ int Run(int argc, char** argv) {
   tolva::cli::AddAssv030FwCommands(app, console);
   tolva::cli::AddPresetsCommand(app);
   tolva::cli::AddTraceOption(app);
+  tolva::cli::AddSupportBundleOption(app);
   tolva::cli::AddJournalCommand(app);
 #ifdef TOLVA_CLI_WIRING
   tolva::cli::AddWiringCommand(app);

@@ -41,7 +41,14 @@ std::string PrintableLines(std::string_view bytes) {
   }
 }
 
+namespace {
+void (*printedJsonObserver)(const nlohmann::ordered_json&) = nullptr;
+}  // namespace
+
+void OnPrintedJson(void (*observer)(const nlohmann::ordered_json& value)) { printedJsonObserver = observer; }
+
 void PrintJson(const nlohmann::ordered_json& value, int indent) {
+  if (printedJsonObserver != nullptr) printedJsonObserver(value);
   std::cout << Printable(value).dump(indent) << std::endl;
 }
 

@@ -22,5 +22,8 @@ std::string PrintableLines(std::string_view bytes);
 // Prints value to standard output, every key and string valid UTF-8 first (the
 // JSON writer escapes control characters itself). indent < 0: one line.
 void PrintJson(const nlohmann::ordered_json& value, int indent = 2);
+// Called with every value PrintJson prints (the support bundle takes the
+// model and firmware of a read from it). Set once, before the command runs.
+void OnPrintedJson(void (*observer)(const nlohmann::ordered_json& value));
 
 }  // namespace tolva::cli

@@ -19,7 +19,9 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "core/bundle/support_bundle.h"
 #include "core/journal/journal.h"
+#include "core/settings/input_file.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -38,6 +40,15 @@ bool IsOpening(const TraceEntry& entry) {
 QDateTime WallTimeOf(std::chrono::steady_clock::time_point time) {
   const auto ago = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - time);
   return QDateTime::currentDateTime().addMSecs(-ago.count());
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,6 +82,10 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
   followBox_->setChecked(true);
   auto* save = new QPushButton(U("Сохранить..."), this);
   save->setObjectName("SaveButton");
+  auto* bundle = new QPushButton(U("Сохранить для поддержки…"), this);
+  bundle->setObjectName("SupportBundleButton");
+  bundle->setToolTip(U("Один файл для службы поддержки: журнал обмена, версия программы, порт и его формат, "
+                       "записи журнала настройки этого порта за сутки; пароли и PIN скрыты"));
   auto* copy = new QPushButton(U("Копировать"), this);
   copy->setObjectName("CopyButton");
   auto* clear = new QPushButton(U("Очистить"), this);
@@ -84,6 +99,7 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
   buttons->addStretch();
   buttons->addWidget(journal);
   buttons->addWidget(save);
+  buttons->addWidget(bundle);
   buttons->addWidget(copy);
   buttons->addWidget(clear);
   auto* column = new QVBoxLayout(this);
@@ -102,6 +118,7 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget* parent, ExchangeTrace& trace)
     if (bar->sliderPosition() < bar->maximum()) followBox_->setChecked(false);
   });
   connect(save, &QPushButton::clicked, this, [this] { Save(); });
+  connect(bundle, &QPushButton::clicked, this, [this] { SaveSupportBundle(); });
   connect(copy, &QPushButton::clicked, this, [this] { Copy(); });
   connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
   connect(journal, &QPushButton::clicked, this, [this] { OpenJournalFolder(); });
@@ -161,26 +178,34 @@ void ExchangeLogWindow::Rebuild() {
 }
 
 bool ExchangeLogWindow::SaveTo(const QString& path, QString& error) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = file.errorString();
-    return false;
-  }
-  const QByteArray bytes = (FileHeader(QDateTime::currentDateTime()) + LogText()).toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteWhole(path, (FileHeader(QDateTime::currentDateTime()) + LogText()).toUtf8(), error);
 }
 
 void ExchangeLogWindow::Save() {
-  const QString path = QFileDialog::getSaveFileName(this, U("Сохранить журнал обмена"),
-                                                    QDir::homePath() + "/tolva-exchange.log",
-                                                    U("Текстовые файлы (*.log *.txt)"));
+  SaveAs(U("Сохранить журнал обмена"), "tolva-exchange.log", U("Текстовые файлы (*.log *.txt)"),
+         &ExchangeLogWindow::SaveTo);
+}
+
+void ExchangeLogWindow::SaveAs(const QString& title, const QString& name, const QString& filter,
+                               bool (ExchangeLogWindow::*saveTo)(const QString&, QString&) const) {
+  const QString path = QFileDialog::getSaveFileName(this, title, QDir::homePath() + "/" + name, filter);
   if (path.isEmpty()) return;
   QString error;
-  if (!SaveTo(path, error)) QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
+  if (!(this->*saveTo)(path, error)) QMessageBox::warning(this, windowTitle(), U("Не удалось сохранить файл: ") + error);
+}
+
+bool ExchangeLogWindow::SaveSupportBundleTo(const QString& path, QString& error) const {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QByteArray log = (FileHeader(now) + LogText()).toUtf8();
+  const InputFile journal = ReadInputFile(JournalPath(), kExchangeLogFileLimit);
+  const std::string bundle =
+      SupportBundle(log.toStdString(), {}, journal.bytes.value_or(std::string()), now.toSecsSinceEpoch());
+  return WriteWhole(path, QByteArray::fromStdString(bundle), error);
+}
+
+void ExchangeLogWindow::SaveSupportBundle() {
+  SaveAs(U("Сохранить для поддержки"), "tolva-support.tar", U("Архив tar (*.tar)"),
+         &ExchangeLogWindow::SaveSupportBundleTo);
 }
 
 void ExchangeLogWindow::Copy() { QApplication::clipboard()->setText(LogText()); }

@@ -30,6 +30,10 @@ class ExchangeLogWindow : public QWidget {
   bool SaveTo(const QString& path, QString& error) const;
   // The saved file's first line.
   static QString FileHeader(const QDateTime& saved);
+  // The support bundle: the log as SaveTo saves it, the program's version, the
+  // port and line format of the last opening, and that port's journal records
+  // of the last day with the device they name (secrets masked as recorded).
+  bool SaveSupportBundleTo(const QString& path, QString& error) const;
 
   static constexpr int kBatchMs = 200;
 
@@ -41,6 +45,10 @@ class ExchangeLogWindow : public QWidget {
   QString LineOf(const Shown& shown, bool hex) const;
   void Rebuild();
   void Save();
+  void SaveSupportBundle();
+  // Asks for a file name in the home folder and saves there, or says why it could not.
+  void SaveAs(const QString& title, const QString& name, const QString& filter,
+              bool (ExchangeLogWindow::*saveTo)(const QString&, QString&) const);
   void Copy();
   void Clear();
   void OpenJournalFolder();

@@ -3,6 +3,7 @@
 //   tolva-devsim MODEL [--banner-delay MS]   device on a pseudo-terminal; prints the path to open
 //   tolva-devsim MODEL --virtual             device on an in-process cable; commands typed on
 //                                            standard input are exchanged with it
+//   tolva-devsim --replay FILE               the device of a saved exchange log (or support bundle)
 //   tolva-devsim --list                      the models there are
 //
 // On a pseudo-terminal the device serves until SIGINT or SIGTERM; SIGUSR1
@@ -15,7 +16,11 @@
 #include <iostream>
 #include <string>
 
+#include "core/bundle/support_bundle.h"
+#include "core/serial/exchange_log_reader.h"
 #include "core/serial/exchange_trace.h"
+#include "core/serial/terminal_text.h"
+#include "core/settings/input_file.h"
 #include "core/serial/secret_rules.h"
 #include "core/serial/trace_file.h"
 #include "core/serial/serial_port.h"
@@ -30,6 +35,7 @@
 #include "sim/t75/register.h"
 #include "sim/assv030/assv030_core_device.h"
 #include "sim/assv030/assv030_firmware_device.h"
+#include "sim/replay/replay_device.h"
 
 namespace {
 
@@ -145,6 +151,43 @@ int ServeOnVirtualCable(const DevsimModel& model, int bannerDelayMs, bool trace)
   return 0;
 }
 
+// The device a saved log describes; false (with one line on stderr) when the
+// file cannot be read or holds no exchange.
+bool ReplayModel(const std::string& path, bool timing, DevsimModel& model) {
+  const InputFile input = ReadInputFile(path, kExchangeLogFileLimit);
+  const std::string shownPath = TerminalText(path);
+  if (!input.bytes) {
+    std::cerr << "tolva-devsim: " << shownPath << ": " << input.reason << "\n";
+    return false;
+  }
+  std::string log, reason;
+  if (!ExchangeLogOf(*input.bytes, log, reason)) {
+    std::cerr << "tolva-devsim: " << shownPath << ": " << reason << "\n";
+    return false;
+  }
+  auto recording = std::make_shared<ExchangeRecording>(ReadExchangeLog(log));
+  if (recording->exchanges.empty() && recording->banner.empty()) {
+    std::cerr << "tolva-devsim: " << shownPath << ": no exchange in the log\n";
+    return false;
+  }
+  if (recording->cutChunks != 0) {
+    std::cerr << "tolva-devsim: " << recording->cutChunks
+              << " answer(s) in the log were cut short when recorded; they are replayed as kept\n";
+  }
+  model.name = "replay";
+  model.description = "the device of " + path;
+  model.make = [recording, timing](std::unique_ptr<DeviceLine> line) -> std::unique_ptr<SimDevice> {
+    ReplayOptions options;
+    options.timing = timing;
+    options.unseen = [](const std::string& command, bool binary) {
+      std::cerr << "tolva-devsim: not in the log, " << (binary ? "not answered: " : "answered ERROR: ")
+                << TerminalText(command) << std::endl;
+    };
+    return std::make_unique<ReplayDevice>(std::move(line), *recording, std::move(options));
+  };
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +221,13 @@ int main(int argc, char** argv) {
   app.add_option("--banner-delay", bannerDelayMs, "announce the banner this many ms after switching on");
   app.add_flag("--virtual", virtualCable, "serve on an in-process cable; commands typed on standard input");
   app.add_flag("--list", list, "name the models there are");
+  std::string replayPath;
+  bool replayTiming = false;
+  app.add_option("--replay", replayPath,
+                 "be the device of a saved exchange log (the window's saved log, a --trace file of tolva-cli or "
+                 "of tolva-devsim, or a support bundle): its banner, and each command's recorded answers in order")
+      ->type_name("FILE");
+  app.add_flag("--replay-timing", replayTiming, "with --replay: answer with the recorded delays");
   std::string tracePath;
   app.add_option("--trace", tracePath,
                  "write the device's side of every exchange to FILE (- for standard error), one entry a line")
@@ -194,11 +244,22 @@ int main(int argc, char** argv) {
     ListModels();
     return 0;
   }
-  if (modelName.empty()) {
+  DevsimModel replay;
+  if (!replayPath.empty()) {
+    if (!modelName.empty()) {
+      std::cerr << "tolva-devsim: --replay takes no model: the log is the device\n";
+      return kUsageError;
+    }
+    if (!ReplayModel(replayPath, replayTiming, replay)) return kUsageError;
+  } else if (replayTiming) {
+    std::cerr << "tolva-devsim: --replay-timing needs --replay FILE\n";
+    return kUsageError;
+  }
+  if (modelName.empty() && replayPath.empty()) {
     std::cerr << "tolva-devsim: name a model (see --list)\n" << app.help();
     return kUsageError;
   }
-  const DevsimModel* model = FindModel(modelName);
+  const DevsimModel* model = replayPath.empty() ? FindModel(modelName) : &replay;
   if (!model) {
     std::cerr << "tolva-devsim: no model '" << modelName << "' (see --list)\n";
     return kUsageError;

@@ -44,6 +44,23 @@ bool SimDevice::WaitUntilAnnounced(int timeoutMs) const {
 void SimDevice::SetBanner(const std::string& banner) {
   std::lock_guard lock(mutex_);
   banner_ = banner;
+  bannerFramed_ = true;
+}
+
+void SimDevice::SetBannerBytes(const std::string& bytes) {
+  std::lock_guard lock(mutex_);
+  banner_ = bytes;
+  bannerFramed_ = false;
+}
+
+bool SimDevice::PauseMs(long long ms) {
+  // In slices, so that a stop is noticed within a tick.
+  while (ms > 0 && running_) {
+    const long long slice = std::min<long long>(ms, kTickMs);
+    ClockSleepFor(slice);
+    ms -= slice;
+  }
+  return running_;
 }
 
 void SimDevice::HangUp() { line_->HangUp(); }
@@ -252,15 +269,17 @@ void SimDevice::Run() {
       // A PowerOn arriving meanwhile wins over the one being served.
       if (now >= powerOnAt && powerOnAtMs_.compare_exchange_strong(powerOnAt, -1)) {
         std::string banner;
+        bool framed = true;
         Faults faults;
         {
           std::lock_guard lock(mutex_);
           banner = banner_;
+          framed = bannerFramed_;
           faults = faults_;
         }
         if (!faults.silent && !banner.empty()) {
           sendingBanner_ = true;
-          Send(faults.garbageBefore + "\r\n" + banner + "\r\n");
+          Send(faults.garbageBefore + (framed ? "\r\n" + banner + "\r\n" : banner));
           sendingBanner_ = false;
         }
         {

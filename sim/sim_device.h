@@ -99,6 +99,8 @@ class SimDevice {
   void PowerOn();
   void PowerOnAfter(int ms);
   void SetBanner(const std::string& banner);
+  // A banner sent exactly as given, without the CR LF framing (a recorded one).
+  void SetBannerBytes(const std::string& bytes);
   // Waits until no switching on is pending: its banner (if any) has gone out.
   bool WaitUntilAnnounced(int timeoutMs) const;
 
@@ -154,6 +156,8 @@ class SimDevice {
   // Echo, record, fault handling, then OnCommand.
   void HandleLine(const std::string& line);
   static bool MatchesRule(const std::set<std::string>& rules, const std::string& command);
+  // Waits ms on the device thread; false (at once) when the device is being stopped.
+  bool PauseMs(long long ms);
   // Milliseconds of the steady clock, for the devices' timers.
   static long long NowMs();
 
@@ -172,6 +176,7 @@ class SimDevice {
   mutable std::condition_variable announced_;
   Faults faults_;
   std::string banner_;
+  bool bannerFramed_ = true;  // banner_ goes out between CR LFs
   std::string lineBuffer_;
   std::atomic<long long> powerOnAtMs_{-1};  // steady-clock ms at which to announce
   // The exchange faults: whether they have begun, and what they have sent.

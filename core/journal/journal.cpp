@@ -157,8 +157,10 @@ void SetJournalPath(const std::string& path) {
 
 std::string JournalFolder() { return std::filesystem::path(JournalPath()).parent_path().string(); }
 
-std::string UtcTimeNow() {
-  const std::time_t now = std::time(nullptr);
+std::string UtcTimeNow() { return UtcTimeText(static_cast<long long>(std::time(nullptr))); }
+
+std::string UtcTimeText(long long seconds) {
+  const std::time_t now = static_cast<std::time_t>(seconds);
   std::tm utc{};
 #ifdef _WIN32
   gmtime_s(&utc, &now);

@@ -33,6 +33,8 @@ void SetJournalPath(const std::string& path);
 std::string JournalFolder();
 
 std::string UtcTimeNow();
+// The same form for seconds since 1970.
+std::string UtcTimeText(long long seconds);
 
 // The changes that "AT$NAME=value" commands make, with the values the device
 // had before (by NAME) where known. Secrets are masked by the registered rules.

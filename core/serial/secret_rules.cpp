@@ -159,6 +159,22 @@ PinWord PinStateWord(const std::string& value, bool lineComplete) {
   return PinWord::None;
 }
 
+// Where the state word starts in a value of digits, blanks and a state word
+// alone ("0 DISABLED"); npos for any other value.
+size_t StateAfterNumber(const std::string& line, size_t from) {
+  size_t at = from;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  if (at == from || at >= line.size() || line[at] != ' ') return std::string::npos;
+  while (at < line.size() && line[at] == ' ') ++at;
+  size_t end = line.size();
+  while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  const std::string word = line.substr(at, end - at);
+  for (const char* state : kPinStates) {
+    if (SameIgnoringCase(word, state, std::string(state).size())) return at;
+  }
+  return std::string::npos;
+}
+
 std::string MaskLine(const std::string& line, bool lineComplete) {
   // Copied under the lock so that a registration on another thread is safe.
   std::vector<SecretRule> rules;
@@ -181,7 +197,8 @@ std::string MaskLine(const std::string& line, bool lineComplete) {
   const std::string head = line.substr(0, start);
   if (rule.kind == SecretKind::PasswordParts) return head + MaskParameterPasswords(line.substr(start));
   const bool answer = head.back() == ':';
-  if (answer && rule.kind == SecretKind::WholeValue && EndsWith(rule.name, "PIN")) {
+  const bool pinAnswer = answer && rule.kind == SecretKind::WholeValue && EndsWith(rule.name, "PIN");
+  if (pinAnswer) {
     const PinWord word = PinStateWord(line.substr(start), lineComplete);
     if (word == PinWord::Whole) return line;
     // Held back until the word is whole or is known to be none.
@@ -193,6 +210,14 @@ std::string MaskLine(const std::string& line, bool lineComplete) {
   size_t blanks = start;
   while (answer && blanks < line.size() && line[blanks] == ' ') ++blanks;
   if (!lineComplete && blanks == line.size()) return line;
+  // "SIMPIN: 0 DISABLED": the number may be the PIN and is hidden; the state
+  // after it is no secret, and a reader that takes it as the answer's third
+  // field still finds it. Until the line is whole only the mask shows.
+  if (pinAnswer && lineComplete) {
+    if (const size_t word = StateAfterNumber(line, blanks); word != std::string::npos) {
+      return line.substr(0, blanks) + kMask + " " + line.substr(word);
+    }
+  }
   return line.substr(0, blanks) + kMask;
 }
 

@@ -16,6 +16,9 @@ inline constexpr size_t kSettingsFileLimit = 256 * 1024;
 // A driver for the console: its modules are tens of KiB, and at 115200 bit/s
 // an XMODEM transfer of this much already takes minutes.
 inline constexpr size_t kDriverFileLimit = 4 * 1024 * 1024;
+// A saved exchange log, or a support bundle holding one: the log's whole ring
+// of 4096 entries, each chunk written out as text or hex, stays below it.
+inline constexpr size_t kExchangeLogFileLimit = 32 * 1024 * 1024;
 
 struct InputFile {
   std::optional<std::string> bytes;  // the whole file; empty optional when refused

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -32,10 +33,17 @@ struct CliEnd {
   int code = -1;        // exit code, or the signal's number
 };
 
+// Built beside the tests too: <build>/sim/tolva-devsim.
+inline std::filesystem::path DevsimPath() { return CliPath().parent_path().parent_path() / "sim" / "tolva-devsim"; }
+
 class CliProcess {
  public:
   // extraEnvironment: NAME=value entries added to (or replacing those of) this process's environment.
-  explicit CliProcess(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment = {}) {
+  explicit CliProcess(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment = {})
+      : CliProcess(CliPath(), std::move(args), extraEnvironment) {}
+  // Another of the project's programs (tolva-devsim) run the same way.
+  CliProcess(const std::filesystem::path& path, std::vector<std::string> args,
+             const std::vector<std::string>& extraEnvironment = {}) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -44,7 +52,7 @@ class CliProcess {
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    const std::string program = CliPath().string();
+    const std::string program = path.string();
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
@@ -72,6 +80,10 @@ class CliProcess {
   bool Started() const { return pid_ > 0; }
   const std::string& Out() const { return texts_[0]; }
   const std::string& Err() const { return texts_[1]; }
+
+  void Signal(int signal) {
+    if (pid_ > 0 && !reaped_) kill(pid_, signal);
+  }
 
   // Reads until standard error holds text; false at the time-out or the end of output.
   bool WaitForErr(const std::string& text, int timeoutMs) {

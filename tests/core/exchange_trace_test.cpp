@@ -134,7 +134,10 @@ TEST(SecretMask, PinStateWordsShowAndPinsStayHidden) {
       {"TPIN: ENABLED \r\nTPIN: unknown\r\n", "TPIN: ENABLED \r\nTPIN: unknown\r\n"},
       {"TPIN: 1234\r\nTPIN: DIS 1234\r\nTPIN:\r\n", "TPIN: ****\r\nTPIN: ****\r\nTPIN:****\r\n"},
       {"TPIN: SMS DISABLED\r\nTPIN: PIN ENABLED\r\n", "TPIN: SMS DISABLED\r\nTPIN: PIN ENABLED\r\n"},
-      {"TPIN: 0 DISABLED\r\nTPIN: PIN 1234\r\nTPIN: SMS\r\n", "TPIN: ****\r\nTPIN: ****\r\nTPIN: ****\r\n"},
+      {"TPIN: PIN 1234\r\nTPIN: SMS\r\n", "TPIN: ****\r\nTPIN: ****\r\n"},
+      // A number before the state may be the PIN: it goes, the state stays (the third field).
+      {"TPIN: 0 DISABLED\r\nTPIN: 1234  enabled \r\n", "TPIN: **** DISABLED\r\nTPIN: **** enabled \r\n"},
+      {"TPIN: 1234 DISABLED 5\r\nTPIN: 12a DISABLED\r\nTPIN: 1234 \r\n", "TPIN: ****\r\nTPIN: ****\r\nTPIN: ****\r\n"},
       {"AT$TPIN=DISABLED\r", "AT$TPIN=****\r"},
       {"$TPASSW: DISABLED\r\n", "$TPASSW: ****\r\n"},
   };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "core/bundle/support_bundle.h"
+#include "core/bundle/tar_archive.h"
+#include "core/journal/journal.h"
 #include "gui/exchange_log_window.h"
 #include "tests/support/stand_in_window.h"
 
@@ -59,6 +64,53 @@ TEST(ExchangeLogWindow, ShowsNewEntriesOnItsTimerWithHexOnDemandAndSavesThem) {
   trace.Append(TraceDirection::Sent, "AT\r");
   ASSERT_TRUE(testing::RunQtUntil([&] { return text->toPlainText().contains("->  AT<CR>"); }, 5000));
   EXPECT_FALSE(text->toPlainText().contains("MDMID"));
+}
+
+// "Сохранить для поддержки…": one tar with the log as saved, the port and its
+// format, and that port's journal records with the device they name.
+TEST(ExchangeLogWindow, SavesASupportBundle) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string journal = folder.filePath("journal.jsonl").toStdString();
+  SetJournalPath(journal);
+  JournalRecord mine;
+  mine.port = "virtual:b";
+  mine.model = "T75";
+  mine.serial = "35693";
+  mine.firmware = "1.07";
+  mine.changes = {{"NETKEY", "****", "****"}};
+  JournalRecord other;
+  other.port = "virtual:other";
+  other.model = "G27";
+  std::string journalError;
+  ASSERT_TRUE(AppendJournal(mine, journalError) && AppendJournal(other, journalError)) << journalError;
+
+  ExchangeTrace trace(16);
+  ExchangeLogWindow window(nullptr, trace);
+  EXPECT_NE(window.findChild<QPushButton*>("SupportBundleButton"), nullptr);
+  trace.AppendEvent("opened virtual:b 9600 8E1");
+  trace.Append(TraceDirection::Sent, "AT$NETKEY=****\r");
+  window.TakeNewEntries();
+  QString error;
+  const QString path = folder.filePath("support.tar");
+  ASSERT_TRUE(window.SaveSupportBundleTo(path, error)) << error.toStdString();
+  SetJournalPath("");
+  EXPECT_FALSE(window.SaveSupportBundleTo(folder.filePath("missing/support.tar"), error));
+
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const auto members = ReadTarArchive(saved.readAll().toStdString());
+  ASSERT_TRUE(members.has_value());
+  std::map<std::string, std::string> parts;
+  for (const TarMember& member : *members) parts[member.name] = member.bytes;
+  const QString log = QString::fromStdString(parts[kBundleLogName]);
+  EXPECT_TRUE(log.startsWith(QString::fromUtf8("Журнал обмена, сохранён "))) << log.toStdString();
+  EXPECT_EQ(log.section('\n', 1), window.LogText());
+  for (const char* line : {"port: virtual:b\n", "line format: 9600 8E1\n", "model: T75\n", "firmware: 1.07\n"}) {
+    EXPECT_NE(parts[kBundleAboutName].find(line), std::string::npos) << line << parts[kBundleAboutName];
+  }
+  EXPECT_NE(parts[kBundleJournalName].find("NETKEY"), std::string::npos);
+  EXPECT_EQ(parts[kBundleJournalName].find("virtual:other"), std::string::npos);
 }
 
 // Times count from each opening of the port; the opening line names its date
