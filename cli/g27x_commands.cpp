@@ -32,7 +32,7 @@ class ConsoleG27XPanel : public G27XPanelSteps {
   void LockPortLists(int) override {}
   void UnlockPortLists(int) override {}
   void ShowPortSettings(int) override {}
-  void TakeReadResult(const TSettingsG27X& settings) override { record = settings; }
+  void TakeReadResult(const TSettingsG27X& settings, const VersionNumbers&) override { record = settings; }
   void DisablePortBox() override {}
   void DisableNetworkBox() override {}
   void ClearChangeMarks() override {}

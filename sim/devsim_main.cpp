@@ -1,13 +1,15 @@
-// tolva-devsim: serves one simulated device for trying the program by hand.
+// tolva-devsim: serves simulated devices for trying the program by hand.
 //
 //   tolva-devsim MODEL [--banner-delay MS]   device on a pseudo-terminal; prints the path to open
+//   tolva-devsim MODEL --count N             N devices, each on its own pseudo-terminal; one path a line
 //   tolva-devsim MODEL --virtual             device on an in-process cable; commands typed on
 //                                            standard input are exchanged with it
 //   tolva-devsim --replay FILE               the device of a saved exchange log (or support bundle)
 //   tolva-devsim --list                      the models there are
 //
-// On a pseudo-terminal the device serves until SIGINT or SIGTERM; SIGUSR1
-// switches it off and on again (it announces its banner once more).
+// On a pseudo-terminal the devices serve until SIGINT or SIGTERM; SIGUSR1
+// switches them all off and on again (each announces its banner once more),
+// SIGRTMIN+k device k alone (k from 1, in the order the paths are printed).
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/bundle/support_bundle.h"
 #include "core/serial/exchange_log_reader.h"
@@ -99,34 +102,93 @@ void SwitchOn(SimDevice& device, int bannerDelayMs) {
   }
 }
 
-int ServeOnPty(const DevsimModel& model, int bannerDelayMs, bool trace) {
-  // Signals are taken by sigwait below; the device thread must not get them.
+// Device k of several (from 2) gets a serial number of its own, so that a
+// bench can tell them apart: the model's, ending in k.
+void MakeDistinct(SimDevice& device, int k) {
+  if (k < 2 || !device.HasValue("MDMID")) return;
+  std::string serial = device.Value("MDMID");
+  const std::string tail = std::to_string(k);
+  const std::string padded = std::string(tail.size() < 3 ? 3 - tail.size() : 0, '0') + tail;
+  if (serial.size() >= padded.size()) serial.replace(serial.size() - padded.size(), padded.size(), padded);
+  device.SetValue("MDMID", serial);
+}
+
+// The signal that restarts device k alone (k from 1); 0 where there are no
+// real-time signals.
+int RestartSignalOf(int k) {
+#ifdef SIGRTMIN
+  return SIGRTMIN + k;
+#else
+  (void)k;
+  return 0;
+#endif
+}
+
+int MaxCount() {
+#ifdef SIGRTMIN
+  return SIGRTMAX - SIGRTMIN;
+#else
+  return 64;
+#endif
+}
+
+int ServeOnPty(const DevsimModel& model, int count, int bannerDelayMs, bool trace) {
+  // Signals are taken by sigwait below; the device threads must not get them.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGUSR1);
+  for (int k = 1; k <= count; ++k) {
+    if (RestartSignalOf(k) != 0) sigaddset(&signals, RestartSignalOf(k));
+  }
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  std::string slavePath, error;
-  auto line = MakePtyLine(slavePath, error);
-  if (!line) {
-    std::cerr << "tolva-devsim: " << error << "\n";
-    return 1;
+  std::vector<std::unique_ptr<SimDevice>> devices;
+  std::vector<std::string> paths;
+  for (int k = 1; k <= count; ++k) {
+    std::string slavePath, error;
+    auto line = MakePtyLine(slavePath, error);
+    if (!line) {
+      std::cerr << "tolva-devsim: " << error << "\n";
+      for (auto& device : devices) device->Stop();
+      return 1;
+    }
+    devices.push_back(model.make(Traced(std::move(line), trace)));
+    MakeDistinct(*devices.back(), k);
+    paths.push_back(slavePath);
   }
-  auto device = model.make(Traced(std::move(line), trace));
-  SwitchOn(*device, bannerDelayMs);
-  std::cout << slavePath << std::endl;
-  std::cerr << "tolva-devsim: serving " << model.name << " on " << slavePath << "; kill -USR1 " << getpid()
-            << " switches it off and on (it announces its ready banner again)\n";
+  for (size_t i = 0; i < devices.size(); ++i) {
+    SwitchOn(*devices[i], bannerDelayMs);
+    std::cout << paths[i] << "\n";
+  }
+  std::cout << std::flush;
+  if (count == 1) {
+    std::cerr << "tolva-devsim: serving " << model.name << " on " << paths[0] << "; kill -USR1 " << getpid()
+              << " switches it off and on (it announces its ready banner again)\n";
+  } else {
+    std::cerr << "tolva-devsim: serving " << count << " " << model.name << " devices; kill -USR1 " << getpid()
+              << " switches them all off and on (each announces its ready banner again)";
+    if (RestartSignalOf(1) != 0) std::cerr << ", kill -s RTMIN+k " << getpid() << " device k alone";
+    std::cerr << ":\n";
+    for (size_t i = 0; i < paths.size(); ++i) std::cerr << "  " << i + 1 << "  " << paths[i] << "\n";
+  }
 
   for (;;) {
     int signal = 0;
     if (sigwait(&signals, &signal) != 0) break;
-    if (signal != SIGUSR1) break;
-    device->PowerOn();
+    if (signal == SIGUSR1) {
+      for (auto& device : devices) device->PowerOn();
+      continue;
+    }
+    int restarted = 0;
+    for (int k = 1; k <= count && restarted == 0; ++k) {
+      if (RestartSignalOf(k) != 0 && signal == RestartSignalOf(k)) restarted = k;
+    }
+    if (restarted == 0) break;
+    devices[static_cast<size_t>(restarted - 1)]->PowerOn();
   }
-  device->Stop();
+  for (auto& device : devices) device->Stop();
   return 0;
 }
 
@@ -203,8 +265,8 @@ int main(int argc, char** argv) {
   tolva::sim::RegisterAssv030FwDevsimModels();
   // ---- End of the families' registrations. ----
 
-  CLI::App app{"Serves one simulated device: on a pseudo-terminal (its path is printed) or, with --virtual, "
-               "on an in-process cable fed from standard input"};
+  CLI::App app{"Serves simulated devices: on pseudo-terminals (their paths are printed) or, with --virtual, "
+               "one on an in-process cable fed from standard input"};
   std::string modelName;
   int bannerDelayMs = 0;
   bool virtualCable = false;
@@ -213,6 +275,9 @@ int main(int argc, char** argv) {
       "Banner: a device on a pseudo-terminal sends its ready banner when it starts (after --banner-delay) and "
       "again whenever it gets SIGUSR1 (kill -USR1 PID; the pid is printed on standard error), as a real device "
       "does when switched off and on. "
+      "With --count N each of the N devices has its own pseudo-terminal (the paths are printed one a line, "
+      "device 1 first) and, from device 2 on, a serial number of its own (the model's, ending in the device's "
+      "number); SIGUSR1 restarts them all, SIGRTMIN+k device k alone (kill -s RTMIN+2 PID restarts device 2). "
       "Ctrl+C ends it.\n"
       "Line formats: a Linux pseudo-terminal carries 8 data bits without parity only (the program refuses other "
       "formats on it), and tells the device the speed and the stop bits the program set; the simulated G14 and "
@@ -221,6 +286,9 @@ int main(int argc, char** argv) {
   app.add_option("--banner-delay", bannerDelayMs, "announce the banner this many ms after switching on");
   app.add_flag("--virtual", virtualCable, "serve on an in-process cable; commands typed on standard input");
   app.add_flag("--list", list, "name the models there are");
+  int count = 1;
+  app.add_option("--count", count, "serve this many devices of the model, each on its own pseudo-terminal")
+      ->check(CLI::Range(1, MaxCount()));
   std::string replayPath;
   bool replayTiming = false;
   app.add_option("--replay", replayPath,
@@ -264,11 +332,21 @@ int main(int argc, char** argv) {
     std::cerr << "tolva-devsim: no model '" << modelName << "' (see --list)\n";
     return kUsageError;
   }
+  if (count > 1 && virtualCable) {
+    std::cerr << "tolva-devsim: --virtual serves one device (standard input talks to it); drop --count\n";
+    return kUsageError;
+  }
+  if (count > 1 && !tracePath.empty()) {
+    // The exchange log has one line of time for the process and names no port.
+    std::cerr << "tolva-devsim: --trace follows one device; start one tolva-devsim per traced device\n";
+    return kUsageError;
+  }
   std::string traceError;
   if (!tracePath.empty() && !StartTraceFile(tracePath, traceError)) {
     std::cerr << "tolva-devsim: " << traceError << "\n";
     return kUsageError;
   }
   const bool trace = !tracePath.empty();
-  return virtualCable ? ServeOnVirtualCable(*model, bannerDelayMs, trace) : ServeOnPty(*model, bannerDelayMs, trace);
+  return virtualCable ? ServeOnVirtualCable(*model, bannerDelayMs, trace)
+                      : ServeOnPty(*model, count, bannerDelayMs, trace);
 }

@@ -18,8 +18,9 @@ class G27XPanelSteps : public ModemPanelSteps {
   virtual void LockPortLists(int port) = 0;
   virtual void UnlockPortLists(int port) = 0;
   virtual void ShowPortSettings(int port) = 0;
-  // The end of a read: CurrentSettings, all change flags cleared, FillPanel.
-  virtual void TakeReadResult(const TSettingsG27X& settings) = 0;
+  // The end of a read: CurrentSettings, all change flags cleared, FillPanel;
+  // the firmware its password masking went by, for the panel's next read.
+  virtual void TakeReadResult(const TSettingsG27X& settings, const VersionNumbers& firmware) = 0;
 };
 
 }  // namespace tolva::g27x

@@ -28,8 +28,11 @@ std::string ShownPassword(const std::string& answer, const VersionNumbers& firmw
   return answer.find('*') != std::string::npos ? std::string() : answer;
 }
 
-TReadConfG27XThread::TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, ReadOptions options)
-    : ModemOperation(shell, panel, Variant::ForcedStop, kReadErrorPrefix, options), panel_(panel) {}
+TReadConfG27XThread::TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, ReadOptions options,
+                                         VersionNumbers firmware)
+    : ModemOperation(shell, panel, Variant::ForcedStop, kReadErrorPrefix, options),
+      panel_(panel),
+      firmware_(firmware) {}
 
 TReadConfG27XThread::TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, std::string errorPrefix)
     : ModemOperation(shell, panel, Variant::ForcedStop, std::move(errorPrefix)), panel_(panel) {}
@@ -68,9 +71,7 @@ void TReadConfG27XThread::ReadVersion() {
   static const TextPattern numbers("(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)");
   std::vector<std::string> groups;
   if (!numbers.Find(record_.Version, groups)) return;
-  VersionNumbers version{};
-  for (int i = 0; i < 4; ++i) version[i] = NumberOr(groups[i], -1);
-  SetG27XVersion(version);
+  for (int i = 0; i < 4; ++i) firmware_[i] = NumberOr(groups[i], -1);
 }
 
 bool TReadConfG27XThread::ReadSim(int sim) {
@@ -94,7 +95,7 @@ bool TReadConfG27XThread::ReadSim(int sim) {
       continue;
     }
     Query(SimQuery(sim, item), SimExpression(sim, item), *TextFieldOf(record_, SimFlag(sim, item)));
-    if (item == kSimPassword) card.Password = ShownPassword(card.Password, G27XVersion());
+    if (item == kSimPassword) card.Password = ShownPassword(card.Password, firmware_);
   }
   return true;
 }
@@ -168,7 +169,8 @@ void TReadConfG27XThread::Execute() {
   ReadPort(2);
 
   const TSettingsG27X result = record_;
-  FinishRead([this, result] { panel_.TakeReadResult(result); }, LossOrder::BoxesFirst);
+  const VersionNumbers firmware = firmware_;
+  FinishRead([this, result, firmware] { panel_.TakeReadResult(result, firmware); }, LossOrder::BoxesFirst);
 }
 
 

@@ -13,10 +13,15 @@ using ReadOptions = ModemReadOptions;
 
 class TReadConfG27XThread : public ModemOperation {
  public:
-  TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, ReadOptions options = {});
+  // firmware: what the panel's previous read went by; a version answer
+  // without well-formed numbers keeps it.
+  TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, ReadOptions options = {},
+                      VersionNumbers firmware = kUnknownFirmware);
 
   // The record of the last successful read (for the command line, after the end).
   const TSettingsG27X& Result() const { return record_; }
+  // The firmware the password masking went by (after the end).
+  const VersionNumbers& Firmware() const { return firmware_; }
 
  protected:
   TReadConfG27XThread(Shell& shell, G27XPanelSteps& panel, std::string errorPrefix);
@@ -38,6 +43,7 @@ class TReadConfG27XThread : public ModemOperation {
   void ReadPort(int port);
 
   TSettingsG27X record_;
+  VersionNumbers firmware_ = kUnknownFirmware;
 };
 
 

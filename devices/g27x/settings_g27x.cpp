@@ -1,13 +1,8 @@
 #include "devices/g27x/settings_g27x.h"
 
-#include <mutex>
-
 namespace tolva::g27x {
 
 namespace {
-std::mutex versionLock;
-VersionNumbers lastVersion{0, 0, 0, 0};
-
 template <class Record, class Text>
 Text* FieldOf(Record& s, int flag) {
   switch (flag) {
@@ -47,16 +42,6 @@ std::string* TextFieldOf(TSettingsG27X& settings, int flag) {
 
 const std::string* TextFieldOf(const TSettingsG27X& settings, int flag) {
   return FieldOf<const TSettingsG27X, const std::string>(settings, flag);
-}
-
-VersionNumbers G27XVersion() {
-  std::lock_guard lock(versionLock);
-  return lastVersion;
-}
-
-void SetG27XVersion(const VersionNumbers& version) {
-  std::lock_guard lock(versionLock);
-  lastVersion = version;
 }
 
 bool OlderThan(const VersionNumbers& version, const VersionNumbers& than) {

@@ -1,6 +1,6 @@
 #pragma once
 // The settings record of the G27X dual-SIM modem, the change flags the panel
-// keeps against it, and the firmware version of the last G27X read.
+// keeps against it, and the firmware numbers its password masking goes by.
 
 #include <array>
 #include <cstdint>
@@ -92,11 +92,11 @@ int SimOfFlag(int flag);
 std::string* TextFieldOf(TSettingsG27X& settings, int flag);
 const std::string* TextFieldOf(const TSettingsG27X& settings, int flag);
 
-// The firmware version of the last G27X read (0.0.0.0 until a read finds a
-// well-formed one); kept across reads for the password masking. Thread-safe.
+// A firmware version as four numbers. Each read owns the one it goes by: a
+// process may read several modems at once, each with its own firmware.
 using VersionNumbers = std::array<int, 4>;
-VersionNumbers G27XVersion();
-void SetG27XVersion(const VersionNumbers& version);
+// Before any read has found a well-formed version.
+inline constexpr VersionNumbers kUnknownFirmware{0, 0, 0, 0};
 
 // The firmware from which the modem shows a set password as asterisks.
 inline constexpr VersionNumbers kMaskingFirmware{7, 2, 6, 6435};

@@ -1,5 +1,6 @@
 // tolva-devsim as a user runs it: a device on a pseudo-terminal whose path it
-// prints, a banner, answers, a restart on SIGUSR1 and a clean end on SIGTERM.
+// prints, a banner, answers, a restart on SIGUSR1 and a clean end on SIGTERM;
+// several devices from one process, each on its own path with its own restart.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/serial/serial_port.h"
 #include "tests/support/device_line.h"
@@ -63,6 +67,26 @@ class DevsimProcess {
       if (n <= 0) return text;
       text.append(buffer, static_cast<size_t>(n));
     }
+  }
+
+  // The first count lines of standard output (fewer when it ends or falls
+  // quiet for timeoutMs).
+  std::vector<std::string> ReadLines(size_t count, int timeoutMs) {
+    std::string text;
+    char buffer[256];
+    while (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) < count) {
+      pollfd pfd{out_, POLLIN, 0};
+      if (poll(&pfd, 1, timeoutMs) <= 0) break;
+      const ssize_t n = read(out_, buffer, sizeof(buffer));
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    std::vector<std::string> lines;
+    for (size_t from = 0, end; lines.size() < count && (end = text.find('\n', from)) != std::string::npos;
+         from = end + 1) {
+      lines.push_back(text.substr(from, end - from));
+    }
+    return lines;
   }
 
   void Signal(int signal) { kill(pid_, signal); }
@@ -124,6 +148,45 @@ TEST_F(DevsimTest, ServesTheGenericModelOnAPseudoTerminal) {
   EXPECT_EQ(devsim.WaitForExit(3000), 0);
 }
 
+// A bench from one process: each device has its own path, its own state and
+// serial number, and its own restart beside the restart of all.
+TEST_F(DevsimTest, ServesSeveralDevicesEachOnItsOwnPath) {
+  DevsimProcess devsim({"g27x", "--count", "2"});
+  ASSERT_TRUE(devsim.Started());
+  const std::vector<std::string> paths = devsim.ReadLines(2, 5000);
+  ASSERT_EQ(paths.size(), 2u);
+  ASSERT_NE(paths[0], paths[1]);
+
+  BlockSerial ports[2];
+  for (int i : {0, 1}) {
+    ports[i].Connect(paths[i]);
+    ASSERT_EQ(ports[i].LastError(), 0) << paths[i] << ": " << ports[i].LastErrorText();
+    ports[i].SetAtTimeout(1000);
+    ports[i].Purge();
+  }
+  bool ok = false;
+  EXPECT_NE(ports[0].ATCommand("AT$MDMID?", ok).find("MDMID: 866104051234567"), std::string::npos);
+  EXPECT_NE(ports[1].ATCommand("AT$MDMID?", ok).find("MDMID: 866104051234002"), std::string::npos)
+      << "the second device has a serial number of its own";
+
+  ports[0].ATCommand("AT$SIM1APN=bench.one", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(ports[0].ATCommand("AT$SIM1APN?", ok).find("bench.one"), std::string::npos);
+  EXPECT_EQ(ports[1].ATCommand("AT$SIM1APN?", ok).find("bench.one"), std::string::npos);
+
+  // Device 2 alone, then all: device 1 announces itself once, for the restart of all.
+  const std::string banner = "\r\nTOLVA-G27X READY\r\n";
+  for (BlockSerial& port : ports) port.Purge();
+  devsim.Signal(SIGRTMIN + 2);
+  EXPECT_EQ(Receive(ports[1], 500), banner);
+  devsim.Signal(SIGUSR1);
+  EXPECT_EQ(Receive(ports[0], 500), banner);
+  EXPECT_EQ(Receive(ports[1], 500), banner);
+
+  devsim.Signal(SIGTERM);
+  EXPECT_EQ(devsim.WaitForExit(3000), 0);
+}
+
 TEST_F(DevsimTest, ListsItsModelsAndRefusesAnUnknownOne) {
   DevsimProcess list({"--list"});
   ASSERT_TRUE(list.Started());
@@ -148,6 +211,9 @@ TEST_F(DevsimTest, ExplainsItselfAndRefusesACommandLineItCannotUse) {
       {{"generic", "--banner-delay", "soon"}, 2, ""},
       {{"generic", "g27"}, 2, ""},
       {{"generic", "--no-such-option"}, 2, ""},
+      {{"generic", "--count", "0"}, 2, ""},
+      {{"generic", "--count", "2", "--virtual"}, 2, ""},
+      {{"generic", "--count", "2", "--trace", "-"}, 2, ""},
   };
   for (const auto& c : cases) {
     std::string line;

@@ -96,7 +96,7 @@ class G27XPanel : public g27x::G27XPanelSteps, public Unlocks {
   void LockPortLists(int) override {}
   void UnlockPortLists(int) override {}
   void ShowPortSettings(int) override {}
-  void TakeReadResult(const g27x::TSettingsG27X&) override {}
+  void TakeReadResult(const g27x::TSettingsG27X&, const g27x::VersionNumbers&) override {}
   void DisablePortBox() override {}
   void DisableNetworkBox() override {}
   void ClearChangeMarks() override {}

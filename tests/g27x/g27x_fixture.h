@@ -30,8 +30,9 @@ class RecordingPanel : public G27XPanelSteps {
   void LockPortLists(int port) override { steps.push_back("LockPortLists " + std::to_string(port)); }
   void UnlockPortLists(int port) override { steps.push_back("UnlockPortLists " + std::to_string(port)); }
   void ShowPortSettings(int port) override { steps.push_back("ShowPortSettings " + std::to_string(port)); }
-  void TakeReadResult(const TSettingsG27X& settings) override {
+  void TakeReadResult(const TSettingsG27X& settings, const VersionNumbers& firmwareRead) override {
     current = settings;
+    firmware = firmwareRead;
     filled = true;
   }
   void DisablePortBox() override { steps.push_back("DisablePortBox"); }
@@ -41,17 +42,14 @@ class RecordingPanel : public G27XPanelSteps {
   bool Did(const std::string& step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
   std::vector<std::string> steps;
   TSettingsG27X current;
+  // As the panel keeps it: handed to the next read.
+  VersionNumbers firmware = kUnknownFirmware;
   bool filled = false;
 };
 
 class G27XLink : public tolva::testing::ModemLinkFixture<sim::SimG27X, RecordingPanel> {
  protected:
   G27XLink() : ModemLinkFixture(kPort) {}
-  void SetUp() override {
-    ModemLinkFixture::SetUp();
-    SetG27XVersion({0, 0, 0, 0});
-  }
-
   sim::SimG27X& MakeDevice(int sims = 2, const std::string& version = sim::G27XFirmware::kNewer) {
     return StartDevice(sims, version);
   }
@@ -59,7 +57,7 @@ class G27XLink : public tolva::testing::ModemLinkFixture<sim::SimG27X, Recording
   void StartRead(bool keepLink = true) {
     ReadOptions options;
     options.keepLink = keepLink;
-    ModemLinkFixture::StartRead(new TReadConfG27XThread(shell_, panel, options), 30000);
+    ModemLinkFixture::StartRead(new TReadConfG27XThread(shell_, panel, options, panel.firmware), 30000);
   }
 
   void ReadToEnd() {

@@ -23,7 +23,7 @@ TEST_F(G27XLink, ReadAsksEverythingInOrderFillsThePanelAndKeepsTheLink) {
   EXPECT_EQ(s.Version, "7.2.7.7001");
   EXPECT_EQ(s.Hw, "3");
   EXPECT_EQ(s.VersionNote, "G27X 2SIM");
-  EXPECT_EQ(G27XVersion(), (VersionNumbers{7, 2, 7, 7001}));
+  EXPECT_EQ(panel.firmware, (VersionNumbers{7, 2, 7, 7001}));
   EXPECT_EQ(s.DevMode, "TCPCLIENT");
   EXPECT_EQ(s.DevModeIndex, 1);
   EXPECT_EQ(s.TzData, "MSK-3");
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordCase{G27XFirmware::kNewer, "secret", "secret"}));
 
 TEST_F(G27XLink, VersionWithoutHardwareKeepsThePreviousModemsVersion) {
-  SetG27XVersion({7, 2, 6, 6434});
+  panel.firmware = {7, 2, 6, 6434};
   auto& modem = MakeDevice(2, G27XFirmware::kNewer);
   sim::Faults faults;
   faults.answerWith["AT$VERSION?"] = Answer("VERSION", "7.2.7.7001");
@@ -133,7 +133,7 @@ TEST_F(G27XLink, VersionWithoutHardwareKeepsThePreviousModemsVersion) {
   ASSERT_TRUE(panel.filled) << view.LastStatus();
   EXPECT_EQ(panel.current.Version, "");
   EXPECT_EQ(panel.current.Hw, "");
-  EXPECT_EQ(G27XVersion(), (VersionNumbers{7, 2, 6, 6434}));
+  EXPECT_EQ(panel.firmware, (VersionNumbers{7, 2, 6, 6434}));
   EXPECT_EQ(panel.current.Sims[0].Password, "") << "masked by the older firmware's rule";
 }
 

@@ -160,8 +160,9 @@ void TFrameG27X::DisableNetworkBox() {
 
 void TFrameG27X::SetCurrentSettings(const TSettingsG27X& settings) { CurrentSettings = settings; }
 
-void TFrameG27X::TakeReadResult(const TSettingsG27X& settings) {
+void TFrameG27X::TakeReadResult(const TSettingsG27X& settings, const VersionNumbers& firmware) {
   CurrentSettings = settings;
+  LastFirmware = firmware;
   ChangeFlags.fill(false);
   FillPanel();
 }
@@ -175,7 +176,7 @@ void TFrameG27X::UpdateWriteButton() { bWriteSet->setEnabled(CanWrite()); }
 Worker* TFrameG27X::MakeRead(bool afterSwitch) {
   ReadOptions options;
   options.lastMeterIndex = port1.device->count() - 1;
-  auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options);
+  auto* read = new TReadConfG27XThread(host_.GetShell(), *this, options, LastFirmware);
   read->SkipHandshake = afterSwitch;
   return read;
 }

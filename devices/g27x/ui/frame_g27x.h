@@ -114,7 +114,7 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   void LockPortLists(int port) override;
   void UnlockPortLists(int port) override;
   void ShowPortSettings(int port) override;
-  void TakeReadResult(const g27x::TSettingsG27X& settings) override;
+  void TakeReadResult(const g27x::TSettingsG27X& settings, const g27x::VersionNumbers& firmware) override;
   void DisablePortBox() override;
   void DisableNetworkBox() override;
 
@@ -136,6 +136,9 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   g27x::TSettingsG27X& EditedSettings = Edits.edited;
   g27x::ChangeFlags& ChangeFlags = Edits.flags;
   g27x::InvalidFlags& InvalidFlags = Edits.invalid;
+  // The firmware the last read's password masking went by: the next read
+  // keeps it when its modem's version answer has no well-formed numbers.
+  g27x::VersionNumbers LastFirmware = g27x::kUnknownFirmware;
 
   // Controls.
   QGroupBox* pMain;

@@ -48,7 +48,6 @@ class G27XPanel : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPauseScalePercent(5);
-    SetG27XVersion({0, 0, 0, 0});
     panel = std::make_unique<TFrameG27X>(host, nullptr);
     FillPresetTable([this](const std::string& name) { panel->AppendMeterName(name); });
     panel->ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
@@ -75,7 +74,7 @@ class G27XPanel : public ::testing::Test {
       panel->LockPortLists(port);
       panel->ShowPortSettings(port);
     }
-    panel->TakeReadResult(record);
+    panel->TakeReadResult(record, kUnknownFirmware);
   }
 
   sim::SimG27X& Connect(int sims = 2, const std::string& version = sim::G27XFirmware::kNewer) {

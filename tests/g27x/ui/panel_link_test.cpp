@@ -53,6 +53,26 @@ TEST_F(G27XPanel, ExchangeLogShowsThePinStatesAndHidesThePasswords) {
   EXPECT_EQ(log.find("SIM1PASSW: mts"), std::string::npos);
 }
 
+// A version answer without its numbers leaves the masking to the firmware of
+// the panel's previous read: here the newer one, which shows asterisks for a
+// set password (the unknown firmware would show them as they are).
+TEST_F(G27XPanel, NextReadMasksByThePreviousReadsFirmwareWhenItsVersionIsUnreadable) {
+  ReadFrom(2);
+  ASSERT_EQ(panel->LastFirmware, (VersionNumbers{7, 2, 7, 7001}));
+  sim::Faults faults;
+  faults.answerWith["AT$VERSION?"] = "\r\nVERSION: 7.2.7.7001\r\n\r\nOK\r\n";
+  faults.answerWith["AT$SIM1PASSW?"] = "\r\nSIM1PASSW: ****\r\n\r\nOK\r\n";
+  device->SetFaults(faults);
+  const size_t shown = host.statuses.size();
+  panel->bReadSetAsyncClick();
+  ASSERT_TRUE(WaitFor([&] {
+    return host.statuses.size() > shown && host.LastStatus() == "Чтение конфигурации завершено успешно";
+  }, 20000)) << host.LastStatus();
+  EXPECT_EQ(panel->CurrentSettings.Version, "");
+  EXPECT_EQ(panel->sim1.edits[kSimPassword]->text(), "");
+  EXPECT_EQ(panel->LastFirmware, (VersionNumbers{7, 2, 7, 7001}));
+}
+
 TEST_F(G27XPanel, OneSimModemReadDisablesTheSecondSimBox) {
   ReadFrom(1);
   EXPECT_FALSE(panel->sim2.box->isEnabled());
