@@ -70,6 +70,7 @@ TEST_F(CliG14JsonTest, AReadWrittenBackSendsNothingAndANewLineFormatSendsOnlyTha
   auto modem = std::make_unique<sim::SimG14Modem>(std::move(line), sim::ModemKind::G14);
   modem->SetLineFormat(LineFormat{9600, 8, 'N', 1});
   modem->SetNetwork(profile.apn, profile.server1, profile.server2, "0", profile.tcpPort);
+  modem->SetFlowControl("0,0");
   device_ = std::move(modem);
   device_->Start();
 
@@ -99,6 +100,47 @@ TEST_F(CliG14JsonTest, AReadWrittenBackSendsNothingAndANewLineFormatSendsOnlyTha
   EXPECT_NE(std::find(sent.begin(), sent.end(), "AT+IPR=19200"), sent.end()) << ::testing::PrintToString(sent);
   EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT&F"), sent.end()) << "a modem holding the profile is not reset";
   for (const std::string& command : sent) EXPECT_EQ(command.find("other.apn"), std::string::npos) << command;
+}
+
+// The write sets flow control off; a modem holding the profile at the chosen
+// format is left alone only when it already has flow control off.
+TEST_F(CliG14JsonTest, AWriteAtTheFormatReadIsSkippedOnlyWhenFlowControlIsOff) {
+  const DefaultProfileRecord profile = LoadDefaultProfile();
+  if (!profile.login.empty() && !profile.password.empty())
+    GTEST_SKIP() << "this system's default profile has a PPP login, which every write sends";
+  const struct {
+    const char* flowControl;
+    bool skipped;
+  } cases[] = {{"0,0", true}, {"2,2", false}, {"0,1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flowControl);
+    std::string error;
+    auto line = sim::MakePtyLine(path_, error);
+    ASSERT_NE(line, nullptr) << error;
+    auto owned = std::make_unique<sim::SimG14Modem>(std::move(line), sim::ModemKind::G14);
+    sim::SimG14Modem& modem = *owned;
+    modem.SetLineFormat(LineFormat{9600, 8, 'N', 1});
+    modem.SetNetwork(profile.apn, profile.server1, profile.server2, "0", profile.tcpPort);
+    modem.SetFlowControl(c.flowControl);
+    device_ = std::move(owned);
+    device_->Start();
+
+    const CliEnd end = Run({"g14", "write", "--model", "g14", "--format", "9600,8,N,1"});
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0) << process_->Err();
+    EXPECT_EQ(process_->Err().find(kNothingToWrite) != std::string::npos, c.skipped) << process_->Err();
+    const std::vector<std::string> sent = Changes();
+    if (c.skipped) {
+      EXPECT_TRUE(sent.empty()) << ::testing::PrintToString(sent);
+    } else {
+      EXPECT_NE(std::find(sent.begin(), sent.end(), "AT+IFC=0,0"), sent.end()) << ::testing::PrintToString(sent);
+      EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT&F"), sent.end()) << "a modem holding the profile is not reset";
+    }
+    EXPECT_EQ(modem.FlowControl(), "0,0");
+    EXPECT_EQ(process_->Out(), "") << "a write prints no JSON";
+    device_->Stop();
+    device_.reset();
+  }
 }
 
 TEST_F(CliG14JsonTest, AFileThatCannotBeWrittenExitsTwoWithNothingSent) {
