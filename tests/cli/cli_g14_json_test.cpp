@@ -143,6 +143,40 @@ TEST_F(CliG14JsonTest, AWriteAtTheFormatReadIsSkippedOnlyWhenFlowControlIsOff) {
   }
 }
 
+// The signal lines take the reads' form; the former keys follow for one release.
+TEST_F(CliG14JsonTest, TheSignalLinesPrintTheOneFormAndTheFormerKeysAfterIt) {
+  std::string error;
+  auto line = sim::MakePtyLine(path_, error);
+  ASSERT_NE(line, nullptr) << error;
+  auto modem = std::make_unique<sim::SimG14Modem>(std::move(line), sim::ModemKind::G14);
+  modem->SetLineFormat(LineFormat{9600, 8, 'N', 1});
+  modem->SetSignal("MTS RUS", "17,99", "010.020.030.040");
+  device_ = std::move(modem);
+  device_->Start();
+
+  const CliEnd end = Run({"g14", "signal", "--model", "g14", "--format", "9600,8,N,1"});
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.code, 0) << process_->Err();
+  const auto printed = nlohmann::ordered_json::parse(process_->Out());
+  std::vector<std::string> keys;
+  for (const auto& item : printed.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"Cycle", "Operator", "SignalLevel", "ErrorRate", "IpAddress", "Registered",
+                                            "LevelText", "ErrorsText", "cycle", "operator", "signalLevel", "errorRate",
+                                            "ipAddress", "registered", "levelText", "errorsText"}));
+  EXPECT_EQ(printed["Cycle"], 1);
+  EXPECT_EQ(printed["Operator"], "MTS RUS");
+  EXPECT_EQ(printed["SignalLevel"], 17);
+  EXPECT_EQ(printed["ErrorRate"], 0);  // 99: not known
+  EXPECT_EQ(printed["IpAddress"], "010.020.030.040");
+  EXPECT_EQ(printed["Registered"], true);
+  for (const char* key : {"Cycle", "Operator", "SignalLevel", "ErrorRate", "IpAddress", "Registered", "LevelText",
+                          "ErrorsText"}) {
+    std::string former = key;
+    former[0] = static_cast<char>(former[0] - 'A' + 'a');
+    EXPECT_EQ(printed[former], printed[key]) << key;
+  }
+}
+
 TEST_F(CliG14JsonTest, AFileThatCannotBeWrittenExitsTwoWithNothingSent) {
   const struct {
     const char* family;
