@@ -10,13 +10,13 @@
 #include "cli/device_text.h"
 #include "cli/g14_port_json.h"
 #include "cli/json_form.h"
+#include "cli/signal_json.h"
 #include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
 #include "devices/g14/assv30fw_plain_panel.h"
 #include "devices/g14/assv30fw_text.h"
 #include "devices/g14/read_conf_assv30fw_thread.h"
-#include "devices/g14/signal_text.h"
 #include "devices/g14/test_signal_assv30fw_thread.h"
 #include "devices/g14/write_conf_assv30fw_thread.h"
 
@@ -40,15 +40,6 @@ Json ReadJson(const Assv30FwPlainPanel& panel, bool showPassword) {
           {"TcpPort", NumberOrNull(r.TcpPort)},
           {"Login", TextOrNull(r.Login)},
           {"Password", Secret(r.Password, showPassword)}};
-}
-
-nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {
-  return {{"cycle", cycle},
-          {"operator", data.OperatorName},
-          {"signalLevel", data.SignalLevel},
-          {"errorRate", data.ErrorRate},
-          {"levelText", SignalLevelText(data, ".")},
-          {"errorsText", SignalErrorsText(data, ".")}};
 }
 
 // Input refused before anything is sent: exit code 2.
@@ -124,7 +115,7 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
       return new TWriteConfAssv30FwThread(shell, panel, panel, input);
     });
     TellWarnings(panel);
-    PrintJson(ReadJson(panel, false));
+    // As every family's write: the exit code and standard error tell the result.
   });
 
   const auto signal =
@@ -136,7 +127,7 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
     Worker* running = nullptr;
     int seen = 0;
     panel.onSignal = [&](const TTestSignalData& data) {
-      PrintJson(SignalJson(++seen, data), -1);
+      PrintJson(SignalJson(++seen, data, false), -1);
       if (seen >= *cycles && running != nullptr) running->Terminate();
     };
     RunOrFail(console, *options, [&](Shell& shell) {

@@ -6,6 +6,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/json_form.h"
 #include "core/link/answer_text.h"
 #include "core/link/command_text.h"
 #include "core/serial/secret_rules.h"
@@ -31,21 +32,24 @@ class ConsoleD246Steps : public d246::ConsolePanelSteps {
   d246::TConfigD246 config;
 };
 
-// The administrator passwords in the parameter strings print masked unless asked for.
-nlohmann::ordered_json ToJson(const d246::TConfigD246& c, bool showSecrets) {
-  nlohmann::ordered_json drivers = nlohmann::ordered_json::array();
-  for (int i = 0; i < c.DriverCount; ++i) {
-    nlohmann::ordered_json size = c.DriverSizes[i] == -1 ? nlohmann::ordered_json() : nlohmann::ordered_json(c.DriverSizes[i]);
-    drivers.push_back({{"name", c.Drivers[i]}, {"size", size}});
-  }
-  nlohmann::ordered_json abonents = nlohmann::ordered_json::array();
+// The administrator passwords in the parameter strings print masked unless
+// asked for. The former lower camel case keys follow until the next release.
+Json ToJson(const d246::TConfigD246& c, bool showSecrets) {
+  Json drivers = Json::array();
+  for (int i = 0; i < c.DriverCount; ++i)
+    drivers.push_back({{"Name", c.Drivers[i]}, {"Size", c.DriverSizes[i] == -1 ? Json() : Json(c.DriverSizes[i])}});
+  Json abonents = Json::array();
   for (int i = 0; i < c.AbonentCount; ++i) {
     const d246::TAbonent& a = c.Abonents[i];
-    abonents.push_back({{"key", a.Key}, {"name", a.Name}, {"driver", a.Driver}, {"devId", a.DevId},
-                        {"port", a.Port}, {"params", showSecrets ? a.Params : MaskParameterPasswords(a.Params)}});
+    abonents.push_back({{"Key", a.Key}, {"Name", a.Name}, {"Driver", a.Driver}, {"DevId", a.DevId},
+                        {"Port", a.Port}, {"Params", showSecrets ? a.Params : MaskParameterPasswords(a.Params)}});
   }
-  return {{"modemId", c.ModemId}, {"serialNumber", d246::SerialNumberOf(c.ModemId)}, {"version", c.Version},
-          {"freeSpace", c.FreeSpace}, {"drivers", drivers}, {"abonents", abonents}};
+  // The free space is a number of kB; the identity values stay text.
+  Json j = WithFormerKeys({{"ModemId", c.ModemId}, {"SerialNumber", d246::SerialNumberOf(c.ModemId)},
+                           {"Version", c.Version}, {"FreeSpace", NumberOrNull(c.FreeSpace)}, {"Drivers", drivers},
+                           {"Abonents", abonents}});
+  j["freeSpace"] = c.FreeSpace;  // the former key keeps its former text
+  return j;
 }
 
 // Abonent names arrive already decoded from the console's Windows-1251.

@@ -9,6 +9,7 @@
 #include "cli/device_text.h"
 #include "cli/g14_port_json.h"
 #include "cli/json_form.h"
+#include "cli/signal_json.h"
 #include "core/link/answer_text.h"
 #include "core/settings/port_codes.h"
 #include "core/settings/presets.h"
@@ -16,7 +17,6 @@
 #include "devices/g14/g14_plain_panel.h"
 #include "devices/g14/g14_script.h"
 #include "devices/g14/read_conf_g14_thread.h"
-#include "devices/g14/signal_text.h"
 #include "devices/g14/test_signal_g14_thread.h"
 #include "devices/g14/write_conf_g14_thread.h"
 
@@ -43,20 +43,14 @@ Json ReadJson(const G14PanelState& state, bool showSecrets = false) {
           {"PppAuth", TextOrNull(showSecrets ? r.PppAuth : MaskPppAuth(r.PppAuth))}};
 }
 
-nlohmann::ordered_json SignalJson(int cycle, const TTestSignalData& data) {
-  return {{"cycle", cycle},
-          {"operator", data.OperatorName},
-          {"signalLevel", data.SignalLevel},
-          {"errorRate", data.ErrorRate},
-          {"ipAddress", data.IpAddress},
-          {"registered", IsRegistered(data)},
-          {"levelText", SignalLevelText(data, ".")},
-          {"errorsText", SignalErrorsText(data, ".")}};
-}
-
-// The read every other command starts from, as the panel's buttons do.
-void ReadModem(ConsoleShell& console, const CommonOptions& options, G14PlainPanel& panel) {
-  RunOrFail(console, options, [&panel](Shell& shell) { return new TReadConfG14Thread(shell, panel); });
+// The read every other command starts from, as the panel's buttons do. Before
+// a write it also learns the flow control, which decides whether the write may be skipped.
+void ReadModem(ConsoleShell& console, const CommonOptions& options, G14PlainPanel& panel, bool beforeWrite = false) {
+  RunOrFail(console, options, [&panel, beforeWrite](Shell& shell) {
+    auto* read = new TReadConfG14Thread(shell, panel);
+    read->AskFlowControl = beforeWrite;
+    return read;
+  });
 }
 
 }  // namespace
@@ -108,7 +102,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
       choice = meter->empty() ? FormatOfText(*format, G14PortChoiceWritable) : FormatOfMeter(*meter, G14PortChoiceWritable);
     }
     G14PlainPanel panel;
-    ReadModem(console, *options, panel);
+    ReadModem(console, *options, panel, true);
     const TReadSettingsG14& found = panel.state.ReadSettings;
     if (!json->empty()) {
       PairsFromJson(file, ReadJson(panel.state), {"Port"});  // tells what is not written
@@ -116,7 +110,6 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
     }
     if (G14WriteChangesNothing(panel.state, console.GetShell().Profile(), *choice)) {
       std::cerr << kNothingToWrite << std::endl;
-      PrintJson(ReadJson(panel.state));
       return;
     }
     if (panel.state.ModemState == g14state::kFactory) std::cerr << "Перезагрузите устройство!" << std::endl;
@@ -127,7 +120,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
     RunOrFail(console, *options, [&panel, &input](Shell& shell) {
       return new TWriteConfG14Thread(shell, panel, input);
     });
-    PrintJson(ReadJson(panel.state));
+    // As every family's write: the exit code and standard error tell the result.
   });
 
   const auto signal =
@@ -149,7 +142,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
     Worker* running = nullptr;
     int seen = 0;
     panel.onSignal = [&](const TTestSignalData& data) {
-      PrintJson(SignalJson(++seen, data), -1);
+      PrintJson(SignalJson(++seen, data, true), -1);
       if (seen >= *cycles && running != nullptr) running->Terminate();
     };
     RunOrFail(console, *options, [&](Shell& shell) {

@@ -23,7 +23,34 @@ std::string PairValue(const Json& value) {
   return text;
 }
 
+std::string FormerKey(std::string key) {
+  if (!key.empty()) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  return key;
+}
+
+// Keys with their first letter in lower case, at every depth.
+Json FormerSpelling(const Json& value) {
+  if (value.is_array()) {
+    Json items = Json::array();
+    for (const Json& item : value) items.push_back(FormerSpelling(item));
+    return items;
+  }
+  if (!value.is_object()) return value;
+  Json object = Json::object();
+  for (const auto& [key, item] : value.items()) object[FormerKey(key)] = FormerSpelling(item);
+  return object;
+}
+
 }  // namespace
+
+Json WithFormerKeys(Json object) {
+  const Json current = object;
+  for (const auto& [key, value] : current.items()) {
+    const std::string former = FormerKey(key);
+    if (former != key) object[former] = FormerSpelling(value);
+  }
+  return object;
+}
 
 Json TextOrNull(const std::string& text) { return text.empty() ? Json() : Json(text); }
 

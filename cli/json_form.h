@@ -1,9 +1,12 @@
 #pragma once
-// The one JSON form every family's read prints and every write takes back:
-// the records' own field names, numbers as numbers, absent values as null,
-// a line format as {"Speed":9600,"DataBits":8,"Parity":"N","StopBits":1}
-// under the key the write takes for it ("Port", "Port1", ...), secrets as
-// "****" unless asked for.
+// The one JSON form every family's read, the console's read and the signal
+// lines print, and every write takes back: upper camel case keys (the
+// records' own field names), whole numbers as numbers, absent values as null,
+// any other answer as the device's text, names and identities (IMEI, versions,
+// hardware revision) as text, a line format as
+// {"Speed":9600,"DataBits":8,"Parity":"N","StopBits":1} under the key the
+// write takes for it ("Port", "Port1", ...), secrets as "****" unless asked for.
+// A write prints no JSON.
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -27,6 +30,11 @@ Json IntOrNull(int value);
 Json Secret(const std::string& value, bool show);
 // A line format; a part not read is null. Parity is one upper-case letter.
 Json LineFormat(int speed, int dataBits, const std::string& parity, int stopBits);
+
+// The object with each key also under its former lower camel case spelling
+// ("ModemId": "modemId", nested objects and arrays alike), after all the new
+// keys. For the console's read and the signal lines, until the next release.
+Json WithFormerKeys(Json object);
 
 // The JSON file of a write, checked before the port is opened: readable JSON,
 // one object, only keys of the family's form (known), only strings, numbers,

@@ -1,6 +1,7 @@
 #include "devices/g14/g14_parsing.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
@@ -70,6 +71,14 @@ std::string ServerFromFriend(const std::string& answer) {
 std::string PppAuthFromCgppp(const std::string& answer) { return ItemAt(SplitDelimited(answer, ','), 1); }
 
 std::string TcpPortFromPadsrc(const std::string& answer) { return ItemAt(SplitDelimited(answer, ','), 1); }
+
+bool FlowControlOffFromIfc(bool exchanged, const std::string& answer) {
+  const std::string text = TrimBlanks(answer);
+  constexpr std::string_view kName = "+IFC:";
+  if (!exchanged || !text.starts_with(kName)) return false;
+  const std::vector<std::string> parts = SplitAt(text.substr(kName.size()), ',');
+  return parts.size() == 2 && TrimBlanks(parts[0]) == "0" && TrimBlanks(parts[1]) == "0";
+}
 
 int DecideModemState(const TReadSettingsG14& read, const DefaultProfileRecord& profile) {
   const bool apnSame = LowerAscii(read.Apn) == LowerAscii(profile.apn);

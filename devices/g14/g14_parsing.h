@@ -35,6 +35,10 @@ std::string ServerFromFriend(const std::string& answer);
 std::string PppAuthFromCgppp(const std::string& answer);
 std::string TcpPortFromPadsrc(const std::string& answer);
 
+// Whether an AT+IFC? answer shows flow control off both ways ("+IFC: 0,0").
+// An error, no answer or any other setting is "not known to be off".
+bool FlowControlOffFromIfc(bool exchanged, const std::string& answer);
+
 // 0 when the modem holds the profile, 2 when it needs full programming.
 int DecideModemState(const TReadSettingsG14& read, const DefaultProfileRecord& profile);
 

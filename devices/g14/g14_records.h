@@ -20,6 +20,8 @@ struct TReadSettingsG14 {
   std::string Login;
   std::string Password;
   std::string PppAuth;
+  // Flow control learnt off (+IFC: 0,0); false when not asked or not known.
+  bool FlowControlOff = false;
   bool operator==(const TReadSettingsG14&) const = default;
 };
 

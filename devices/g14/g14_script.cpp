@@ -73,7 +73,7 @@ bool G14PortChoiceWritable(const G14PortChoice& choice) {
 bool G14WriteChangesNothing(const G14PanelState& state, const DefaultProfileRecord& profile,
                             const G14PortChoice& choice) {
   const TReadSettingsG14& read = state.ReadSettings;
-  return state.ModemState == g14state::kHoldsProfile && PppAuthOf(profile) == "0" &&
+  return state.ModemState == g14state::kHoldsProfile && PppAuthOf(profile) == "0" && read.FlowControlOff &&
          choice.SpeedIndex == read.SpeedIndex && choice.DataBitsIndex == read.DataBitsIndex &&
          choice.ParityIndex == read.ParityIndex && choice.StopBitsIndex == read.StopBitsIndex;
 }

@@ -26,8 +26,9 @@ std::string PcoCommand(const std::string& pppAuth);
 bool G14PortChoiceWritable(const G14PortChoice& choice);
 
 // Whether a write would leave the modem as it is: it already holds the
-// default profile without a PPP login to send, and the chosen line format is
-// the one it answered at.
+// default profile without a PPP login to send, its flow control was learnt to
+// be off (the write sends AT+IFC=0,0), and the chosen line format is the one
+// it answered at.
 bool G14WriteChangesNothing(const G14PanelState& state, const DefaultProfileRecord& profile,
                             const G14PortChoice& choice);
 

@@ -10,6 +10,7 @@ namespace tolva {
 namespace {
 constexpr int kTopProbedSpeedIndex = 9;  // 115200; 230400 is never probed
 constexpr int kProbeSettleMs = 50;
+constexpr int kFlowControlTimeoutMs = 2000;
 
 bool LineKeptTalking(const PortError& error) { return error.code == ETIMEDOUT || error.code == EMSGSIZE; }
 }  // namespace
@@ -101,6 +102,7 @@ void TReadConfG14Thread::Execute() {
   ShowStatus("Чтение конфигурации...");
   ReadNetworkValues(settings);
   const int state = DecideModemState(settings, shell.Profile());
+  if (AskFlowControl && state == g14state::kHoldsProfile) settings.FlowControlOff = FlowControlOff();
   Sync([this, settings, state] {
     panel.State().ModemState = state;
     panel.State().ReadSettings = settings;
@@ -160,6 +162,13 @@ void TReadConfG14Thread::ReadNetworkValues(TReadSettingsG14& settings) {
   settings.Server2 = ServerFromFriend(Mandatory("AT$FRIEND?", 2));
   settings.PppAuth = PppAuthFromCgppp(Mandatory("AT%CGPPP?", 0));
   settings.TcpPort = TcpPortFromPadsrc(Mandatory("AT$PADSRC?"));
+}
+
+bool TReadConfG14Thread::FlowControlOff() {
+  // Optional: a modem that does not know the query is simply not known to be off.
+  std::string answer;
+  const bool ok = SendAndWait("AT+IFC?", 1, false, kFlowControlTimeoutMs, false, 0, answer);
+  return FlowControlOffFromIfc(ok, answer);
 }
 
 }  // namespace tolva

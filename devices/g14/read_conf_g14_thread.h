@@ -17,6 +17,10 @@ class TReadConfG14Thread : public Worker {
  public:
   TReadConfG14Thread(Shell& shell, G14PanelSteps& panel);
 
+  // Also asks a modem that holds the profile for its flow control, so that a
+  // write can tell whether it would change anything.
+  bool AskFlowControl = false;
+
  protected:
   TReadConfG14Thread(Shell& shell, G14PanelSteps& panel, std::string errorPrefix);
 
@@ -42,6 +46,7 @@ class TReadConfG14Thread : public Worker {
  private:
   bool DetectPortFormat(TReadSettingsG14& settings, std::string& speedAnswer);
   void ReadNetworkValues(TReadSettingsG14& settings);
+  bool FlowControlOff();
 };
 
 }  // namespace tolva

@@ -154,6 +154,7 @@ void TWriteConfG14Thread::SetPortFormat(TReadSettingsG14& work, const TSetModem&
   ConfigureTo(work);
 
   Mandatory("AT+IFC=0,0", 1, 2000);
+  work.FlowControlOff = true;
 }
 
 }  // namespace tolva

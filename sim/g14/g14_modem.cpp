@@ -51,6 +51,10 @@ void G14Behaviour::SetNetwork(const std::string& apn, const std::string& server1
   SetValue("PADSRC", tcpPort);
 }
 
+void G14Behaviour::SetFlowControl(const std::string& setting) { SetValue("IFC", setting); }
+
+std::string G14Behaviour::FlowControl() const { return Value("IFC"); }
+
 void G14Behaviour::SetSignal(const std::string& operatorName, const std::string& csq, const std::string& ip) {
   SetValue("COPS", operatorName);
   SetValue("CSQ", csq);
@@ -64,6 +68,7 @@ void G14Behaviour::FactoryReset() {
   SetValue("CGPPP", "0");
   SetValue("PADSRC", "0");
   SetValue("PCO", "");
+  SetFlowControl("2,2");
 }
 
 void G14Behaviour::Restart(int restartMs) { PowerOnAfter(restartMs); }
@@ -172,7 +177,17 @@ void G14Behaviour::Answer(const std::string& command) {
     ReplyValue("+CSQ", Value("CSQ"));
   } else if (command == "AT$NETIP?") {
     ReplyValue("$NETIP", Quoted(Value("NETIP")));
-  } else if (command == "AT&W" || command.starts_with("AT+IFC=") || command.starts_with("AT%CGAATT=")) {
+  } else if (command == "AT+IFC?") {
+    ReplyValue("+IFC", FlowControl());
+  } else if (command.starts_with("AT+IFC=")) {
+    // Each direction 0..3 (V.250).
+    const std::string args = command.substr(7);
+    const bool valid = args.size() == 3 && args[0] >= '0' && args[0] <= '3' && args[1] == ',' && args[2] >= '0' &&
+                       args[2] <= '3';
+    if (!valid) return ReplyError();
+    SetFlowControl(args);
+    ReplyOk();
+  } else if (command == "AT&W" || command.starts_with("AT%CGAATT=")) {
     ReplyOk();
   } else {
     SimDevice::OnCommand(command);  // AT, AT$NAME? and AT$NAME=value

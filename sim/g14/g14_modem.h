@@ -30,6 +30,9 @@ class G14Behaviour : public SimDevice {
   // The network configuration the read looks at.
   void SetNetwork(const std::string& apn, const std::string& server1, const std::string& server2,
                   const std::string& pppAuth, const std::string& tcpPort);
+  // Flow control as AT+IFC? tells it ("0,0": off; the factory's "2,2": RTS/CTS).
+  void SetFlowControl(const std::string& setting);
+  std::string FlowControl() const;
   // Signal answers: operator, the +CSQ value ("17,99") and the IP address.
   void SetSignal(const std::string& operatorName, const std::string& csq, const std::string& ip);
   // Back to the factory: automatic speed, empty network configuration.

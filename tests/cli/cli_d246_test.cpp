@@ -63,8 +63,9 @@ TEST_F(CliConsoleTest, ReadMasksTheAdministratorPasswordsUnlessAskedFor) {
   CliEnd end = Run({"--trace", trace, "d246", "read"});
   ASSERT_TRUE(end.exited && end.code == 0) << process_->Err();
   const auto printed = nlohmann::json::parse(process_->Out());
-  EXPECT_EQ(printed["abonents"][0]["params"], "p=****;a=f;t=10");
-  EXPECT_EQ(printed["abonents"][1]["params"], "p=****;a=f");  // the ';' in it hides its tail too
+  EXPECT_EQ(printed["Abonents"][0]["Params"], "p=****;a=f;t=10");
+  EXPECT_EQ(printed["Abonents"][1]["Params"], "p=****;a=f");  // the ';' in it hides its tail too
+  EXPECT_EQ(printed["abonents"][0]["params"], "p=****;a=f;t=10");  // the former spelling, masked as well
   const std::string traced = FileText(trace);
   EXPECT_NE(traced.find("ABPARAMS: p=****"), std::string::npos) << traced;
   for (const std::string& text : {process_->Out() + process_->Err(), traced}) {
@@ -74,7 +75,44 @@ TEST_F(CliConsoleTest, ReadMasksTheAdministratorPasswordsUnlessAskedFor) {
 
   end = Run({"d246", "read", "--show-secrets"});
   ASSERT_TRUE(end.exited && end.code == 0) << process_->Err();
-  EXPECT_EQ(nlohmann::json::parse(process_->Out())["abonents"][0]["params"], "p=Adm1nPass;a=f;t=10");
+  EXPECT_EQ(nlohmann::json::parse(process_->Out())["Abonents"][0]["Params"], "p=Adm1nPass;a=f;t=10");
+}
+
+// The read prints the families' form (upper camel case, whole numbers as
+// numbers, nothing given as null) and, after it, the former keys with their
+// former values until the next release.
+TEST_F(CliConsoleTest, ReadPrintsTheOneFormAndTheFormerKeysAfterIt) {
+  console_->SetDrivers({{"m23x.bin", "1234"}, {"broken.bin", "??"}});
+  const struct {
+    const char* freeSpace;
+    nlohmann::json printed;
+  } cases[] = {{"100", 100}, {"n/a", "n/a"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.freeSpace);
+    console_->SetIdentity("12-345-678901-2345", "2.1", c.freeSpace);
+    const CliEnd end = Run({"d246", "read"});
+    ASSERT_TRUE(end.exited && end.code == 0) << process_->Err();
+    const auto printed = nlohmann::ordered_json::parse(process_->Out());
+    std::vector<std::string> keys;
+    for (const auto& item : printed.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"ModemId", "SerialNumber", "Version", "FreeSpace", "Drivers", "Abonents",
+                                              "modemId", "serialNumber", "version", "freeSpace", "drivers",
+                                              "abonents"}));
+    EXPECT_EQ(printed["ModemId"], "12-345-678901-2345");
+    EXPECT_EQ(printed["Version"], "2.1");
+    EXPECT_EQ(printed["FreeSpace"], c.printed);
+    EXPECT_EQ(printed["freeSpace"], c.freeSpace);
+    EXPECT_EQ(printed["Drivers"], nlohmann::ordered_json::parse(
+                                      R"([{"Name": "m23x.bin", "Size": 1234}, {"Name": "broken.bin", "Size": null}])"));
+    EXPECT_EQ(printed["drivers"], nlohmann::ordered_json::parse(
+                                      R"([{"name": "m23x.bin", "size": 1234}, {"name": "broken.bin", "size": null}])"));
+    const auto& abonent = printed["Abonents"][0];
+    EXPECT_EQ(abonent, nlohmann::ordered_json::parse(R"({"Key": "7", "Name": "Kotel", "Driver": "m23x", "DevId": "12",
+        "Port": "9600,8,N,1,10,1000", "Params": "p=****;a=f;t=10"})"));
+    EXPECT_EQ(printed["abonents"][0]["devId"], "12");
+    EXPECT_EQ(printed["modemId"], printed["ModemId"]);
+    EXPECT_EQ(printed["serialNumber"], printed["SerialNumber"]);
+  }
 }
 
 TEST_F(CliConsoleTest, APartOfTheParameterListCannotBeSmuggledIn) {

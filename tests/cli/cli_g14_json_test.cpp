@@ -70,6 +70,7 @@ TEST_F(CliG14JsonTest, AReadWrittenBackSendsNothingAndANewLineFormatSendsOnlyTha
   auto modem = std::make_unique<sim::SimG14Modem>(std::move(line), sim::ModemKind::G14);
   modem->SetLineFormat(LineFormat{9600, 8, 'N', 1});
   modem->SetNetwork(profile.apn, profile.server1, profile.server2, "0", profile.tcpPort);
+  modem->SetFlowControl("0,0");
   device_ = std::move(modem);
   device_->Start();
 
@@ -99,6 +100,81 @@ TEST_F(CliG14JsonTest, AReadWrittenBackSendsNothingAndANewLineFormatSendsOnlyTha
   EXPECT_NE(std::find(sent.begin(), sent.end(), "AT+IPR=19200"), sent.end()) << ::testing::PrintToString(sent);
   EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT&F"), sent.end()) << "a modem holding the profile is not reset";
   for (const std::string& command : sent) EXPECT_EQ(command.find("other.apn"), std::string::npos) << command;
+}
+
+// The write sets flow control off; a modem holding the profile at the chosen
+// format is left alone only when it already has flow control off.
+TEST_F(CliG14JsonTest, AWriteAtTheFormatReadIsSkippedOnlyWhenFlowControlIsOff) {
+  const DefaultProfileRecord profile = LoadDefaultProfile();
+  if (!profile.login.empty() && !profile.password.empty())
+    GTEST_SKIP() << "this system's default profile has a PPP login, which every write sends";
+  const struct {
+    const char* flowControl;
+    bool skipped;
+  } cases[] = {{"0,0", true}, {"2,2", false}, {"0,1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flowControl);
+    std::string error;
+    auto line = sim::MakePtyLine(path_, error);
+    ASSERT_NE(line, nullptr) << error;
+    auto owned = std::make_unique<sim::SimG14Modem>(std::move(line), sim::ModemKind::G14);
+    sim::SimG14Modem& modem = *owned;
+    modem.SetLineFormat(LineFormat{9600, 8, 'N', 1});
+    modem.SetNetwork(profile.apn, profile.server1, profile.server2, "0", profile.tcpPort);
+    modem.SetFlowControl(c.flowControl);
+    device_ = std::move(owned);
+    device_->Start();
+
+    const CliEnd end = Run({"g14", "write", "--model", "g14", "--format", "9600,8,N,1"});
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0) << process_->Err();
+    EXPECT_EQ(process_->Err().find(kNothingToWrite) != std::string::npos, c.skipped) << process_->Err();
+    const std::vector<std::string> sent = Changes();
+    if (c.skipped) {
+      EXPECT_TRUE(sent.empty()) << ::testing::PrintToString(sent);
+    } else {
+      EXPECT_NE(std::find(sent.begin(), sent.end(), "AT+IFC=0,0"), sent.end()) << ::testing::PrintToString(sent);
+      EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT&F"), sent.end()) << "a modem holding the profile is not reset";
+    }
+    EXPECT_EQ(modem.FlowControl(), "0,0");
+    EXPECT_EQ(process_->Out(), "") << "a write prints no JSON";
+    device_->Stop();
+    device_.reset();
+  }
+}
+
+// The signal lines take the reads' form; the former keys follow for one release.
+TEST_F(CliG14JsonTest, TheSignalLinesPrintTheOneFormAndTheFormerKeysAfterIt) {
+  std::string error;
+  auto line = sim::MakePtyLine(path_, error);
+  ASSERT_NE(line, nullptr) << error;
+  auto modem = std::make_unique<sim::SimG14Modem>(std::move(line), sim::ModemKind::G14);
+  modem->SetLineFormat(LineFormat{9600, 8, 'N', 1});
+  modem->SetSignal("MTS RUS", "17,99", "010.020.030.040");
+  device_ = std::move(modem);
+  device_->Start();
+
+  const CliEnd end = Run({"g14", "signal", "--model", "g14", "--format", "9600,8,N,1"});
+  ASSERT_TRUE(end.exited);
+  ASSERT_EQ(end.code, 0) << process_->Err();
+  const auto printed = nlohmann::ordered_json::parse(process_->Out());
+  std::vector<std::string> keys;
+  for (const auto& item : printed.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"Cycle", "Operator", "SignalLevel", "ErrorRate", "IpAddress", "Registered",
+                                            "LevelText", "ErrorsText", "cycle", "operator", "signalLevel", "errorRate",
+                                            "ipAddress", "registered", "levelText", "errorsText"}));
+  EXPECT_EQ(printed["Cycle"], 1);
+  EXPECT_EQ(printed["Operator"], "MTS RUS");
+  EXPECT_EQ(printed["SignalLevel"], 17);
+  EXPECT_EQ(printed["ErrorRate"], 0);  // 99: not known
+  EXPECT_EQ(printed["IpAddress"], "010.020.030.040");
+  EXPECT_EQ(printed["Registered"], true);
+  for (const char* key : {"Cycle", "Operator", "SignalLevel", "ErrorRate", "IpAddress", "Registered", "LevelText",
+                          "ErrorsText"}) {
+    std::string former = key;
+    former[0] = static_cast<char>(former[0] - 'A' + 'a');
+    EXPECT_EQ(printed[former], printed[key]) << key;
+  }
 }
 
 TEST_F(CliG14JsonTest, AFileThatCannotBeWrittenExitsTwoWithNothingSent) {

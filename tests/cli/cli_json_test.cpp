@@ -143,6 +143,7 @@ TEST_F(CliJsonTest, WhatAReadPrintsWritesBackWithNothingSentAndOneChangeSendsOnl
     std::erase(sent, "AT$SAVE");
     EXPECT_EQ(sent, family.changeSent) << process_->Err();
     EXPECT_NE(process_->Err().find("Version"), std::string::npos) << process_->Err();
+    EXPECT_EQ(process_->Out(), "") << "a write tells its result by the exit code and on standard error";
     device_->Stop();
   }
 }

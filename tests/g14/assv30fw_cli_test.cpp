@@ -86,9 +86,7 @@ TEST_F(Assv30FwCliTest, WriteSetsThePortAndRemindsOfTheSwitch) {
   EXPECT_EQ(device.Commands(),
             (std::vector<std::string>{"AT$MDMID?", "AT$VZLWRITE=baudrate=38400,charsize=7,parity=O,stop=2"}));
   EXPECT_NE(process_->Err().find("Не забудьте установить переключатель П1:1 в положение ON"), std::string::npos);
-  const nlohmann::json printed = nlohmann::json::parse(process_->Out());
-  EXPECT_EQ(printed["Port"]["Speed"], 38400);
-  EXPECT_EQ(printed["Port"]["StopBits"], 2);
+  EXPECT_EQ(process_->Out(), "") << "a write prints no JSON, as no family's write does";
 }
 
 TEST_F(Assv30FwCliTest, BadFormatSendsNothing) {
@@ -111,10 +109,14 @@ TEST_F(Assv30FwCliTest, SignalPrintsOneLinePerCycle) {
   std::istringstream out(process_->Out());
   for (std::string line; std::getline(out, line);) lines.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(lines.size(), 2u) << process_->Out();
+  EXPECT_EQ(lines[1]["Cycle"], 2);
+  EXPECT_EQ(lines[1]["Operator"], "Beeline");
+  EXPECT_EQ(lines[1]["SignalLevel"], 18);
+  EXPECT_EQ(lines[1]["ErrorRate"], 0);
+  EXPECT_FALSE(lines[1].contains("IpAddress")) << "the adapter tells no IP address";
+  // The former spellings, until the next release.
   EXPECT_EQ(lines[1]["cycle"], 2);
-  EXPECT_EQ(lines[1]["operator"], "Beeline");
   EXPECT_EQ(lines[1]["signalLevel"], 18);
-  EXPECT_EQ(lines[1]["errorRate"], 0);
 }
 
 }  // namespace

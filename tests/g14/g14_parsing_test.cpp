@@ -95,6 +95,52 @@ TEST(G14Answers, NetworkValuesOfTheRead) {
   EXPECT_THROW(TcpPortFromPadsrc("$PADSRC:"), WorkerError);
 }
 
+TEST(G14Answers, FlowControlIsOffOnlyWhenTheModemSaysSo) {
+  const struct {
+    bool exchanged;
+    const char* answer;
+    bool off;
+  } cases[] = {
+      {true, "+IFC: 0,0", true},   {true, " +IFC:0, 0\r\n", true}, {true, "+IFC: 2,2", false},
+      {true, "+IFC: 0,2", false},  {true, "+IFC: 0", false},         {true, "+IFC: 0,0,0", false},
+      {true, "+IFC: 00,0", false}, {true, "OK", false},              {true, "", false},
+      {false, "+IFC: 0,0", false},  // an ERROR or no answer: not known to be off
+  };
+  for (const auto& c : cases) EXPECT_EQ(FlowControlOffFromIfc(c.exchanged, c.answer), c.off) << c.answer;
+}
+
+TEST(G14Script, AWriteIsSkippedOnlyWhenItWouldChangeNothing) {
+  G14PanelState held;
+  held.ModemState = g14state::kHoldsProfile;
+  held.ReadSettings.SpeedIndex = 5;
+  held.ReadSettings.DataBitsIndex = 1;
+  held.ReadSettings.FlowControlOff = true;
+  const G14PortChoice same{5, 1, 0, 0};
+  const DefaultProfileRecord profile;
+  EXPECT_TRUE(G14WriteChangesNothing(held, profile, same));
+
+  G14PanelState flowControlUnknown = held;
+  flowControlUnknown.ReadSettings.FlowControlOff = false;
+  G14PanelState factory = held;
+  factory.ModemState = g14state::kFactory;
+  DefaultProfileRecord withLogin;
+  withLogin.login = "user";
+  withLogin.password = "pw";
+  const struct {
+    const char* what;
+    const G14PanelState& state;
+    const DefaultProfileRecord& profile;
+    G14PortChoice choice;
+  } writes[] = {
+      {"flow control not known to be off", flowControlUnknown, profile, same},
+      {"a modem that does not hold the profile", factory, profile, same},
+      {"a PPP login to send", held, withLogin, same},
+      {"another speed", held, profile, {6, 1, 0, 0}},
+      {"another parity", held, profile, {5, 1, 2, 0}},
+  };
+  for (const auto& c : writes) EXPECT_FALSE(G14WriteChangesNothing(c.state, c.profile, c.choice)) << c.what;
+}
+
 TEST(G14Answers, ProbeAnswersAndTimeouts) {
   EXPECT_TRUE(IsFormatAnswer(true, "+IPR: 2400"));
   EXPECT_FALSE(IsFormatAnswer(true, "OK"));

@@ -1,5 +1,7 @@
 #include "tests/g14/g14_fixture.h"
 
+#include "devices/g14/g14_script.h"
+
 namespace tolva::g14test {
 namespace {
 
@@ -123,6 +125,46 @@ TEST_F(G14Test, ReadDecidesTheStateFromWhatTheModemHolds) {
     EXPECT_EQ(panel_.state.ReadSettings.Server1, c.server1);
     EXPECT_EQ(panel_.state.ReadSettings.Server2, c.server2);
     EXPECT_EQ(panel_.state.ReadSettings.TcpPort, "6502");
+  }
+}
+
+// A write may be skipped only when the modem's flow control is known to be
+// off; the window's read does not ask.
+TEST_F(G14Test, AReadBeforeAWriteLearnsTheFlowControl) {
+  const struct {
+    const char* what;
+    bool ask;
+    const char* setting;
+    bool refused;  // the modem answers ERROR
+    bool off;
+  } cases[] = {
+      {"off", true, "0,0", false, true},
+      {"RTS/CTS", true, "2,2", false, false},
+      {"one way only", true, "0,2", false, false},
+      {"the query refused", true, "0,0", true, false},
+      {"not asked", false, "0,0", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::SimG14Modem& modem = Connect(ModemKind::G14);
+    modem.SetLineFormat(LineFormat{9600, 8, 'N', 1});
+    modem.SetNetwork("TOLVA.DV", "010.000.005.077", "092.050.004.001", "0", "6502");
+    modem.SetFlowControl(c.setting);
+    if (c.refused) {
+      sim::Faults faults;
+      faults.errorOn = {"AT+IFC?"};
+      modem.SetFaults(faults);
+    }
+    auto* read = new TReadConfG14Thread(shell_, panel_);
+    read->AskFlowControl = c.ask;
+    RunToEnd(read);
+    EXPECT_EQ(view_.LastStatus(), "Чтение конфигурации завершено успешно");
+    EXPECT_EQ(panel_.state.ModemState, g14state::kHoldsProfile);
+    EXPECT_EQ(panel_.state.ReadSettings.FlowControlOff, c.off);
+    const std::vector<std::string> heard = ScriptCommands();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "AT+IFC?"), c.ask ? 1 : 0);
+    const G14PortChoice asRead{5, 1, 0, 0};  // 9600,8,N,1
+    EXPECT_EQ(G14WriteChangesNothing(panel_.state, TestProfile(), asRead), c.off);
   }
 }
 
