@@ -115,7 +115,8 @@ void AddAssv030FwCommands(CLI::App& app, ConsoleShell& console) {
       return new TWriteConfAssv30FwThread(shell, panel, panel, input);
     });
     TellWarnings(panel);
-    // As every family's write: the exit code and standard error tell the result.
+    // What the adapter holds now, as scripts of earlier releases read it.
+    PrintJson(ReadJson(panel, false));
   });
 
   const auto signal =

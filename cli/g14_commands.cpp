@@ -110,6 +110,7 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
     }
     if (G14WriteChangesNothing(panel.state, console.GetShell().Profile(), *choice)) {
       std::cerr << kNothingToWrite << std::endl;
+      PrintJson(ReadJson(panel.state));
       return;
     }
     if (panel.state.ModemState == g14state::kFactory) std::cerr << "Перезагрузите устройство!" << std::endl;
@@ -120,7 +121,8 @@ void AddG14Commands(CLI::App& app, ConsoleShell& console) {
     RunOrFail(console, *options, [&panel, &input](Shell& shell) {
       return new TWriteConfG14Thread(shell, panel, input);
     });
-    // As every family's write: the exit code and standard error tell the result.
+    // What the modem holds now, as scripts of earlier releases read it.
+    PrintJson(ReadJson(panel.state));
   });
 
   const auto signal =

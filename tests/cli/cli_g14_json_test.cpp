@@ -137,7 +137,7 @@ TEST_F(CliG14JsonTest, AWriteAtTheFormatReadIsSkippedOnlyWhenFlowControlIsOff) {
       EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT&F"), sent.end()) << "a modem holding the profile is not reset";
     }
     EXPECT_EQ(modem.FlowControl(), "0,0");
-    EXPECT_EQ(process_->Out(), "") << "a write prints no JSON";
+    EXPECT_NE(process_->Out().find("\"State\""), std::string::npos) << "a write prints what the modem holds";
     device_->Stop();
     device_.reset();
   }

@@ -86,7 +86,7 @@ TEST_F(Assv30FwCliTest, WriteSetsThePortAndRemindsOfTheSwitch) {
   EXPECT_EQ(device.Commands(),
             (std::vector<std::string>{"AT$MDMID?", "AT$VZLWRITE=baudrate=38400,charsize=7,parity=O,stop=2"}));
   EXPECT_NE(process_->Err().find("Не забудьте установить переключатель П1:1 в положение ON"), std::string::npos);
-  EXPECT_EQ(process_->Out(), "") << "a write prints no JSON, as no family's write does";
+  EXPECT_NE(process_->Out().find("\"Port\""), std::string::npos) << "a write prints what the adapter holds";
 }
 
 TEST_F(Assv30FwCliTest, BadFormatSendsNothing) {
