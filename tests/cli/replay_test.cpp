@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -127,6 +128,19 @@ TEST_F(ReplayTest, ACommandTheLogNeverSawIsAnsweredErrorAndNamed) {
   port.Connect(path);
   ASSERT_EQ(port.LastError(), 0) << port.LastErrorText();
   port.SetAtTimeout(5000);
+  // The banner the replay sends as it starts may come before or after the
+  // port is opened; switched on once more, it is read to its end and past it
+  // before the first command, so no answer holds a piece of it.
+  replay->Signal(SIGUSR1);
+  std::string heard;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunMs);
+  for (bool quiet = false; !quiet && std::chrono::steady_clock::now() < until;) {
+    uint8_t buffer[64];
+    const int got = port.RecvBuffer(buffer, sizeof buffer, 300);
+    if (got > 0) heard.append(reinterpret_cast<const char*>(buffer), got);
+    quiet = got <= 0 && heard.find("READY\r\n") != std::string::npos;
+  }
+  ASSERT_NE(heard.find("TOLVA-T75 READY"), std::string::npos) << heard;
   const struct {
     const char* command;
     const char* answer;
