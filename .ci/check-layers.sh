@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
   [core/serial]="core/serial"
-  [core/settings]="core/settings"
+  [core/settings]="core/settings core/serial"
   [core/link]="core/link core/serial core/settings"
   [core/ops]="core/ops core/link core/serial core/settings core/journal"
   [core/journal]="core/journal core/serial"

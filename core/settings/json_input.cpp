@@ -1,5 +1,7 @@
 #include "core/settings/json_input.h"
 
+#include "core/serial/terminal_text.h"
+
 namespace tolva {
 
 namespace {
@@ -26,27 +28,31 @@ bool IsLineFormat(const Json& value) {
 
 std::optional<Json> JsonInputForm(const std::string& text, const std::string& source, const Json& known,
                                   std::string& error) {
+  // The file's name and its keys are outside input: the line that names them
+  // stays one line, without a control character a terminal would act on.
+  const std::string file_name = TerminalText(source);
   Json file = Json::parse(text, nullptr, false);
   if (file.is_discarded()) {
-    error = "--json: " + source + " не является JSON";
+    error = "--json: " + file_name + " не является JSON";
     return std::nullopt;
   }
   if (!file.is_object()) {
-    error = "--json: " + source + ": ожидается объект {\"Ключ\": значение, ...}";
+    error = "--json: " + file_name + ": ожидается объект {\"Ключ\": значение, ...}";
     return std::nullopt;
   }
   for (const auto& [key, value] : file.items()) {
+    const std::string shown = TerminalText(key);
     if (!known.contains(key)) {
-      error = "--json: неизвестный параметр " + key;
+      error = "--json: неизвестный параметр " + shown;
       return std::nullopt;
     }
     if (IsLineFormat(known[key])) {
       if (!value.is_null() && !IsWritableFormat(value)) {
-        error = "--json: " + key + R"(: ожидается {"Speed":9600,"DataBits":8,"Parity":"N","StopBits":1})";
+        error = "--json: " + shown + R"(: ожидается {"Speed":9600,"DataBits":8,"Parity":"N","StopBits":1})";
         return std::nullopt;
       }
     } else if (!IsScalar(value)) {
-      error = "--json: " + key + ": ожидается строка, целое число или null";
+      error = "--json: " + shown + ": ожидается строка, целое число или null";
       return std::nullopt;
     }
   }
