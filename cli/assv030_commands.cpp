@@ -4,6 +4,7 @@
 #include <set>
 #include <nlohmann/json.hpp>
 
+#include "cli/bench_run.h"
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
@@ -94,11 +95,13 @@ void WriteAdapter(ConsoleShell& console, const Assv030Options& options) {
   if (!json.is_null())
     values = PairsFromJson(json, ToJson(panel.record, console.GetShell().Link().DetectedModel(), false), kWritable);
   for (const auto& [key, value] : given) values[key] = value;
+  const Json read = ToJson(panel.record, console.GetShell().Link().DetectedModel(), false);
+  for (const auto& [key, value] : EachRowValues(console, "assv030 write", Assv030Fields(), read)) values[key] = value;
   // The same rules as the panel, applied to what was just read.
   const EditResult edits = ApplyTextSettings(panel.record, ManualPresetIndex(), values);
   if (!edits.error.empty()) FailEdit(Assv030Fields(), values, edits.error);
   if (!edits.input.flags.Any()) {
-    std::cerr << kNothingToWrite << std::endl;
+    Err() << kNothingToWrite << std::endl;
     return;
   }
   RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {

@@ -4,8 +4,10 @@
 #include <array>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <utility>
 
+#include "cli/bench_run.h"
 #include "cli/device_text.h"
 #include "core/settings/startup_tables.h"
 
@@ -29,9 +31,19 @@ constexpr std::array<std::pair<const char*, Model>, 11> kModelWords = {{
     {"d246", Model::D246},
 }};
 
+// Each port of a run over several ports builds its own command tree, and so registers these again.
+std::mutex handoverMutex;
+
 std::map<Model, HandoverRead>& HandoverReads() {
   static std::map<Model, HandoverRead> reads;
   return reads;
+}
+
+std::optional<HandoverRead> HandoverReadOf(Model model) {
+  std::lock_guard lock(handoverMutex);
+  const auto found = HandoverReads().find(model);
+  if (found == HandoverReads().end()) return std::nullopt;
+  return found->second;
 }
 
 bool Serves(const CommonOptions& options, Model model) {
@@ -54,25 +66,33 @@ bool RunToEnd(ConsoleShell& console, Worker* worker) {
   console.EndProgressLine();
   // Quiet shows no status lines; the one that told why the operation failed is an error.
   if (!succeeded && console.Quiet() && !console.LastStatus().empty())
-    std::cerr << PrintableText(console.LastStatus()) << std::endl;
+    Err() << PrintableText(console.LastStatus()) << std::endl;
   return succeeded;
 }
 
 }  // namespace
 
-ConsoleShell::ConsoleShell() : shell_(loop_, *this), progress_(ModeOfStandardError()) {
+ConsoleShell::ConsoleShell(PortRun* run)
+    : run_(run), shell_(loop_, *this), progress_(run != nullptr ? ProgressMode::Quiet : ModeOfStandardError()) {
   shell_.SetProfile(LoadStartupTables());
 }
 
 void ConsoleShell::ShowStatusLine(const std::string& text) {
   if (text.empty() || text == lastStatus_) return;
   lastStatus_ = text;
+  if (run_ != nullptr) run_->Status(text);
   progress_.Status(text);
 }
 
-void ConsoleShell::ShowProgressBar(int maximum, int position) { progress_.Bar(maximum, position); }
+void ConsoleShell::ShowProgressBar(int maximum, int position) {
+  if (run_ != nullptr) run_->Progress(maximum, position);
+  progress_.Bar(maximum, position);
+}
 
-void ConsoleShell::StepProgressBar() { progress_.Step(); }
+void ConsoleShell::StepProgressBar() {
+  if (run_ != nullptr) run_->Step();
+  progress_.Step();
+}
 
 void ConsoleShell::QueueModelSwitch(int bannerCode) { switchRequested_ = bannerCode; }
 
@@ -94,12 +114,19 @@ std::string NameOfModel(Model model) {
 
 void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& served) {
   options.served = served;
-  sub.add_option("--port", options.port, "serial port name or device path (virtual:NAME for an in-process port)")
-      ->required();
+  if (RunsOnManyPorts(sub)) {
+    AddManyPortOptions(sub, options);
+  } else {
+    sub.add_option("--port", options.port, "serial port name or device path (virtual:NAME for an in-process port)")
+        ->required();
+  }
   sub.add_option("--model", options.model, "the device model")->required()->check(CLI::IsMember(served));
 }
 
-void RegisterHandoverRead(Model model, HandoverRead read) { HandoverReads()[model] = std::move(read); }
+void RegisterHandoverRead(Model model, HandoverRead read) {
+  std::lock_guard lock(handoverMutex);
+  HandoverReads()[model] = std::move(read);
+}
 
 void AddShowSecrets(CLI::App& sub, bool& show) {
   sub.add_flag("--show-secrets,--show-password,--show-key", show, "print passwords, PINs and keys instead of ****");
@@ -113,6 +140,10 @@ OperationCommand AddOperationCommand(CLI::App& parent, const std::string& name, 
 }
 
 bool RunOperation(ConsoleShell& console, const CommonOptions& options, const MakeWorker& make) {
+  if (PortRun* run = console.Run()) {
+    if (run->CheckOnly()) throw InputChecked{};
+    if (run->Stopping()) return false;
+  }
   Shell& shell = console.GetShell();
   shell.Link().SetPortName(options.port);
   shell.SetSelectedModel(ModelOfName(options.model).value_or(Model::Enfora1318));
@@ -122,14 +153,14 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
   const int switchBanner = console.TakeModelSwitch();
   Model target{};
   if (switchBanner >= 0 && SwitchTargetOfBanner(switchBanner, target)) {
-    std::cerr << kAnsweredBy << NameOfModel(target) << std::endl;
+    Err() << kAnsweredBy << NameOfModel(target) << std::endl;
     if (!Serves(options, target)) {
-      const auto handover = HandoverReads().find(target);
-      if (!options.handsOver || handover == HandoverReads().end()) return false;
+      const std::optional<HandoverRead> handover = HandoverReadOf(target);
+      if (!options.handsOver || !handover) return false;
       CommonOptions other = options;
       other.model = NameOfModel(target);
       other.served = {other.model};
-      handover->second(console, other);
+      (*handover)(console, other);
       throw CLI::RuntimeError(kExitDone);  // that family's JSON is the command's output
     }
     // The window's automatic switch: that model, read again without a second banner wait.
@@ -142,11 +173,11 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
     // The G14 boots with the Enfora's banner: that names no other device.
     const bool g14Boot = shell.SelectedModel() == Model::G14 && answered == Model::Enfora1318;
     if (ModelOfBanner(shell.Link().DetectedModel(), answered) && answered != shell.SelectedModel() && !g14Boot)
-      std::cerr << kAnsweredBy << NameOfModel(answered) << std::endl;
+      Err() << kAnsweredBy << NameOfModel(answered) << std::endl;
   }
   const PortError error = shell.Link().LastPortError();
   if (!succeeded && error.code != 0)
-    std::cerr << PrintableText(error.text) << " (" << error.code << ")" << std::endl;
+    Err() << PrintableText(error.text) << " (" << error.code << ")" << std::endl;
   return succeeded;
 }
 
@@ -155,12 +186,12 @@ void RunOrFail(ConsoleShell& console, const CommonOptions& options, const MakeWo
 }
 
 void Fail(const std::string& message) {
-  std::cerr << PrintableText(message) << std::endl;
+  Err() << PrintableText(message) << std::endl;
   throw CLI::RuntimeError(kExitFailed);
 }
 
 void FailInput(const std::string& message) {
-  std::cerr << PrintableText(message) << std::endl;
+  Err() << PrintableText(message) << std::endl;
   throw CLI::RuntimeError(kExitUsage);
 }
 

@@ -19,10 +19,29 @@
 
 namespace tolva::cli {
 
+// One port's share of a command run on several ports at once: its status and
+// progress go to the run's view instead of standard error.
+class PortRun {
+ public:
+  virtual ~PortRun() = default;
+  virtual void Status(const std::string& text) = 0;
+  virtual void Progress(int maximum, int position) = 0;
+  virtual void Step() = 0;
+  // The command only checks its input: it ends before any port is opened.
+  virtual bool CheckOnly() const = 0;
+  // Stopped (Ctrl+C): no further operation starts on this port.
+  virtual bool Stopping() const = 0;
+};
+
+// Thrown instead of opening the port when the run only checks the input.
+struct InputChecked {};
+
 // The console stand-in for the main window.
 class ConsoleShell : public ShellView {
  public:
-  ConsoleShell();
+  // run: the port's share of a run over several ports; nullptr: standard error.
+  explicit ConsoleShell(PortRun* run = nullptr);
+  PortRun* Run() const { return run_; }
   Shell& GetShell() { return shell_; }
   EventLoop& Loop() { return loop_; }
 
@@ -43,6 +62,7 @@ class ConsoleShell : public ShellView {
   int TakeModelSwitch();
 
  private:
+  PortRun* run_;
   EventLoop loop_;
   Shell shell_;
   std::string lastStatus_;
@@ -56,6 +76,11 @@ using ModelWords = std::vector<std::string>;
 // Options every operation takes.
 struct CommonOptions {
   std::string port;
+  // Read and write commands that run on several ports at once: every --port,
+  // --all-ports, and --each (per-device values).
+  std::vector<std::string> ports;
+  bool allPorts = false;
+  std::string each;
   std::string model;   // one of served
   ModelWords served;   // the models the command serves
   bool handsOver = false;    // a read: another family's banner hands over to that family's read

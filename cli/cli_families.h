@@ -19,6 +19,10 @@ inline const ModelWords kT75Models = {"t75"};
 inline const ModelWords kAssv030Models = {"assv030"};
 inline const ModelWords kAssv030FwModels = {"assv030fw"};
 
+// wait, ports and every family's commands: the whole tree but the global
+// options and the reference (a port of a run over many builds it again).
+void AddOperationCommands(CLI::App& app, ConsoleShell& console);
+
 void AddWaitCommand(CLI::App& app, ConsoleShell& console);
 // The serial ports of the system.
 void AddPortsCommand(CLI::App& app);

@@ -40,6 +40,24 @@ int UsageError(const CLI::ParseError& error) {
 
 int RunCommand(int argc, char** argv);
 
+}  // namespace
+
+void tolva::cli::AddOperationCommands(CLI::App& app, ConsoleShell& console) {
+  AddWaitCommand(app, console);
+  AddPortsCommand(app);
+  // Families add their commands below this line.
+  AddSwitchCommands(app, console);
+  AddG27Commands(app, console);
+  AddG27XCommands(app, console);
+  AddG14Commands(app, console);
+  AddD246Commands(app, console);
+  AddT75Commands(app, console);
+  AddAssv030Commands(app, console);
+  AddAssv030FwCommands(app, console);
+}
+
+namespace {
+
 // The support bundle is written however the command ended: a failed read is
 // what support most needs to see.
 int Run(int argc, char** argv) {
@@ -57,17 +75,7 @@ int RunCommand(int argc, char** argv) {
   tolva::cli::ApplyPausePercentFromEnvironment();
   tolva::cli::ConsoleShell console;
   app.add_flag_callback("-q,--quiet", [&console] { console.SetQuiet(); }, "print only errors on stderr");
-  tolva::cli::AddWaitCommand(app, console);
-  tolva::cli::AddPortsCommand(app);
-  // Families add their commands below this line.
-  tolva::cli::AddSwitchCommands(app, console);
-  tolva::cli::AddG27Commands(app, console);
-  tolva::cli::AddG27XCommands(app, console);
-  tolva::cli::AddG14Commands(app, console);
-  tolva::cli::AddD246Commands(app, console);
-  tolva::cli::AddT75Commands(app, console);
-  tolva::cli::AddAssv030Commands(app, console);
-  tolva::cli::AddAssv030FwCommands(app, console);
+  tolva::cli::AddOperationCommands(app, console);
   tolva::cli::AddPresetsCommand(app);
   tolva::cli::AddTraceOption(app);
   tolva::cli::AddSupportBundleOption(app);

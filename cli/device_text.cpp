@@ -43,11 +43,25 @@ std::string PrintableLines(std::string_view bytes) {
 
 namespace {
 void (*printedJsonObserver)(const nlohmann::ordered_json&) = nullptr;
+thread_local ThreadOutput* threadOutput = nullptr;
 }  // namespace
+
+ThreadOutput::ThreadOutput(std::ostream& err, std::function<void(const nlohmann::ordered_json&)> json)
+    : previous_(threadOutput), err_(err), json_(std::move(json)) {
+  threadOutput = this;
+}
+
+ThreadOutput::~ThreadOutput() { threadOutput = previous_; }
+
+std::ostream& Err() { return threadOutput != nullptr ? threadOutput->err_ : std::cerr; }
 
 void OnPrintedJson(void (*observer)(const nlohmann::ordered_json& value)) { printedJsonObserver = observer; }
 
 void PrintJson(const nlohmann::ordered_json& value, int indent) {
+  if (threadOutput != nullptr) {
+    threadOutput->json_(Printable(value));
+    return;
+  }
   if (printedJsonObserver != nullptr) printedJsonObserver(value);
   std::cout << Printable(value).dump(indent) << std::endl;
 }

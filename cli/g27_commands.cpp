@@ -5,6 +5,7 @@
 #include <set>
 #include <nlohmann/json.hpp>
 
+#include "cli/bench_run.h"
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
@@ -146,15 +147,16 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
   TextSettings values;
   if (file) values = TextSettingsFromFile(*file, bannerCode, panel.firmwareState, panel.record.DevMode);
   KeepMaskedSecrets(G27Fields(), values);
+  const Json read = ToJson(panel.record, console.GetShell().SelectedModel(), bannerCode, panel.firmwareState, false);
   if (!json.is_null()) {
-    const Json read = ToJson(panel.record, console.GetShell().SelectedModel(), bannerCode, panel.firmwareState, false);
     for (const auto& [key, value] : PairsFromJson(json, read, kWritable)) values[key] = value;
   }
   for (const auto& [key, value] : given) values[key] = value;
+  for (const auto& [key, value] : EachRowValues(console, "g27 write", G27Fields(), read)) values[key] = value;
   EditResult edits = ApplyTextSettings(panel.record, bannerCode, panel.firmwareState, values);
   if (!edits.error.empty()) FailEdit(G27Fields(), values, edits.error);
   if (!AnyChange(edits.input)) {
-    std::cerr << kNothingToWrite << std::endl;
+    Err() << kNothingToWrite << std::endl;
     return;
   }
   // The panel refuses a write while a meter list shows its prompt; so does the command line.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "cli/bench_run.h"
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
@@ -145,10 +146,12 @@ void WriteModem(ConsoleShell& console, const G27XOptions& options) {
     values = PairsFromJson(json, ToJson(panel.record, banner::kG27X, false), WritableKeys(panel.record));
   }
   for (const auto& [key, value] : given) values[key] = value;
+  const Json read = ToJson(panel.record, banner::kG27X, false);
+  for (const auto& [key, value] : EachRowValues(console, "g27x write", G27XFields(), read)) values[key] = value;
   const EditResult edits = ApplyTextSettings(panel.record, file, values);
   if (!edits.error.empty()) FailEdit(G27XFields(), values, edits.error);
   if (!edits.state.AnyChanged()) {
-    std::cerr << kNothingToWrite << std::endl;
+    Err() << kNothingToWrite << std::endl;
     return;
   }
   RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {

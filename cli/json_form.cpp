@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
+#include "cli/device_text.h"
 #include "core/link/answer_text.h"
 #include "core/link/command_text.h"
 #include "core/settings/input_file.h"
@@ -100,7 +101,7 @@ std::map<std::string, std::string> PairsFromJson(const Json& file, const Json& r
     }
     pairs[key] = PairValue(value);
   }
-  if (!ignored.empty()) std::cerr << "Не записываются, оставлены как в устройстве: " << ignored << std::endl;
+  if (!ignored.empty()) Err() << "Не записываются, оставлены как в устройстве: " << ignored << std::endl;
   return pairs;
 }
 

@@ -20,7 +20,8 @@ namespace {
 constexpr int kBarWidth = 20;
 constexpr int kDefaultColumns = 80;
 
-// The text cut to at most columns characters (UTF-8 sequences kept whole).
+}  // namespace
+
 std::string CutToColumns(const std::string& text, int columns) {
   int seen = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -38,8 +39,6 @@ int TerminalColumns() {
 #endif
   return kDefaultColumns;
 }
-
-}  // namespace
 
 std::string FormatProgressLine(int maximum, int position, int elapsedSeconds, const std::string& status,
                                int columns) {

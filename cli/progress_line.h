@@ -15,6 +15,11 @@ enum class ProgressMode { Line, StatusLines, Quiet };
 std::string FormatProgressLine(int maximum, int position, int elapsedSeconds, const std::string& status,
                                int columns);
 
+// The text cut to at most columns characters (UTF-8 sequences kept whole).
+std::string CutToColumns(const std::string& text, int columns);
+// The width of the terminal on standard error (80 when it does not tell).
+int TerminalColumns();
+
 class ProgressView {
  public:
   explicit ProgressView(ProgressMode mode) : mode_(mode) {}

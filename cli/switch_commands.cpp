@@ -105,7 +105,7 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
     if (!RunOperation(console, *options, [&read](Shell& shell) { return new s54::TReadConfS54Thread(shell, read, 0); })) {
       if (!json->empty() || console.GetShell().Link().LastPortError().code != 0) throw CLI::RuntimeError(kExitFailed);
       // A switch that reports a port badly can still take the port it is given.
-      std::cerr << kOldLinesUnknown << std::endl;
+      Err() << kOldLinesUnknown << std::endl;
       read.ports.fill(s54::SwitchPortSettings{});
     }
     std::vector<std::string> texts;
@@ -117,7 +117,7 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
         if (!given) texts.push_back(text);
       }
       if (texts.empty() && settings->empty()) {
-        std::cerr << kNothingToWrite << std::endl;
+        Err() << kNothingToWrite << std::endl;
         return;
       }
     }

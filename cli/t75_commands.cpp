@@ -4,6 +4,7 @@
 #include <set>
 #include <nlohmann/json.hpp>
 
+#include "cli/bench_run.h"
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
@@ -107,7 +108,7 @@ void WriteModem(ConsoleShell& console, const T75Options& options) {
     // The panel's spin field clamps a power out of its range; so does the write, but it says so.
     const std::optional<int> given = ParseWholeNumber(TrimBlanks(file.power));
     if (given && PowerOfText(file.power) != given)
-      std::cerr << "Power=" << *given << " в файле: взято " << *PowerOfText(file.power) << " (от " << kMinPower
+      Err() << "Power=" << *given << " в файле: взято " << *PowerOfText(file.power) << " (от " << kMinPower
                 << " до " << kMaxPower << ")" << std::endl;
   }
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::T75, 0, false));
@@ -117,12 +118,14 @@ void WriteModem(ConsoleShell& console, const T75Options& options) {
   TextSettings values;
   if (!json.is_null()) values = PairsFromJson(json, ToJson(panel.record, Model::T75, banner::kT75, false), kWritable);
   for (const auto& [key, value] : given) values[key] = value;
+  const Json read = ToJson(panel.record, Model::T75, banner::kT75, false);
+  for (const auto& [key, value] : EachRowValues(console, "t75 write", T75Fields(), read)) values[key] = value;
   // The same rules as the panel: a file as loading it there, then the pairs.
   EditResult edits =
       ApplyTextSettings(panel.record, ManualPresetIndex(), options.file.empty() ? nullptr : &file, values);
   if (!edits.error.empty()) FailEdit(T75Fields(), values, edits.error);
   if (!edits.input.flags.Any()) {
-    std::cerr << kNothingToWrite << std::endl;
+    Err() << kNothingToWrite << std::endl;
     return;
   }
   RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {

@@ -100,6 +100,11 @@ std::string SerialLink::PortName() const {
   return portName_;
 }
 
+void SerialLink::SetTrace(ExchangeTrace* trace) {
+  std::lock_guard lock(portLock_);
+  serialPort_.SetTrace(trace);
+}
+
 void SerialLink::OnPortStatus(PortStatus status) {
   if (status == PortStatus::Connected) portConnected_ = true;
 }

@@ -25,6 +25,8 @@ class SerialLink {
   // The program-wide chosen port name (empty at start). Set only while no operation runs.
   void SetPortName(const std::string& name);
   std::string PortName() const;
+  // The exchange log of this link (nullptr: the process's). Set only while no operation runs.
+  void SetTrace(ExchangeTrace* trace);
 
   // Interrupting: wakes the exchange in progress at once and makes every
   // following port call fail at once (ECANCELED) until ResumeExchanges. Safe

@@ -10,6 +10,8 @@ void SetPauseScalePercent(int percent) { pauseScalePercent = percent < 0 ? 0 : p
 
 int PauseScalePercent() { return pauseScalePercent; }
 
-int ScaledPauseMs(int ms) { return static_cast<int>(static_cast<long long>(ms) * pauseScalePercent / 100); }
+int ScaledPauseMs(int ms) { return ScaledPauseMs(ms, pauseScalePercent); }
+
+int ScaledPauseMs(int ms, int percent) { return static_cast<int>(static_cast<long long>(ms) * percent / 100); }
 
 }  // namespace tolva

@@ -35,7 +35,11 @@ std::string DescribePortError(const PortError& error) {
 }
 
 Worker::Worker(Shell& shellRef, Variant variantKind, std::string prefix)
-    : shell(shellRef), link(shellRef.Link()), variant(variantKind), errorPrefix(std::move(prefix)) {}
+    : shell(shellRef),
+      link(shellRef.Link()),
+      variant(variantKind),
+      errorPrefix(std::move(prefix)),
+      pauseScalePercent_(PauseScalePercent()) {}
 
 Worker::~Worker() = default;
 
@@ -292,7 +296,7 @@ bool Worker::StandardOpening(bool waitForBanner) {
 
 void Worker::Pause(int ms) {
   std::unique_lock lock(wakeLock_);
-  ClockWaitFor(wake_, lock, ScaledPauseMs(ms), [this] { return detached_.load(); });
+  ClockWaitFor(wake_, lock, ScaledPauseMs(ms, pauseScalePercent_), [this] { return detached_.load(); });
 }
 
 bool Worker::SleepUnlessTerminated(int ms) {
@@ -307,7 +311,7 @@ void Worker::KeepLinkOpen(const LinkLoss& loss) {
     std::string answer;
     if (!SendAndWait("AT", 1, answer, 100, true, 5000, false, false)) break;
     if (stopped() || TerminateRequested()) break;
-    SleepUnlessTerminated(ScaledPauseMs(kKeepAliveEveryMs));
+    SleepUnlessTerminated(ScaledPauseMs(kKeepAliveEveryMs, pauseScalePercent_));
   }
   if (stopped()) return;
   // The port's reason goes with the line when the keep-alive itself failed.

@@ -175,6 +175,8 @@ class Worker {
   std::atomic<bool> ended_{false};
   std::atomic<bool> detached_{false};
   std::atomic<bool> succeeded_{false};
+  // Taken when the worker is made: one operation's pauses do not change under it.
+  const int pauseScalePercent_;
   std::mutex wakeLock_;
   std::condition_variable wake_;
 };

@@ -248,10 +248,10 @@ void BlockSerial::TraceChunk(TraceDirection direction, const uint8_t* data, int 
   if (length <= 0) return;
   const std::string bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
   StreamSecretMask& mask = direction == TraceDirection::Sent ? sentMask_ : receivedMask_;
-  ProcessTrace().Append(direction, mask.Next(bytes));
+  Trace().Append(direction, mask.Next(bytes));
 }
 
-void BlockSerial::TraceEvent(const std::string& text) { ProcessTrace().AppendEvent(text); }
+void BlockSerial::TraceEvent(const std::string& text) { Trace().AppendEvent(text); }
 
 void BlockSerial::TraceError() {
   if (lastError_.code == 0) return;

@@ -85,6 +85,11 @@ class BlockSerial {
   void SetCancelSignal(std::shared_ptr<CancelSignal> cancel);
   const std::shared_ptr<CancelSignal>& Cancel() const { return cancel_; }
 
+  // The exchange log this port records into (nullptr: the process's). Set
+  // before the port is used: several ports at once each keep their own.
+  void SetTrace(ExchangeTrace* trace) { trace_ = trace; }
+  ExchangeTrace& Trace() const { return trace_ != nullptr ? *trace_ : ProcessTrace(); }
+
   void SetAtTimeout(int ms) { atTimeoutMs_ = ms; }
   int AtTimeout() const { return atTimeoutMs_; }
 
@@ -137,6 +142,7 @@ class BlockSerial {
   void TraceError();
 
   std::shared_ptr<CancelSignal> cancel_;
+  ExchangeTrace* trace_ = nullptr;
   std::unique_ptr<PortBackend> backend_;
   LineFormat format_;
   PortError lastError_;

@@ -174,6 +174,13 @@ bool StartTraceFile(const std::string& path, std::string& error) {
   return true;
 }
 
+std::function<void(const TraceEntry&)> TraceFileSink(const std::string& tag) {
+  std::lock_guard lock(CurrentMutex());
+  const std::shared_ptr<TraceWriter> writer = Current();
+  if (!writer) return {};
+  return [writer, tag](const TraceEntry& entry) { writer->Take(tag + TraceLine(entry) + "\n"); };
+}
+
 uint64_t StopTraceFile() {
   std::shared_ptr<TraceWriter> writer;
   std::thread thread;

@@ -6,7 +6,10 @@
 // counted, and the count is said in the file and on standard error at the end.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "core/serial/exchange_trace.h"
 
 namespace tolva {
 
@@ -18,5 +21,9 @@ bool StartTraceFile(const std::string& path, std::string& error);
 // Stops taking entries, lets the queue drain for a short while, says how many
 // lines were dropped (if any) and closes the file. Returns that count.
 uint64_t StopTraceFile();
+// A sink for another log (one port's, when several run at once) that writes
+// its entries into the running trace file, each line after tag; empty when
+// no trace file runs.
+std::function<void(const TraceEntry&)> TraceFileSink(const std::string& tag);
 
 }  // namespace tolva

@@ -1,0 +1,237 @@
+// tolva-cli on many ports at once against simulated G27 modems, each on its
+// own pseudo-terminal, switched on one after another as on a workbench.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/g27/g27_device.h"
+#include "tests/cli/cli_announce.h"
+#include "tests/cli/cli_process.h"
+
+namespace tolva::testing {
+namespace {
+
+constexpr int kRunMs = 120000;  // eight writes and a banner wait that fails, on a loaded machine
+constexpr const char* kWaitingForBanner = "Установка связи с устройством...";
+
+std::string ImeiOf(int n) { return "35693803564" + std::to_string(1000 + n); }
+
+class CliBench : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(CliPath())) GTEST_SKIP() << CliPath() << " is not built";
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tolva-bench-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    Write("site.ini", "[Network setting G27]\nApn=bench.apn\n");
+  }
+  void TearDown() override {
+    modems_.clear();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // n modems, each with its own IMEI, none switched on yet.
+  void MakeModems(int n) {
+    for (int i = 0; i < n; ++i) {
+      std::string path, error;
+      auto line = sim::MakePtyLine(path, error);
+      ASSERT_NE(line, nullptr) << error;
+      auto modem = std::make_unique<sim::SimG27>(std::move(line), sim::G27Model::G27, "5.3.4724.30000");
+      modem->SetValue("MDMID", ImeiOf(i));
+      modem->Start();
+      paths_.push_back(path);
+      modems_.push_back(std::move(modem));
+    }
+  }
+
+  // "g27 write --port A --port B ... --file site.ini" and more.
+  std::vector<std::string> WriteArgs(const std::vector<std::string>& more) const {
+    std::vector<std::string> args = {"g27", "write", "--model", "g27", "--file", (dir_ / "site.ini").string()};
+    for (const std::string& path : paths_) args.insert(args.end(), {"--port", path});
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  std::unique_ptr<CliProcess> Start(const std::vector<std::string>& args) {
+    auto process = std::make_unique<CliProcess>(
+        args, std::vector<std::string>{"TOLVA_PAUSE_PERCENT=10", "TOLVA_JOURNAL=" + (dir_ / "journal.jsonl").string()});
+    EXPECT_TRUE(process->Started());
+    return process;
+  }
+
+  // The technician restarts the modems one after another, each once its port waits for it.
+  void RestartInTurn(CliProcess& process, const std::vector<int>& which) {
+    for (int i : which) {
+      ASSERT_TRUE(process.WaitForErr(paths_[i] + ": " + kWaitingForBanner, kRunMs)) << process.Err();
+      ASSERT_TRUE(AnnounceUntilHeard(process, *modems_[i])) << paths_[i] << "\n" << process.Err();
+    }
+  }
+
+  // The JSON lines on standard output, by port.
+  static std::map<std::string, nlohmann::json> LinesByPort(const std::string& out) {
+    std::map<std::string, nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json j = nlohmann::json::parse(line);
+      lines[j.at("Port").get<std::string>()] = j;
+    }
+    return lines;
+  }
+
+  // The journal's records, by port.
+  std::map<std::string, nlohmann::json> JournalByPort() const {
+    std::map<std::string, nlohmann::json> records;
+    std::ifstream in(dir_ / "journal.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json j = nlohmann::json::parse(line);
+      records[j.at("port").get<std::string>()] = j;
+    }
+    return records;
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::string> paths_;
+  std::vector<std::unique_ptr<sim::SimG27>> modems_;
+};
+
+TEST_F(CliBench, EachModemGetsItsOwnValuesByImeiAndIsJournalledWithItsPort) {
+  MakeModems(3);
+  // Rows in another order than the ports, and one for a modem not on the bench.
+  Write("per-modem.csv", "Imei;TcpPort\n" + ImeiOf(2) + ";7002\n" + ImeiOf(0) + ";7000\n" + ImeiOf(1) +
+                             ";7001\n356938035649999;7999\n");
+  auto process = Start(WriteArgs({"--each", (dir_ / "per-modem.csv").string()}));
+  RestartInTurn(*process, {0, 1, 2});
+  const CliEnd end = process->Finish(kRunMs);
+  ASSERT_TRUE(end.exited) << process->Err();
+  EXPECT_EQ(end.code, 0) << process->Err();
+
+  const auto lines = LinesByPort(process->Out());
+  const auto journal = JournalByPort();
+  ASSERT_EQ(lines.size(), 3u) << process->Out();
+  ASSERT_EQ(journal.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(paths_[i]);
+    EXPECT_EQ(modems_[i]->Value("TCPPORT"), std::to_string(7000 + i));
+    EXPECT_EQ(modems_[i]->Value("APN"), "bench.apn");
+    const nlohmann::json& line = lines.at(paths_[i]);
+    EXPECT_EQ(line.value("Imei", ""), ImeiOf(i));
+    EXPECT_EQ(line.value("Result", ""), "written");
+    EXPECT_EQ(journal.at(paths_[i]).value("serial", ""), ImeiOf(i));
+  }
+  EXPECT_NE(process->Err().find("Итог: готово 3, с ошибкой 0, не начато 0"), std::string::npos) << process->Err();
+  // The row no modem took is told, not given to anyone.
+  EXPECT_NE(process->Err().find("(Imei=356938035649999): ни одно устройство не подошло"), std::string::npos)
+      << process->Err();
+}
+
+TEST_F(CliBench, ASilentModemFailsAfterTheOthersAreDoneAndIsNamed) {
+  MakeModems(3);
+  sim::Faults silent;
+  silent.silent = true;
+  modems_[1]->SetFaults(silent);
+  // Keyed by port: the silent modem's row is never taken.
+  Write("per-port.csv", "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" + paths_[2] + ",7102\n");
+  auto process = Start(WriteArgs({"--each", (dir_ / "per-port.csv").string()}));
+  RestartInTurn(*process, {0, 2});
+  const CliEnd end = process->Finish(kRunMs);
+  ASSERT_TRUE(end.exited) << process->Err();
+  EXPECT_EQ(end.code, 1) << process->Err();
+
+  const auto lines = LinesByPort(process->Out());
+  ASSERT_EQ(lines.size(), 3u) << process->Out();
+  EXPECT_EQ(lines.at(paths_[0]).value("Result", ""), "written");
+  EXPECT_EQ(lines.at(paths_[2]).value("Result", ""), "written");
+  EXPECT_EQ(lines.at(paths_[1]).value("Result", ""), "failed");
+  EXPECT_FALSE(lines.at(paths_[1]).value("Error", "").empty());
+  EXPECT_EQ(modems_[0]->Value("TCPPORT"), "7100");
+  EXPECT_EQ(modems_[2]->Value("TCPPORT"), "7102");
+  const auto journal = JournalByPort();
+  EXPECT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal.count(paths_[1]), 0u);
+  EXPECT_NE(process->Err().find("Итог: готово 2, с ошибкой 1, не начато 0"), std::string::npos) << process->Err();
+  EXPECT_NE(process->Err().find("  " + paths_[1] + "  g27  -  ошибка: "), std::string::npos) << process->Err();
+}
+
+TEST_F(CliBench, OneOfEightUnpluggedMidWriteFailsWhileTheOtherSevenFinish) {
+  MakeModems(8);
+  const int unplugged = 3;
+  // It takes the write's first value and never answers: the plug is pulled then.
+  sim::Faults stuck;
+  stuck.silentOn = {"AT$APN=*"};
+  modems_[unplugged]->SetFaults(stuck);
+  auto process = Start(WriteArgs({}));
+  RestartInTurn(*process, {0, 1, 2, 3, 4, 5, 6, 7});
+  ASSERT_TRUE(modems_[unplugged]->WaitForCommand(
+      [](const std::string& command) { return command.rfind("AT$APN=", 0) == 0; }, kRunMs));
+  modems_[unplugged]->HangUp();
+  const CliEnd end = process->Finish(kRunMs);
+  ASSERT_TRUE(end.exited) << process->Err();
+  EXPECT_EQ(end.code, 1) << process->Err();
+
+  const auto lines = LinesByPort(process->Out());
+  const auto journal = JournalByPort();
+  ASSERT_EQ(lines.size(), 8u) << process->Out();
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(paths_[i]);
+    const nlohmann::json& line = lines.at(paths_[i]);
+    EXPECT_EQ(line.value("Imei", ""), ImeiOf(i));
+    if (i == unplugged) {
+      EXPECT_EQ(line.value("Result", ""), "failed");
+      EXPECT_FALSE(line.value("Error", "").empty());
+      EXPECT_EQ(journal.count(paths_[i]), 0u);
+    } else {
+      EXPECT_EQ(line.value("Result", ""), "written");
+      EXPECT_EQ(modems_[i]->Value("APN"), "bench.apn");
+      EXPECT_EQ(journal.count(paths_[i]), 1u);
+    }
+  }
+  EXPECT_NE(process->Err().find("Итог: готово 7, с ошибкой 1, не начато 0"), std::string::npos) << process->Err();
+}
+
+// Input refused before any port is opened: exit code 2, no port waits for a banner.
+TEST_F(CliBench, BadInputIsRefusedBeforeAnyPortOpens) {
+  MakeModems(2);
+  const struct {
+    const char* what;
+    const char* csv;  // nullptr: no --each
+    std::vector<std::string> more;
+    const char* told;
+  } cases[] = {
+      {"a key column that is neither Port nor Imei", "Serial;TcpPort\n1;7000\n", {}, "Port или Imei"},
+      {"a value out of its field's range", "Imei;TcpPort\n1;99999999\n", {}, ", строка 2: "},
+      {"a key that the write does not take", "Imei;Colour\n1;red\n", {}, ", строка 2: "},
+      {"the same IMEI twice", "Imei;TcpPort\n1;7000\n1;7001\n", {}, "уже в строке 2"},
+      {"a row with a cell too many", "Imei;TcpPort\n1;7000;x\n", {}, "3 значений"},
+      {"the same port twice", nullptr, {"--port", "@0"}, "порт указан дважды"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> more;
+    for (const std::string& word : c.more) more.push_back(word == "@0" ? paths_[0] : word);
+    if (c.csv != nullptr) more.insert(more.end(), {"--each", Write("each.csv", c.csv)});
+    auto process = Start(WriteArgs(more));
+    const CliEnd end = process->Finish(kRunMs);
+    ASSERT_TRUE(end.exited) << process->Err();
+    EXPECT_EQ(end.code, 2) << process->Err();
+    EXPECT_NE(process->Err().find(c.told), std::string::npos) << process->Err();
+    EXPECT_EQ(process->Err().find(kWaitingForBanner), std::string::npos) << process->Err();
+    EXPECT_EQ(process->Out(), "");
+  }
+}
+
+}  // namespace
+}  // namespace tolva::testing
