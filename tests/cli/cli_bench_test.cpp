@@ -30,7 +30,11 @@ class CliBench : public ::testing::Test {
            ("tolva-bench-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
-    Write("site.ini", "[Network setting G27]\nApn=bench.apn\n");
+    // A settings file as the panel saves it: the same for every modem of the site.
+    Write("site.ini",
+          "[Network setting G27]\nApn=bench.apn\nTCPPort=6502\neServer=10.0.0.1\nPassword=****\nLogin=gdata\n"
+          "Keepalive=30\nTimeout=10\nInittime=5000\nWpwrup=3000\nPwrdntime=2000\nDevMode=клиент\nActiveport=1\n"
+          "SMS=0\nSMSPin=\nSIM=0\nSIMPin=\nMonitor=0\n");
   }
   void TearDown() override {
     modems_.clear();
