@@ -2,6 +2,7 @@
 // own pseudo-terminal, switched on one after another as on a workbench.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "sim/g27/g27_device.h"
+#include "sim/g27x/g27x_device.h"
 #include "tests/cli/cli_announce.h"
 #include "tests/cli/cli_process.h"
 
@@ -204,6 +206,54 @@ TEST_F(CliBench, OneOfEightUnpluggedMidWriteFailsWhileTheOtherSevenFinish) {
     }
   }
   EXPECT_NE(process->Err().find("Итог: готово 7, с ошибкой 1, не начато 0"), std::string::npos) << process->Err();
+}
+
+TEST_F(CliBench, CtrlCStopsThePortsStillWaitingAndSaysWhichWereWritten) {
+  MakeModems(2);
+  auto process = Start(WriteArgs({}));
+  RestartInTurn(*process, {0});
+  ASSERT_TRUE(process->WaitForErr(paths_[0] + ": Запись настроек завершилась успешно", kRunMs)) << process->Err();
+  process->Signal(SIGINT);  // the second modem is never switched on
+  const CliEnd end = process->Finish(kRunMs);
+  ASSERT_TRUE(end.exited) << process->Err();
+  EXPECT_EQ(end.code, 1) << process->Err();
+
+  const auto lines = LinesByPort(process->Out());
+  ASSERT_EQ(lines.size(), 2u) << process->Out();
+  EXPECT_EQ(lines.at(paths_[0]).value("Result", ""), "written");
+  EXPECT_EQ(lines.at(paths_[1]).value("Result", ""), "not started");
+  EXPECT_EQ(JournalByPort().size(), 1u);
+  EXPECT_NE(process->Err().find("Итог: готово 1, с ошибкой 0, не начато 1"), std::string::npos) << process->Err();
+  EXPECT_NE(process->Err().find("  " + paths_[0] + "  g27  " + ImeiOf(0) + "  готово: записано"), std::string::npos)
+      << process->Err();
+}
+
+// Nothing one port's read learns (SIM count, versions) reaches the other's.
+TEST_F(CliBench, TwoG27XReadAtOnceEachPrintTheirOwnModem) {
+  std::vector<std::unique_ptr<sim::SimG27X>> modems;
+  std::vector<std::string> args = {"g27x", "read", "--model", "g27x", "--no-wait"};
+  for (int sims : {2, 1}) {
+    std::string path, error;
+    auto line = sim::MakePtyLine(path, error);
+    ASSERT_NE(line, nullptr) << error;
+    modems.push_back(std::make_unique<sim::SimG27X>(std::move(line), sims, "7.2.7.7001"));
+    modems.back()->SetValue("MDMID", ImeiOf(sims));
+    modems.back()->Start();  // still in its configuration mode: no banner wait
+    paths_.push_back(path);
+    args.insert(args.end(), {"--port", path});
+  }
+  auto process = Start(args);
+  const CliEnd end = process->Finish(kRunMs);
+  ASSERT_TRUE(end.exited) << process->Err();
+  EXPECT_EQ(end.code, 0) << process->Err();
+  const auto lines = LinesByPort(process->Out());
+  ASSERT_EQ(lines.size(), 2u) << process->Out();
+  EXPECT_EQ(lines.at(paths_[0]).value("Imei", ""), ImeiOf(2));
+  EXPECT_EQ(lines.at(paths_[0]).value("SimCount", 0), 2);
+  EXPECT_FALSE(lines.at(paths_[0]).at("Sim2Apn").is_null());
+  EXPECT_EQ(lines.at(paths_[1]).value("Imei", ""), ImeiOf(1));
+  EXPECT_EQ(lines.at(paths_[1]).value("SimCount", 0), 1);
+  EXPECT_TRUE(lines.at(paths_[1]).at("Sim2Apn").is_null());
 }
 
 // Input refused before any port is opened: exit code 2, no port waits for a banner.
