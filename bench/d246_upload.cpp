@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/median.h"
 #include "core/link/model_codes.h"
 #include "core/ops/shell.h"
 #include "devices/d246/console_panel_steps.h"
@@ -29,10 +30,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kFileSize = 64 * 1024;
 constexpr int kRounds = 5;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using tolva::bench::Median;
 
 // Remembers when the upload began ("AT$UPLOAD=" follows at once).
 class TimingView : public tolva::ShellView {

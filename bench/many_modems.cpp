@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "sim/g27/g27_device.h"
 
 extern char** environ;
@@ -90,10 +91,7 @@ bool WriteModems(const std::string& cli, int n, int round, int pausePercent, con
   return true;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using tolva::bench::Median;
 
 }  // namespace
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
+
 namespace {
 
 struct Run {
@@ -47,10 +49,7 @@ bool RunOnce(const char* program, Run& run) {
   return true;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using tolva::bench::Median;
 
 }  // namespace
 

@@ -98,6 +98,16 @@ class CliBench : public ::testing::Test {
     return lines;
   }
 
+  // Waits for tolva-cli's end with code; its JSON lines by port, one for each modem's port.
+  std::map<std::string, nlohmann::json> Finish(CliProcess& process, int code) const {
+    const CliEnd end = process.Finish(kRunMs);
+    EXPECT_TRUE(end.exited) << process.Err();
+    EXPECT_EQ(end.code, code) << process.Err();
+    auto lines = LinesByPort(process.Out());
+    EXPECT_EQ(lines.size(), paths_.size()) << process.Out();
+    return lines;
+  }
+
   // The journal's records, by port.
   std::map<std::string, nlohmann::json> JournalByPort() const {
     std::map<std::string, nlohmann::json> records;
@@ -121,13 +131,8 @@ TEST_F(CliBench, EachModemGetsItsOwnValuesByImeiAndIsJournalledWithItsPort) {
                              ";7001\n356938035649999;7999\n");
   auto process = Start(WriteArgs({"--each", (dir_ / "per-modem.csv").string()}));
   RestartInTurn(*process, {0, 1, 2});
-  const CliEnd end = process->Finish(kRunMs);
-  ASSERT_TRUE(end.exited) << process->Err();
-  EXPECT_EQ(end.code, 0) << process->Err();
-
-  const auto lines = LinesByPort(process->Out());
+  const auto lines = Finish(*process, 0);
   const auto journal = JournalByPort();
-  ASSERT_EQ(lines.size(), 3u) << process->Out();
   ASSERT_EQ(journal.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(paths_[i]);
@@ -153,12 +158,7 @@ TEST_F(CliBench, ASilentModemFailsAfterTheOthersAreDoneAndIsNamed) {
   Write("per-port.csv", "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" + paths_[2] + ",7102\n");
   auto process = Start(WriteArgs({"--each", (dir_ / "per-port.csv").string()}));
   RestartInTurn(*process, {0, 2});
-  const CliEnd end = process->Finish(kRunMs);
-  ASSERT_TRUE(end.exited) << process->Err();
-  EXPECT_EQ(end.code, 1) << process->Err();
-
-  const auto lines = LinesByPort(process->Out());
-  ASSERT_EQ(lines.size(), 3u) << process->Out();
+  const auto lines = Finish(*process, 1);
   EXPECT_EQ(lines.at(paths_[0]).value("Result", ""), "written");
   EXPECT_EQ(lines.at(paths_[2]).value("Result", ""), "written");
   EXPECT_EQ(lines.at(paths_[1]).value("Result", ""), "failed");
@@ -184,13 +184,8 @@ TEST_F(CliBench, OneOfEightUnpluggedMidWriteFailsWhileTheOtherSevenFinish) {
   ASSERT_TRUE(modems_[unplugged]->WaitForCommand(
       [](const std::string& command) { return command.rfind("AT$APN=", 0) == 0; }, kRunMs));
   modems_[unplugged]->HangUp();
-  const CliEnd end = process->Finish(kRunMs);
-  ASSERT_TRUE(end.exited) << process->Err();
-  EXPECT_EQ(end.code, 1) << process->Err();
-
-  const auto lines = LinesByPort(process->Out());
+  const auto lines = Finish(*process, 1);
   const auto journal = JournalByPort();
-  ASSERT_EQ(lines.size(), 8u) << process->Out();
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(paths_[i]);
     const nlohmann::json& line = lines.at(paths_[i]);
@@ -214,12 +209,7 @@ TEST_F(CliBench, CtrlCStopsThePortsStillWaitingAndSaysWhichWereWritten) {
   RestartInTurn(*process, {0});
   ASSERT_TRUE(process->WaitForErr(paths_[0] + ": Запись настроек завершилась успешно", kRunMs)) << process->Err();
   process->Signal(SIGINT);  // the second modem is never switched on
-  const CliEnd end = process->Finish(kRunMs);
-  ASSERT_TRUE(end.exited) << process->Err();
-  EXPECT_EQ(end.code, 1) << process->Err();
-
-  const auto lines = LinesByPort(process->Out());
-  ASSERT_EQ(lines.size(), 2u) << process->Out();
+  const auto lines = Finish(*process, 1);
   EXPECT_EQ(lines.at(paths_[0]).value("Result", ""), "written");
   EXPECT_EQ(lines.at(paths_[1]).value("Result", ""), "not started");
   EXPECT_EQ(JournalByPort().size(), 1u);
@@ -243,11 +233,7 @@ TEST_F(CliBench, TwoG27XReadAtOnceEachPrintTheirOwnModem) {
     args.insert(args.end(), {"--port", path});
   }
   auto process = Start(args);
-  const CliEnd end = process->Finish(kRunMs);
-  ASSERT_TRUE(end.exited) << process->Err();
-  EXPECT_EQ(end.code, 0) << process->Err();
-  const auto lines = LinesByPort(process->Out());
-  ASSERT_EQ(lines.size(), 2u) << process->Out();
+  const auto lines = Finish(*process, 0);
   EXPECT_EQ(lines.at(paths_[0]).value("Imei", ""), ImeiOf(2));
   EXPECT_EQ(lines.at(paths_[0]).value("SimCount", 0), 2);
   EXPECT_FALSE(lines.at(paths_[0]).at("Sim2Apn").is_null());
