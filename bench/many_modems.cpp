@@ -6,7 +6,8 @@
 //
 //   bench_many_modems [--rounds N] [--pause-percent P] [--cli PATH]
 // The modems are on pseudo-terminals of this process, in their configuration
-// mode (tolva-cli --no-wait); the pauses of the protocol run at P % (10).
+// mode (tolva-cli --no-wait); the pauses of the protocol run at P % (100: the
+// real timing; a shorter one measures mostly the start of the process).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -70,6 +71,7 @@ bool WriteModems(const std::string& cli, int n, int round, int pausePercent, con
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto started = std::chrono::steady_clock::now();
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -97,7 +99,7 @@ using tolva::bench::Median;
 
 int main(int argc, char** argv) {
   int rounds = 5;
-  int pausePercent = 10;
+  int pausePercent = 100;
   std::string cli =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "cli" / "tolva-cli").string();
   for (int i = 1; i + 1 < argc; i += 2) {
