@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -218,10 +219,11 @@ TEST_F(CliBench, CtrlCStopsThePortsStillWaitingAndSaysWhichWereWritten) {
       << process->Err();
 }
 
-// Nothing one port's read learns (SIM count, versions) reaches the other's.
-TEST_F(CliBench, TwoG27XReadAtOnceEachPrintTheirOwnModem) {
+// Nothing one port's read learns (SIM count, versions) reaches the other's, nor its exchange log.
+TEST_F(CliBench, TwoG27XReadAtOncePrintAndTraceEachTheirOwnModem) {
   std::vector<std::unique_ptr<sim::SimG27X>> modems;
-  std::vector<std::string> args = {"g27x", "read", "--model", "g27x", "--no-wait"};
+  const std::string trace = (dir_ / "trace.txt").string();
+  std::vector<std::string> args = {"--trace", trace, "g27x", "read", "--model", "g27x", "--no-wait"};
   for (int sims : {2, 1}) {
     std::string path, error;
     auto line = sim::MakePtyLine(path, error);
@@ -240,6 +242,16 @@ TEST_F(CliBench, TwoG27XReadAtOnceEachPrintTheirOwnModem) {
   EXPECT_EQ(lines.at(paths_[1]).value("Imei", ""), ImeiOf(1));
   EXPECT_EQ(lines.at(paths_[1]).value("SimCount", 0), 1);
   EXPECT_TRUE(lines.at(paths_[1]).at("Sim2Apn").is_null());
+  // One trace file, every line after the name of the port it crossed.
+  std::ifstream in(trace);
+  std::map<std::string, int> linesOfPort;
+  for (std::string line; std::getline(in, line);) {
+    const std::string port = line.substr(0, line.find("  "));
+    ASSERT_TRUE(port == paths_[0] || port == paths_[1]) << line;
+    ++linesOfPort[port];
+  }
+  EXPECT_GT(linesOfPort[paths_[0]], 0);
+  EXPECT_GT(linesOfPort[paths_[1]], 0);
 }
 
 // Input refused before any port is opened: exit code 2, no port waits for a banner.
