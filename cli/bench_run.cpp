@@ -7,7 +7,6 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -285,7 +284,10 @@ class PortSlot : public PortRun {
   }
   void Progress(int maximum, int position) override {
     if (board_ != nullptr)
-      board_->Update(index_, [&](PortState& row) { row.maximum = maximum, row.position = std::min(position, maximum); });
+      board_->Update(index_, [&](PortState& row) {
+        row.maximum = maximum;
+        row.position = std::min(position, maximum);
+      });
   }
   void Step() override {
     if (board_ != nullptr)
