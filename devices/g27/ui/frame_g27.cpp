@@ -85,10 +85,7 @@ void TFrameG27::ResetPanel() {
 }
 
 void TFrameG27::ResetSettings() {
-  CurrentSettings = TSettingsG27{};
-  EditedSettings = TSettingsG27{};
-  ChangeFlags.fill(false);
-  InvalidFlags.fill(false);
+  G27Edits::ResetSettings();
   for (QLineEdit* edit : {eApnG27, eKeepaliveG27, eServer1G27, eTCPportG27, eLoginG27, ePasswordG27, eInittimeG27,
                           ePwrdntimeG27, eWpwrupG27, eCTimeountG27, eSimpinG27, eSmspinG27}) {
     SetText(edit, "");

@@ -19,6 +19,7 @@
 
 #include "gui/device_panel.h"
 #include "devices/g27/commands_g27.h"
+#include "devices/g27/edits_g27.h"
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/settings_file_g27.h"
 #include "devices/g27/settings_g27.h"
@@ -38,7 +39,8 @@ struct G27PortControls {
   QComboBox* parity = nullptr;
 };
 
-class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
+// CurrentSettings, EditedSettings, ChangeFlags and InvalidFlags come with g27::G27Edits.
+class TFrameG27 : public DevicePanel, public g27::G27PanelSteps, public g27::G27Edits {
   Q_OBJECT
  public:
   TFrameG27(PanelHost& host, QWidget* parent);
@@ -114,10 +116,6 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   // Shows a message box (tests replace it).
   std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)> ShowMessageBox;
 
-  g27::TSettingsG27 CurrentSettings;
-  g27::TSettingsG27 EditedSettings;
-  g27::ChangeFlags ChangeFlags{};
-  std::array<bool, 12> InvalidFlags{};
   int FirmwareState = 0;
   bool ShowMeter1 = true;
   bool ShowMeter2 = true;
@@ -178,24 +176,17 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // One text field: its record field, change flag, invalid flag and rule.
+  // The controls of one text field and the item they edit.
   struct TextField {
     QLineEdit* edit;
     QLabel* label;
-    std::string g27::TSettingsG27::*field;
     g27::ChangeFlag flag;
-    int invalidIndex;  // -1: no rule
-    std::function<bool(const std::string&)> rule;
   };
   struct PinControls {
     QCheckBox* box;
     QLineEdit* edit;
     QLabel* label;
     g27::ChangeFlag flag;
-    int invalidIndex;
-    std::string g27::TSettingsG27::*state;
-    std::string g27::TSettingsG27::*out;
-    bool unknownCountsAsOff;  // the SMS PIN: checking it while "UNKNOWN" is a change
   };
 
   void BuildControls();
@@ -211,6 +202,7 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   G27PortControls& Port(int n) { return n == 1 ? port1 : port2; }
   const G27PortControls& Port(int n) const { return n == 1 ? port1 : port2; }
   int DetectedModel() const;
+  bool KeepsProfile(int port) const;
   void UpdateWriteButton();
 
   // Programmatic changes run the control's handler, as a user's change would.

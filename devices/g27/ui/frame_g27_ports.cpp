@@ -22,6 +22,11 @@ PortValues ValuesOf(const TSettingsG27& s, int port) {
 }
 }  // namespace
 
+// The older Nano keeps its TCP port where port 1's profile would be.
+bool TFrameG27::KeepsProfile(int port) const {
+  return port == 1 && DetectedModel() == banner::kG27NanoOldFirmware;
+}
+
 void TFrameG27::AppendMeterName(const std::string& name) {
   port1.device->addItem(QString::fromStdString(name));
   port2.device->addItem(QString::fromStdString(name));
@@ -91,15 +96,9 @@ void TFrameG27::MeterChange(int port) {
     LockPortLists(port);
   }
 
-  const int profile = ValuesOf(CurrentSettings, port).profile;
-  // The older Nano keeps its TCP port where the profile would be.
-  const bool keepsProfile = port == 1 && DetectedModel() == banner::kG27NanoOldFirmware;
-  int& edited = port == 1 ? EditedSettings.Profile1 : EditedSettings.Profile2;
-  if (profile != -1) {
-    const bool unchanged = i == profile || (profile == 0 && i == last);
-    MarkChanged(c.caption, !unchanged);
-    ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
-    if (!keepsProfile) edited = unchanged ? -1 : i;
+  if (ValuesOf(CurrentSettings, port).profile != -1) {
+    ChangeMeter(port, i, last, KeepsProfile(port));
+    MarkChanged(c.caption, ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2]);
   }
   UpdateWriteButton();
 }
@@ -109,17 +108,9 @@ void TFrameG27::sDevice2G27Change() { MeterChange(2); }
 
 void TFrameG27::PortListsChange(int port) {
   const G27PortControls& c = Port(port);
-  const PortValues v = ValuesOf(CurrentSettings, port);
-  const bool unchanged = c.speed->currentIndex() == SpeedToIndex(v.speed) &&
-                         c.bits->currentIndex() == BitsToIndex(v.bits) &&
-                         c.stop->currentIndex() == StopToIndex(v.stop) &&
-                         c.parity->currentIndex() == ParityToIndex(v.parity) && c.device->currentIndex() == v.device;
-  MarkChanged(c.caption, !unchanged);
-  ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
-  const bool keepsProfile = port == 1 && DetectedModel() == banner::kG27NanoOldFirmware;
-  if (!unchanged && !keepsProfile) {
-    (port == 1 ? EditedSettings.Profile1 : EditedSettings.Profile2) = c.device->currentIndex();
-  }
+  ChangePortLists(port, c.speed->currentIndex(), c.bits->currentIndex(), c.stop->currentIndex(),
+                  c.parity->currentIndex(), c.device->currentIndex(), KeepsProfile(port));
+  MarkChanged(c.caption, ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2]);
   UpdateWriteButton();
 }
 

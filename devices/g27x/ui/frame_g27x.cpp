@@ -54,7 +54,7 @@ void TFrameG27X::ResetPanel() {
 }
 
 void TFrameG27X::ResetSettings() {
-  Edits = EditState{};
+  G27XEdits::ResetSettings();
   eSerialNum->clear();
   eVersion->clear();
   sDevMode->setCurrentIndex(-1);
@@ -166,8 +166,6 @@ void TFrameG27X::TakeReadResult(const TSettingsG27X& settings, const VersionNumb
   ChangeFlags.fill(false);
   FillPanel();
 }
-
-bool TFrameG27X::CanWrite() const { return Edits.CanWrite(); }
 
 void TFrameG27X::UpdateWriteButton() { bWriteSet->setEnabled(CanWrite()); }
 

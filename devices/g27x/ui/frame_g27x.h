@@ -54,7 +54,8 @@ struct G27XSimControls {
   QCheckBox* pinSwitch = nullptr;  // flSimNPin
 };
 
-class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
+// CurrentSettings, EditedSettings, ChangeFlags and InvalidFlags come with g27x::G27XEdits.
+class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps, public g27x::G27XEdits {
   Q_OBJECT
  public:
   TFrameG27X(PanelHost& host, QWidget* parent);
@@ -121,7 +122,6 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   void FillPanel();
   void ResetSettings();
   void ApplyPreset(int port, int presetIndex);
-  bool CanWrite() const;
 
   // What the write takes when it starts.
   Worker* MakeRead(bool afterSwitch);
@@ -130,12 +130,6 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   // Shows a message box (tests replace it).
   std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)> ShowMessageBox;
 
-  // The last read, the values to write and the flags, kept by the family's edit rules.
-  g27x::EditState Edits;
-  g27x::TSettingsG27X& CurrentSettings = Edits.current;
-  g27x::TSettingsG27X& EditedSettings = Edits.edited;
-  g27x::ChangeFlags& ChangeFlags = Edits.flags;
-  g27x::InvalidFlags& InvalidFlags = Edits.invalid;
   // The firmware the last read's password masking went by: the next read
   // keeps it when its modem's version answer has no well-formed numbers.
   g27x::VersionNumbers LastFirmware = g27x::kUnknownFirmware;

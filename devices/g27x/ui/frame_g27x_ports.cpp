@@ -76,7 +76,7 @@ void TFrameG27X::MeterChange(int port) {
   } else {
     LockPortLists(port);
   }
-  EditPortMeter(Edits, port, i, valid);
+  ChangeMeter(port, i, valid);
   MarkChanged(c.caption, ChangeFlags[PortFlag(port)]);
   UpdateWriteButton();
 }
@@ -86,8 +86,8 @@ void TFrameG27X::sDevice2Change() { MeterChange(2); }
 
 void TFrameG27X::PortListsChange(int port) {
   const G27XPortControls& c = Port(port);
-  EditPortLists(Edits, port, c.speed->currentIndex(), c.bits->currentIndex(), c.stop->currentIndex(),
-                c.parity->currentIndex(), c.device->currentIndex());
+  ChangePortLists(port, c.speed->currentIndex(), c.bits->currentIndex(), c.stop->currentIndex(),
+                  c.parity->currentIndex(), c.device->currentIndex());
   MarkChanged(c.caption, ChangeFlags[PortFlag(port)]);
   UpdateWriteButton();
 }
