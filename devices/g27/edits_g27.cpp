@@ -193,17 +193,12 @@ const TextKey* TextKeyOf(ChangeFlag flag) {
 
 int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
 
-// The port's values in a record.
-struct PortValues {
-  int device, profile, speed, bits, stop;
-  const std::string& parity;
-};
-PortValues ValuesOf(const TSettingsG27& s, int port) {
+}  // namespace
+
+PortValues PortValuesOf(const TSettingsG27& s, int port) {
   if (port == 1) return {s.Device1, s.Profile1, s.Speed1, s.DataBits1, s.StopBits1, s.Parity1};
   return {s.Device2, s.Profile2, s.Speed2, s.DataBits2, s.StopBits2, s.Parity2};
 }
-
-}  // namespace
 
 void G27Edits::ChangeText(ChangeFlag flag, const std::string& text) {
   const TextKey* key = TextKeyOf(flag);
@@ -245,7 +240,7 @@ void G27Edits::ChangeActivePort(int modeIndex, int index) {
 }
 
 void G27Edits::ChangeMeter(int port, int index, int last, bool keepsProfile) {
-  const int profile = ValuesOf(CurrentSettings, port).profile;
+  const int profile = PortValuesOf(CurrentSettings, port).profile;
   if (profile == -1) return;
   const bool unchanged = index == profile || (profile == 0 && index == last);
   ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
@@ -254,26 +249,12 @@ void G27Edits::ChangeMeter(int port, int index, int last, bool keepsProfile) {
 
 void G27Edits::ChangePortLists(int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
                                int meterIndex, bool keepsProfile) {
-  const PortValues v = ValuesOf(CurrentSettings, port);
+  const PortValues v = PortValuesOf(CurrentSettings, port);
   const bool unchanged = speedIndex == SpeedToIndex(v.speed) && bitsIndex == BitsToIndex(v.bits) &&
                          stopIndex == StopToIndex(v.stop) && parityIndex == ParityToIndex(v.parity) &&
                          meterIndex == v.device;
   ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
   if (!unchanged && !keepsProfile) (port == 1 ? EditedSettings.Profile1 : EditedSettings.Profile2) = meterIndex;
-}
-
-bool G27Edits::AnyChanged() const {
-  for (bool flag : ChangeFlags) {
-    if (flag) return true;
-  }
-  return false;
-}
-
-bool G27Edits::AnyInvalid() const {
-  for (bool flag : InvalidFlags) {
-    if (flag) return true;
-  }
-  return false;
 }
 
 void G27Edits::ClearFlags() {

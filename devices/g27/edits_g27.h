@@ -8,21 +8,22 @@
 #include <string>
 
 #include "core/link/model_codes.h"
+#include "core/settings/edit_records.h"
 #include "devices/g27/commands_g27.h"
 #include "devices/g27/settings_file_g27.h"
 
 namespace tolva::g27 {
 
-// The records and flags a panel keeps: CurrentSettings (the last read),
-// EditedSettings (the values to write), the change and invalid flags (both
-// by ChangeFlag). Each Change... applies one control's new value as that
-// control's handler does.
-struct G27Edits {
-  TSettingsG27 CurrentSettings;
-  TSettingsG27 EditedSettings;
-  g27::ChangeFlags ChangeFlags{};
-  g27::ChangeFlags InvalidFlags{};
+// Port n's line, meter and profile in a record.
+struct PortValues {
+  int device, profile, speed, bits, stop;
+  const std::string& parity;
+};
+PortValues PortValuesOf(const TSettingsG27& s, int port);
 
+// The records and flags a panel keeps, both flags by ChangeFlag. Each
+// Change... applies one control's new value as that control's handler does.
+struct G27Edits : EditRecords<TSettingsG27, ChangeFlags> {
   // A text field (APN, server, keep-alive, times, TCP port, login, password).
   void ChangeText(ChangeFlag flag, const std::string& text);
   // A PIN check box and its PIN: kFlagSimPin or kFlagSmsPin.
@@ -41,8 +42,6 @@ struct G27Edits {
   void ChangePortLists(int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex, int meterIndex,
                        bool keepsProfile);
 
-  bool AnyChanged() const;
-  bool AnyInvalid() const;
   void ClearFlags();
   // Defaults everywhere, every flag cleared.
   void ResetSettings();

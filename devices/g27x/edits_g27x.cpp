@@ -112,19 +112,6 @@ std::string FirstCharacters(const std::string& text, size_t max) {
   return text;
 }
 
-bool G27XEdits::AnyChanged() const {
-  for (bool flag : ChangeFlags) {
-    if (flag) return true;
-  }
-  return false;
-}
-
-bool G27XEdits::AnyInvalid() const {
-  for (bool flag : InvalidFlags) {
-    if (flag) return true;
-  }
-  return false;
-}
 
 void G27XEdits::ChangeText(int flag, const std::string& text) {
   const std::string* read = TextFieldOf(CurrentSettings, flag);

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "core/settings/edit_records.h"
 #include "devices/g27x/commands_g27x.h"
 #include "devices/g27x/settings_file_g27x.h"
 #include "devices/g27x/settings_g27x.h"
@@ -37,16 +38,9 @@ bool TextIsValid(int flag, const std::string& text);
 // The first max characters (UTF-8 code points) of text, as a field of that length holds it.
 std::string FirstCharacters(const std::string& text, size_t max);
 
-// The records and flags a panel keeps: CurrentSettings (the last read),
-// EditedSettings (the values to write), the change and invalid flags (by
-// item). Each Change... applies one control's new value as that control's
-// handler does.
-struct G27XEdits {
-  TSettingsG27X CurrentSettings;
-  TSettingsG27X EditedSettings;
-  g27x::ChangeFlags ChangeFlags{};
-  g27x::InvalidFlags InvalidFlags{};
-
+// The records and flags a panel keeps, both flags by item. Each Change...
+// applies one control's new value as that control's handler does.
+struct G27XEdits : EditRecords<TSettingsG27X, ChangeFlags, InvalidFlags> {
   // A text item (keep-alive, reboot time, TCP port n, a SIM's text) now reads text.
   void ChangeText(int flag, const std::string& text);
   // The mode list's index (-1 without a selection); tracked only once a mode was read.
@@ -62,8 +56,6 @@ struct G27XEdits {
   // Port n's lists (list indices) after a change of a line parameter.
   void ChangePortLists(int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex, int meterIndex);
 
-  bool AnyChanged() const;
-  bool AnyInvalid() const;
   // Defaults everywhere, every flag cleared.
   void ResetSettings() { *this = G27XEdits{}; }
   // At least one item changed and none invalid.
