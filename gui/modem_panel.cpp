@@ -37,22 +37,20 @@ ModemPanel::Frame ModemPanel::BuildFrame(const char* panelName, const char* boxN
   return frame;
 }
 
-ModemPanel::Identity ModemPanel::BuildIdentity(QBoxLayout* column, const char* serialCaption, const char* serialName,
-                                               const char* versionCaption, const char* versionName) {
+void ModemPanel::BuildIdentity(QBoxLayout* column, const IdentityNames& names, QLabel*& serialCaption,
+                               QLineEdit*& serial, QLabel*& versionCaption, QLineEdit*& version) {
   QWidget* parent = column->parentWidget();
-  Identity identity;
-  identity.serialCaption = ui::Caption(serialCaption, "Считаный S/N:", parent);
-  identity.serial = ui::Named(new QLineEdit(parent), serialName);
-  identity.versionCaption = ui::Caption(versionCaption, "Версия прошивки:", parent);
-  identity.version = ui::Named(new QLineEdit(parent), versionName);
+  serialCaption = ui::Caption(names.serialCaption, "Считаный S/N:", parent);
+  serial = ui::Named(new QLineEdit(parent), names.serial);
+  versionCaption = ui::Caption(names.versionCaption, "Версия прошивки:", parent);
+  version = ui::Named(new QLineEdit(parent), names.version);
   auto* grid = new QGridLayout;
-  grid->addWidget(identity.serialCaption, 0, 0);
-  grid->addWidget(identity.serial, 0, 1);
-  grid->addWidget(identity.versionCaption, 1, 0);
-  grid->addWidget(identity.version, 1, 1);
-  for (QLineEdit* shown : {identity.serial, identity.version}) shown->setReadOnly(true);
+  grid->addWidget(serialCaption, 0, 0);
+  grid->addWidget(serial, 0, 1);
+  grid->addWidget(versionCaption, 1, 0);
+  grid->addWidget(version, 1, 1);
+  for (QLineEdit* shown : {serial, version}) shown->setReadOnly(true);
   column->addLayout(grid);
-  return identity;
 }
 
 std::pair<QPushButton*, QPushButton*> ModemPanel::BuildReadWriteButtons(const char* readName, const char* writeName,
@@ -64,18 +62,16 @@ std::pair<QPushButton*, QPushButton*> ModemPanel::BuildReadWriteButtons(const ch
   return {read, write};
 }
 
-ModemPanel::FileMenu ModemPanel::BuildFileMenu(const char* menuName, const char* saveName, const char* loadName,
-                                               const char* previousName) {
-  FileMenu menu;
-  menu.menu = ui::Named(new QMenu(this), menuName);
-  menu.save = menu.menu->addAction(ui::U("Сохранить настройки в файл"));
-  menu.save->setObjectName(saveName);
-  menu.load = menu.menu->addAction(ui::U("Загрузить настройки из файла"));
-  menu.load->setObjectName(loadName);
-  menu.previous = menu.menu->addAction(ui::U("Восстановить считанные настройки"));
-  menu.previous->setObjectName(previousName);
-  fileMenu_ = menu.menu;
-  return menu;
+void ModemPanel::BuildFileMenu(const FileMenuNames& names, QMenu*& menu, QAction*& save, QAction*& load,
+                               QAction*& previous) {
+  menu = ui::Named(new QMenu(this), names.menu);
+  save = menu->addAction(ui::U("Сохранить настройки в файл"));
+  save->setObjectName(names.save);
+  load = menu->addAction(ui::U("Загрузить настройки из файла"));
+  load->setObjectName(names.load);
+  previous = menu->addAction(ui::U("Восстановить считанные настройки"));
+  previous->setObjectName(names.previous);
+  fileMenu_ = menu;
 }
 
 QLabel* ModemPanel::BuildMenuPicture(const char* name, QWidget* parent) {

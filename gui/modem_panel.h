@@ -41,27 +41,28 @@ class ModemPanel : public DevicePanel {
     QHBoxLayout* columns;
   };
   Frame BuildFrame(const char* panelName, const char* boxName);
-  // The read-only serial number and firmware version below the port column.
-  struct Identity {
-    QLabel* serialCaption;
-    QLineEdit* serial;
-    QLabel* versionCaption;
-    QLineEdit* version;
+  // The read-only serial number and firmware version below the port column,
+  // with their captions, each named as given.
+  struct IdentityNames {
+    const char* serialCaption;
+    const char* serial;
+    const char* versionCaption;
+    const char* version;
   };
-  Identity BuildIdentity(QBoxLayout* column, const char* serialCaption, const char* serialName,
-                         const char* versionCaption, const char* versionName);
+  void BuildIdentity(QBoxLayout* column, const IdentityNames& names, QLabel*& serialCaption, QLineEdit*& serial,
+                     QLabel*& versionCaption, QLineEdit*& version);
   // The read and write buttons, both off until a port is chosen and something changed.
   std::pair<QPushButton*, QPushButton*> BuildReadWriteButtons(const char* readName, const char* writeName,
                                                               QWidget* parent);
 
   // The settings-file menu and its three commands, each named as given.
-  struct FileMenu {
-    QMenu* menu;
-    QAction* save;
-    QAction* load;
-    QAction* previous;
+  struct FileMenuNames {
+    const char* menu;
+    const char* save;
+    const char* load;
+    const char* previous;
   };
-  FileMenu BuildFileMenu(const char* menuName, const char* saveName, const char* loadName, const char* previousName);
+  void BuildFileMenu(const FileMenuNames& names, QMenu*& menu, QAction*& save, QAction*& load, QAction*& previous);
   // The picture that opens the file menu where it is pressed.
   QLabel* BuildMenuPicture(const char* name, QWidget* parent);
   bool eventFilter(QObject* watched, QEvent* event) override;

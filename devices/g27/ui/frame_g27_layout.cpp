@@ -37,11 +37,8 @@ void TFrameG27::BuildControls() {
   frame.columns->addWidget(BuildNetworkBox(), 0, Qt::AlignTop);
   frame.columns->addWidget(BuildPortBox(), 0, Qt::AlignTop);
 
-  const FileMenu menu = BuildFileMenu("PopupMenu1", "miSaveNetworkSetG27", "miLoadNetworkSetG27", "miPrevNetworkSetG27");
-  PopupMenu1 = menu.menu;
-  miSaveNetworkSetG27 = menu.save;
-  miLoadNetworkSetG27 = menu.load;
-  miPrevNetworkSetG27 = menu.previous;
+  BuildFileMenu({"PopupMenu1", "miSaveNetworkSetG27", "miLoadNetworkSetG27", "miPrevNetworkSetG27"},
+                PopupMenu1, miSaveNetworkSetG27, miLoadNetworkSetG27, miPrevNetworkSetG27);
 }
 
 QWidget* TFrameG27::BuildNetworkBox() {
@@ -102,11 +99,8 @@ QWidget* TFrameG27::BuildPortBox() {
   port2.caption->setEnabled(false);
   layout->addWidget(pSetAllPortsG27);
 
-  const Identity identity = BuildIdentity(layout, "lImei", "eImeiG27", "lVersion", "eVersionG27");
-  lImei = identity.serialCaption;
-  eImeiG27 = identity.serial;
-  lVersion = identity.versionCaption;
-  eVersionG27 = identity.version;
+  BuildIdentity(layout, {"lImei", "eImeiG27", "lVersion", "eVersionG27"},
+                lImei, eImeiG27, lVersion, eVersionG27);
 
   std::tie(bReadSetG27, bWriteSetG27) = BuildReadWriteButtons("bReadSetG27", "bWriteSetG27", column);
   layout->addWidget(bReadSetG27);

@@ -60,11 +60,8 @@ void TFrameG27X::BuildControls() {
   columns->addWidget(BuildSimBox(sim1, 1), 0, Qt::AlignTop);
   columns->addWidget(BuildSimBox(sim2, 2), 0, Qt::AlignTop);
 
-  const FileMenu menu = BuildFileMenu("PopupMenu1", "miSaveNetworkSet", "miLoadNetworkSet", "miPrevNetworkSet");
-  PopupMenu1 = menu.menu;
-  miSaveNetworkSet = menu.save;
-  miLoadNetworkSet = menu.load;
-  miPrevNetworkSet = menu.previous;
+  BuildFileMenu({"PopupMenu1", "miSaveNetworkSet", "miLoadNetworkSet", "miPrevNetworkSet"},
+                PopupMenu1, miSaveNetworkSet, miLoadNetworkSet, miPrevNetworkSet);
 }
 
 QWidget* TFrameG27X::BuildNetworkBox() {
@@ -159,11 +156,8 @@ QWidget* TFrameG27X::BuildPortColumn() {
   ports->addLayout(pair);
   layout->addWidget(pSetAllPorts);
 
-  const Identity identity = BuildIdentity(layout, "lSerialNum", "eSerialNum", "lVersion", "eVersion");
-  lSerialNum = identity.serialCaption;
-  eSerialNum = identity.serial;
-  lVersion = identity.versionCaption;
-  eVersion = identity.version;
+  BuildIdentity(layout, {"lSerialNum", "eSerialNum", "lVersion", "eVersion"},
+                lSerialNum, eSerialNum, lVersion, eVersion);
 
   auto* buttons = new QHBoxLayout;
   std::tie(bReadSet, bWriteSet) = BuildReadWriteButtons("bReadSet", "bWriteSet", column);

@@ -28,11 +28,8 @@ void TFrameT75::BuildControls() {
   frame.columns->addWidget(BuildNetworkBox(), 0, Qt::AlignTop);
   frame.columns->addWidget(BuildPortColumn(), 0, Qt::AlignTop);
 
-  const FileMenu menu = BuildFileMenu("PopupMenu3", "miSaveNetworkSetT75", "miLoadNetworkSetT75", "miPrevNetworkSetT75");
-  PopupMenu3 = menu.menu;
-  miSaveNetworkSetT75 = menu.save;
-  miLoadNetworkSetT75 = menu.load;
-  miPrevNetworkSetT75 = menu.previous;
+  BuildFileMenu({"PopupMenu3", "miSaveNetworkSetT75", "miLoadNetworkSetT75", "miPrevNetworkSetT75"},
+                PopupMenu3, miSaveNetworkSetT75, miLoadNetworkSetT75, miPrevNetworkSetT75);
 }
 
 QWidget* TFrameT75::BuildNetworkBox() {
@@ -105,11 +102,8 @@ QWidget* TFrameT75::BuildPortColumn() {
   pSetPortT75->setEnabled(false);
   Label9->setEnabled(false);
 
-  const Identity identity = BuildIdentity(layout, "lImeiT75", "eImeiT75", "lVersionT75", "eVersionT75");
-  lImeiT75 = identity.serialCaption;
-  eImeiT75 = identity.serial;
-  lVersionT75 = identity.versionCaption;
-  eVersionT75 = identity.version;
+  BuildIdentity(layout, {"lImeiT75", "eImeiT75", "lVersionT75", "eVersionT75"},
+                lImeiT75, eImeiT75, lVersionT75, eVersionT75);
 
   std::tie(bReadSetT75, bWriteSetT75) = BuildReadWriteButtons("bReadSetT75", "bWriteSetT75", column);
   layout->addWidget(bReadSetT75);
