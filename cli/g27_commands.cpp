@@ -9,6 +9,7 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/modem_commands.h"
 #include "cli/pair_input.h"
 #include "core/link/model_codes.h"
 #include "devices/g27/edits_g27.h"
@@ -87,38 +88,20 @@ const std::set<std::string> kWritable = {"Apn",     "Server",  "KeepAlive", "Log
                                          "TcpPort", "DevMode", "WPwrUp",    "InitTime", "PwrDnTime", "ActPort",
                                          "Monitor", "SimPin",  "SmsPin",    "Profile1", "Profile2", "Port1", "Port2"};
 
-struct G27Options {
-  CommonOptions common;
-  bool noWait = false;
-  int bannerHeard = -1;  // after a handover: the banner another family's read heard
-  std::string file;
-  std::string json;
-  std::vector<std::string> pairs;
-};
+using G27Options = ModemOptions;
 
-void AddG27Options(CLI::App& sub, G27Options& options) {
-  AddCommonOptions(sub, options.common, kG27Models);
-  sub.add_flag("--no-wait", options.noWait,
-               "the modem is still in its configuration mode: read without waiting for its banner");
-}
-
-// Reads the modem without keeping the link; ends the command when the read fails.
 void ReadModem(ConsoleShell& console, const G27Options& options, ConsoleG27Panel& panel) {
-  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
-    ReadOptions read;
-    read.keepLink = false;
-    auto* worker = new TReadConfG27newThread(shell, panel, read);
-    // Without a banner wait the banner code comes from the model chosen.
-    if (options.noWait || options.bannerHeard >= 0) {
-      worker->SkipHandshake = true;
-      const Model m = shell.SelectedModel();
-      shell.Link().SetDetectedModel(options.bannerHeard >= 0 ? options.bannerHeard
-                                    : m == Model::G27        ? banner::kG27
-                                    : m == Model::H48        ? banner::kH48
-                                                             : banner::kG27Nano);
-    }
-    return worker;
-  });
+  ReadModemOnce(
+      console, options,
+      [&panel](Shell& shell, const ModemReadOptions& read) { return new TReadConfG27newThread(shell, panel, read); },
+      // Without a banner wait the banner code comes from the model chosen.
+      [&options](Shell& shell) {
+        const Model m = shell.SelectedModel();
+        return options.bannerHeard >= 0 ? options.bannerHeard
+               : m == Model::G27        ? banner::kG27
+               : m == Model::H48        ? banner::kH48
+                                        : banner::kG27Nano;
+      });
 }
 
 void ReadAndPrint(ConsoleShell& console, const G27Options& options) {
@@ -134,11 +117,7 @@ void WriteModem(ConsoleShell& console, const G27Options& options) {
   const TextSettings given = ParsePairs("g27 write", G27Fields(), options.pairs);
   std::optional<NetworkFileValues> file;
   if (!options.file.empty()) {
-    LoadResult loaded = LoadNetworkSettings(options.file);
-    if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
-    if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
-    CheckSettingsFile(G27Fields(), options.file, kSettingsSection);
-    file = loaded.values;
+    file = LoadSettingsFileInput(options.file, G27Fields(), kSettingsSection, &LoadNetworkSettings);
   }
   const Json json = options.json.empty() ? Json() : LoadJsonInput(options.json, ToJson({}, Model::G27, 0, 0, false));
   ConsoleG27Panel panel;
@@ -180,13 +159,13 @@ void AddG27Commands(CLI::App& app, ConsoleShell& console) {
 
   auto readOptions = std::make_shared<G27Options>();
   auto* read = g27->add_subcommand("read", "read the modem's settings and print them as JSON");
-  AddG27Options(*read, *readOptions);
+  AddModemOptions(*read, *readOptions, kG27Models);
   AddHandingOverRead(*read, console, readOptions, {Model::G27, Model::G27Nano, Model::H48}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<G27Options>();
   auto* write = g27->add_subcommand(
       "write", "read the modem, then write only the values that differ, then AT$SAVE");
-  AddG27Options(*write, *writeOptions);
+  AddModemOptions(*write, *writeOptions, kG27Models);
   write->add_option("--file", writeOptions->file, "settings file with the section [Network setting G27]");
   write->add_option("--json", writeOptions->json, "a JSON file in the form g27 read prints (fields it cannot write are ignored)");
   write->add_option("values", writeOptions->pairs,

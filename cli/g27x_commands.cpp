@@ -7,6 +7,7 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/modem_commands.h"
 #include "cli/pair_input.h"
 #include "core/link/model_codes.h"
 #include "devices/g27x/edits_g27x.h"
@@ -86,33 +87,13 @@ Json ToJson(const TSettingsG27X& s, int bannerCode, bool showPassword) {
   return j;
 }
 
-struct G27XOptions {
-  CommonOptions common;
-  bool noWait = false;
-  int bannerHeard = -1;  // after a handover: another family's read heard the banner
-  std::string file;
-  std::string json;
-  std::vector<std::string> pairs;
-};
+using G27XOptions = ModemOptions;
 
-void AddG27XOptions(CLI::App& sub, G27XOptions& options) {
-  AddCommonOptions(sub, options.common, kG27XModels);
-  sub.add_flag("--no-wait", options.noWait,
-               "the modem is still in its configuration mode: read without waiting for its banner");
-}
-
-// Reads the modem without keeping the link; ends the command when the read fails.
 void ReadModem(ConsoleShell& console, const G27XOptions& options, ConsoleG27XPanel& panel) {
-  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
-    ReadOptions read;
-    read.keepLink = false;
-    auto* worker = new TReadConfG27XThread(shell, panel, read);
-    if (options.noWait || options.bannerHeard >= 0) {
-      worker->SkipHandshake = true;
-      shell.Link().SetDetectedModel(banner::kG27X);
-    }
-    return worker;
-  });
+  ReadModemOnce(
+      console, options,
+      [&panel](Shell& shell, const ModemReadOptions& read) { return new TReadConfG27XThread(shell, panel, read); },
+      [](Shell&) { return banner::kG27X; });
 }
 
 void ReadAndPrint(ConsoleShell& console, const G27XOptions& options) {
@@ -126,11 +107,7 @@ void WriteModem(ConsoleShell& console, const G27XOptions& options) {
   const TextSettings given = ParsePairs("g27x write", G27XFields(), options.pairs);
   std::optional<NetworkFileValues> file;
   if (!options.file.empty()) {
-    LoadResult loaded = LoadNetworkSettings(options.file);
-    if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
-    if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
-    CheckSettingsFile(G27XFields(), options.file, kSettingsSection);
-    file = loaded.values;
+    file = LoadSettingsFileInput(options.file, G27XFields(), kSettingsSection, &LoadNetworkSettings);
     // A masked secret keeps the value read: an empty value leaves its control as it is.
     for (std::string* secret : {&file->smsPin, &file->sims[0].password, &file->sims[0].pin, &file->sims[1].password,
                                 &file->sims[1].pin}) {
@@ -168,12 +145,12 @@ void AddG27XCommands(CLI::App& app, ConsoleShell& console) {
 
   auto readOptions = std::make_shared<G27XOptions>();
   auto* read = g27x->add_subcommand("read", "read the modem's settings and print them as JSON");
-  AddG27XOptions(*read, *readOptions);
+  AddModemOptions(*read, *readOptions, kG27XModels);
   AddHandingOverRead(*read, console, readOptions, {Model::G27X}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<G27XOptions>();
   auto* write = g27x->add_subcommand("write", "read the modem, then write only the values that differ (no save command)");
-  AddG27XOptions(*write, *writeOptions);
+  AddModemOptions(*write, *writeOptions, kG27XModels);
   write->add_option("--file", writeOptions->file, "settings file with the section [Network setting G27X]");
   write->add_option("--json", writeOptions->json, "a JSON file in the form g27x read prints (fields it cannot write are ignored)");
   write->add_option("values", writeOptions->pairs,

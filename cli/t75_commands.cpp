@@ -8,6 +8,7 @@
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
+#include "cli/modem_commands.h"
 #include "cli/pair_input.h"
 #include "core/link/answer_text.h"
 #include "core/link/model_codes.h"
@@ -59,33 +60,13 @@ Json ToJson(const TSettingsT75& s, Model model, int bannerCode, bool showKey) {
 // The keys a write takes; the others in a JSON file are the device's own.
 const std::set<std::string> kWritable = {"Mode", "Band", "Power", "NetKey", "Device", "Port"};
 
-struct T75Options {
-  CommonOptions common;
-  bool noWait = false;
-  int bannerHeard = -1;  // after a handover: another family's read heard the banner
-  std::string file;
-  std::string json;
-  std::vector<std::string> pairs;
-};
+using T75Options = ModemOptions;
 
-void AddT75Options(CLI::App& sub, T75Options& options) {
-  AddCommonOptions(sub, options.common, kT75Models);
-  sub.add_flag("--no-wait", options.noWait,
-               "the modem is still in its configuration mode: read without waiting for its banner");
-}
-
-// Reads the modem without keeping the link; ends the command when the read fails.
 void ReadModem(ConsoleShell& console, const T75Options& options, ConsoleT75Panel& panel) {
-  RunOrFail(console, options.common, [&](Shell& shell) -> Worker* {
-    ReadOptions read;
-    read.keepLink = false;
-    auto* worker = new TReadConfT75Thread(shell, panel, read);
-    if (options.noWait || options.bannerHeard >= 0) {
-      worker->SkipHandshake = true;
-      shell.Link().SetDetectedModel(banner::kT75);
-    }
-    return worker;
-  });
+  ReadModemOnce(
+      console, options,
+      [&panel](Shell& shell, const ModemReadOptions& read) { return new TReadConfT75Thread(shell, panel, read); },
+      [](Shell&) { return banner::kT75; });
 }
 
 void ReadAndPrint(ConsoleShell& console, const T75Options& options) {
@@ -100,11 +81,7 @@ void WriteModem(ConsoleShell& console, const T75Options& options) {
   const TextSettings given = ParsePairs("t75 write", T75Fields(), options.pairs);
   NetworkFileValues file;
   if (!options.file.empty()) {
-    LoadResult loaded = LoadNetworkSettings(options.file);
-    if (loaded.status == LoadStatus::Failed) FailInput(loaded.error);
-    if (loaded.status == LoadStatus::NoSection) FailInput("В файле конфигурации не обнаружены настройки");
-    CheckSettingsFile(T75Fields(), options.file, kSettingsSection);
-    file = loaded.values;
+    file = LoadSettingsFileInput(options.file, T75Fields(), kSettingsSection, &LoadNetworkSettings);
     // The panel's spin field clamps a power out of its range; so does the write, but it says so.
     const std::optional<int> given = ParseWholeNumber(TrimBlanks(file.power));
     if (given && PowerOfText(file.power) != given)
@@ -142,13 +119,13 @@ void AddT75Commands(CLI::App& app, ConsoleShell& console) {
 
   auto readOptions = std::make_shared<T75Options>();
   auto* read = t75->add_subcommand("read", "read the modem's settings and print them as JSON");
-  AddT75Options(*read, *readOptions);
+  AddModemOptions(*read, *readOptions, kT75Models);
   AddHandingOverRead(*read, console, readOptions, {Model::T75}, ReadAndPrint);
 
   auto writeOptions = std::make_shared<T75Options>();
   auto* write =
       t75->add_subcommand("write", "read the modem, then write only the values that differ, then AT$SAVE");
-  AddT75Options(*write, *writeOptions);
+  AddModemOptions(*write, *writeOptions, kT75Models);
   write->add_option("--file", writeOptions->file, "settings file with the section [Network setting T75]");
   write->add_option("--json", writeOptions->json, "a JSON file in the form t75 read prints (fields it cannot write are ignored)");
   write->add_option("values", writeOptions->pairs,

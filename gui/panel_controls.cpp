@@ -20,6 +20,17 @@ class StarPasswordStyle : public QProxyStyle {
 
 }  // namespace
 
+void FormRows::operator()(QLabel* label, QWidget* field, QWidget* extra) {
+  grid_->addWidget(label, row_, 0);
+  if (extra) {
+    grid_->addWidget(field, row_, 1);
+    grid_->addWidget(extra, row_, 2);
+  } else {
+    grid_->addWidget(field, row_, 1, 1, fieldColumns_);
+  }
+  ++row_;
+}
+
 QLabel* Caption(const std::string& name, const char* text, QWidget* parent) {
   return Named(new QLabel(U(text), parent), name.c_str());
 }

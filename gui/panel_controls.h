@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -20,6 +21,23 @@ QComboBox* List(const std::string& name, std::initializer_list<const char*> item
 // The italic, underlined title at the top of a box.
 QLabel* BoxTitle(const std::string& name, const char* text, QWidget* parent);
 QFrame* Box(const std::string& name, QWidget* parent);
+// The rows of a box's grid below its title: a caption in column 0 and its
+// field in column 1, spanning fieldColumns, or a field and a second one
+// (a switch and its PIN) in columns 1 and 2.
+class FormRows {
+ public:
+  FormRows(QGridLayout* grid, int fieldColumns) : grid_(grid), fieldColumns_(fieldColumns) {}
+  void operator()(QLabel* label, QWidget* field, QWidget* extra = nullptr);
+  // The row the next caption takes.
+  int Next() const { return row_; }
+  void Skip() { ++row_; }
+
+ private:
+  QGridLayout* grid_;
+  int fieldColumns_;
+  int row_ = 1;
+};
+
 // The 20 x 20 picture that opens a panel's settings-file menu.
 QPixmap MenuPicture();
 // PIN edits hide their text, every character shown as "*" whatever the style's

@@ -62,8 +62,9 @@ class ModemOperation : public Worker {
   void FinishRead(const std::function<void()>& takeResult, LossOrder lossOrder);
 
   // Where a write's progress bar shows a command's step: before the command
-  // (moved only when the step changes) or once it was answered.
-  enum class StepShown { Before, After };
+  // (moved only when the step changes), once it was answered, or not at all
+  // (the bar stays where the write put it).
+  enum class StepShown { Before, After, Never };
   // The changed settings' commands in their order. A command that is not
   // answered ends the write there: nothing after it is sent, the save neither.
   void SendWriteCommands(const std::vector<WriteCommand>& commands, int totalSteps, StepShown shown);

@@ -24,6 +24,15 @@ struct IniSectionRead {
   bool Has(const std::string& key) const;
 };
 
+// A panel's section read into its values (missing keys read as empty), as a
+// family's settings file gives it.
+template <class Values>
+struct IniLoadResult {
+  IniLoadStatus status = IniLoadStatus::Failed;
+  Values values;
+  std::string error;
+};
+
 IniSectionRead LoadIniSection(const std::string& path, const std::string& section);
 // The same for a file's text already read (never Failed). Lines end at LF,
 // CR LF or CR; ";" and "#" begin comment lines; names and values are trimmed

@@ -17,6 +17,13 @@ struct PortListChoice {
   bool operator==(const PortListChoice&) const = default;
 };
 
+// The same for a meter list that ends with "Расширенные настройки".
+struct MeterPortChoice : PortListChoice {
+  bool manual = false;  // the meter list shows its last item
+
+  bool operator==(const MeterPortChoice&) const = default;
+};
+
 // "9600,8,N,1,200,5000": speed, data bits, parity, stop bits (a list without a
 // selection adds nothing), then the interval and time-out of the chosen
 // preset; a preset without timings gives 200 and 5000, never a zero time-out.

@@ -19,9 +19,7 @@ inline constexpr const char* kSaveCommand = "AT$SAVE";
 inline constexpr int kProgressSteps = 21;
 
 // What a port's lists show when the write starts (list indices, -1 without a selection).
-struct PortSelection : PortListChoice {
-  bool manual = false;  // the meter list shows its last item
-};
+using PortSelection = MeterPortChoice;
 
 // Everything the write needs, taken from the panel when it starts.
 struct WriteInput {

@@ -42,7 +42,7 @@ class Editor {
  public:
   Editor(const TSettingsG27& current, int bannerCode, int firmwareState)
       : features_(FeaturesOf(bannerCode, firmwareState)), modeCount_(bannerCode == banner::kH48 ? 3 : 4) {
-    result_.input.current = current;
+    edits_.CurrentSettings = current;
     for (int port : {1, 2}) {
       const int device = port == 1 ? current.Device1 : current.Device2;
       PortSelectionFromPreset(port, device < 0 ? 0 : device);
@@ -65,30 +65,31 @@ class Editor {
       if (key != text.key) continue;
       if (!Supported(text.feature, key)) return;
       // As in the panel, a value as read is no change and is not checked.
-      if (value == result_.input.current.*text.field) return SetIfChanged(text.field, text.flag, value);
+      if (value == edits_.CurrentSettings.*text.field) return edits_.ChangeText(text.flag, value);
       if (const std::string error = FieldValueError(*rule, value); !error.empty()) return Fail(error);
       if (!text.rule(value)) return Fail("недопустимое значение " + key + "=" + ShownValue(*rule, value));
-      return SetIfChanged(text.field, text.flag, value);
+      return edits_.ChangeText(text.flag, value);
     }
     if (key == "DevMode") return ApplyMode(value);
     if (key == "ActPort") return ApplyActivePort(value);
     if (key == "Monitor") {
       if (!Supported(&ModelFeatures::monitor, key)) return;
       if (value != "0" && value != "1") return Fail("недопустимое значение Monitor=" + value);
-      const bool changed = MonitorChanged(result_.input.current.Monitor, value == "1");
-      result_.input.flags[kFlagMonitor] = changed;
-      result_.input.edited.Monitor = changed ? value : "";
-      return;
+      return edits_.ChangeMonitor(value == "1");
     }
-    if (key == "SimPin") return ApplyPin(&ModelFeatures::simPin, key, value, &TSettingsG27::SimPin,
-                                         &TSettingsG27::SimPinOut, kFlagSimPin);
-    if (key == "SmsPin") return ApplyPin(&ModelFeatures::smsPin, key, value, &TSettingsG27::SmsPin,
-                                         &TSettingsG27::SmsPinOut, kFlagSmsPin);
+    if (key == "SimPin") return ApplyPin(&ModelFeatures::simPin, key, value, kFlagSimPin);
+    if (key == "SmsPin") return ApplyPin(&ModelFeatures::smsPin, key, value, kFlagSmsPin);
     if (key == "Profile1" || key == "Profile2") return ApplyProfile(key.back() == '1' ? 1 : 2, value);
     if (key == "Port1" || key == "Port2") return ApplyManualPort(key.back() == '1' ? 1 : 2, value);
   }
 
-  EditResult Result() const { return result_; }
+  EditResult Result() const {
+    EditResult result = result_;
+    result.input.current = edits_.CurrentSettings;
+    result.input.edited = edits_.EditedSettings;
+    result.input.flags = edits_.ChangeFlags;
+    return result;
+  }
 
  private:
   PortSelection& Selection(int port) { return port == 1 ? result_.input.port1 : result_.input.port2; }
@@ -115,9 +116,9 @@ class Editor {
   }
 
   void SetIfChanged(std::string TSettingsG27::*field, ChangeFlag flag, const std::string& value) {
-    const bool changed = value != result_.input.current.*field;
-    result_.input.flags[flag] = changed;
-    result_.input.edited.*field = changed ? value : std::string();
+    const bool changed = value != edits_.CurrentSettings.*field;
+    edits_.ChangeFlags[flag] = changed;
+    edits_.EditedSettings.*field = changed ? value : std::string();
   }
 
   void ApplyMode(const std::string& value) {
@@ -138,15 +139,14 @@ class Editor {
     SetIfChanged(&TSettingsG27::ActPort, kFlagActPort, port);
   }
 
-  void ApplyPin(bool ModelFeatures::*feature, const std::string& key, const std::string& value,
-                std::string TSettingsG27::*state, std::string TSettingsG27::*out, ChangeFlag flag) {
+  void ApplyPin(bool ModelFeatures::*feature, const std::string& key, const std::string& value, ChangeFlag flag) {
     if (!Supported(feature, key)) return;
     const bool checked = value != "0";
-    const PinEdit pin =
-        DecidePin(result_.input.current.*state, checked, checked ? value : "", flag == kFlagSmsPin);
-    if (pin.invalid) return Fail(key + ": нужен PIN из 4 символов, не 0000");
-    result_.input.flags[flag] = pin.changed;
-    result_.input.edited.*out = pin.send;
+    // A refused PIN leaves the flags as they were.
+    G27Edits tried = edits_;
+    tried.ChangePin(flag, checked, checked ? value : "");
+    if (tried.InvalidFlags[flag]) return Fail(key + ": нужен PIN из 4 символов, не 0000");
+    edits_ = tried;
   }
 
   void ApplyProfile(int port, const std::string& value) {
@@ -155,10 +155,10 @@ class Editor {
       return Fail("недопустимый номер прибора учета Profile" + std::to_string(port) + "=" + value);
     }
     PortSelectionFromPreset(port, *preset);
-    const int device = port == 1 ? result_.input.current.Device1 : result_.input.current.Device2;
+    const int device = port == 1 ? edits_.CurrentSettings.Device1 : edits_.CurrentSettings.Device2;
     const bool changed = *preset != device;
-    result_.input.flags[port == 1 ? kFlagPort1 : kFlagPort2] = changed;
-    (port == 1 ? result_.input.edited.Profile1 : result_.input.edited.Profile2) = changed ? *preset : -1;
+    edits_.ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = changed;
+    (port == 1 ? edits_.EditedSettings.Profile1 : edits_.EditedSettings.Profile2) = changed ? *preset : -1;
   }
 
   void ApplyManualPort(int port, const std::string& value) {
@@ -175,15 +175,102 @@ class Editor {
     s.bitsIndex = BitsToIndex(parts[1] == "7" ? 7 : 8);
     s.parityIndex = ParityToIndex(parts[2]);
     s.stopIndex = StopToIndex(parts[3] == "1" ? 1 : 2);
-    result_.input.flags[port == 1 ? kFlagPort1 : kFlagPort2] = true;
+    edits_.ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = true;
   }
 
   ModelFeatures features_;
   size_t modeCount_;
-  EditResult result_;
+  G27Edits edits_;
+  EditResult result_;  // the ports and the first error; the rest is in edits_
 };
 
+const TextKey* TextKeyOf(ChangeFlag flag) {
+  for (const TextKey& text : kTextKeys) {
+    if (text.flag == flag) return &text;
+  }
+  return nullptr;
+}
+
+int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
+
 }  // namespace
+
+PortValues PortValuesOf(const TSettingsG27& s, int port) {
+  if (port == 1) return {s.Device1, s.Profile1, s.Speed1, s.DataBits1, s.StopBits1, s.Parity1};
+  return {s.Device2, s.Profile2, s.Speed2, s.DataBits2, s.StopBits2, s.Parity2};
+}
+
+void G27Edits::ChangeText(ChangeFlag flag, const std::string& text) {
+  const TextKey* key = TextKeyOf(flag);
+  if (key == nullptr) return;
+  const bool changed = text != CurrentSettings.*(key->field);
+  ChangeFlags[flag] = changed;
+  EditedSettings.*(key->field) = changed ? text : std::string();
+  InvalidFlags[flag] = changed && !key->rule(text);
+}
+
+void G27Edits::ChangePin(ChangeFlag flag, bool checked, const std::string& text) {
+  const bool sms = flag == kFlagSmsPin;
+  const PinEdit edit = DecidePin(sms ? CurrentSettings.SmsPin : CurrentSettings.SimPin, checked, text, sms);
+  (sms ? EditedSettings.SmsPinOut : EditedSettings.SimPinOut) = edit.send;
+  ChangeFlags[flag] = edit.changed;
+  InvalidFlags[flag] = edit.invalid;
+}
+
+void G27Edits::ChangeMonitor(bool checked) {
+  const bool changed = MonitorChanged(CurrentSettings.Monitor, checked);
+  ChangeFlags[kFlagMonitor] = changed;
+  EditedSettings.Monitor = changed ? (checked ? "1" : "0") : "";
+}
+
+void G27Edits::ChangeMode(int index) {
+  if (CurrentSettings.DevMode.empty()) return;
+  const bool unchanged = index == NumberOr(CurrentSettings.DevMode, -1);
+  ChangeFlags[kFlagDevMode] = !unchanged;
+  EditedSettings.DevMode = unchanged ? "" : std::to_string(index);
+}
+
+void G27Edits::ChangeActivePort(int modeIndex, int index) {
+  bool changed = false;
+  if ((modeIndex == 1 || modeIndex == 2) && !CurrentSettings.ActPort.empty()) {
+    changed = NumberOr(CurrentSettings.ActPort, -1) != index + 1;
+  }
+  ChangeFlags[kFlagActPort] = changed;
+  EditedSettings.ActPort = changed ? std::to_string(index + 1) : "";
+}
+
+void G27Edits::ChangeMeter(int port, int index, int last, bool keepsProfile) {
+  const int profile = PortValuesOf(CurrentSettings, port).profile;
+  if (profile == -1) return;
+  const bool unchanged = index == profile || (profile == 0 && index == last);
+  ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
+  if (!keepsProfile) (port == 1 ? EditedSettings.Profile1 : EditedSettings.Profile2) = unchanged ? -1 : index;
+}
+
+void G27Edits::ChangePortLists(int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
+                               int meterIndex, bool keepsProfile) {
+  const PortValues v = PortValuesOf(CurrentSettings, port);
+  const bool unchanged = speedIndex == SpeedToIndex(v.speed) && bitsIndex == BitsToIndex(v.bits) &&
+                         stopIndex == StopToIndex(v.stop) && parityIndex == ParityToIndex(v.parity) &&
+                         meterIndex == v.device;
+  ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
+  if (!unchanged && !keepsProfile) (port == 1 ? EditedSettings.Profile1 : EditedSettings.Profile2) = meterIndex;
+}
+
+void G27Edits::ClearFlags() {
+  ChangeFlags.fill(false);
+  InvalidFlags.fill(false);
+}
+
+void G27Edits::ResetSettings() {
+  CurrentSettings = TSettingsG27{};
+  EditedSettings = TSettingsG27{};
+  ClearFlags();
+}
+
+bool G27Edits::CanWrite(Model selected, int meter1Index, int meter2Index) const {
+  return MetersChosen(selected, meter1Index, meter2Index) && AnyChanged() && !AnyInvalid();
+}
 
 EditResult ApplyTextSettings(const TSettingsG27& current, int bannerCode, int firmwareState,
                              const TextSettings& values) {
@@ -200,10 +287,8 @@ bool AnyChange(const WriteInput& input) {
 }
 
 TextRule RuleOfField(ChangeFlag flag) {
-  for (const TextKey& text : kTextKeys) {
-    if (text.flag == flag) return text.rule;
-  }
-  return nullptr;
+  const TextKey* text = TextKeyOf(flag);
+  return text == nullptr ? nullptr : text->rule;
 }
 
 PinEdit DecidePin(const std::string& stateRead, bool checked, const std::string& text, bool unknownCountsAsOff) {

@@ -1,16 +1,53 @@
 #pragma once
-// Settings given as text (key=value pairs or a settings file) applied to a
-// fresh read: the change flags and edited values a write needs, with the
-// panel's rules. Used by the command line.
+// The rules of the G27-family settings as a person edits them: what counts
+// as a change against the last read, what is invalid, when a write may start,
+// and how settings given as text (key=value pairs or a settings file) are
+// taken. The panel and the command line share them.
 
 #include <map>
 #include <string>
 
 #include "core/link/model_codes.h"
+#include "core/settings/edit_records.h"
 #include "devices/g27/commands_g27.h"
 #include "devices/g27/settings_file_g27.h"
 
 namespace tolva::g27 {
+
+// Port n's line, meter and profile in a record.
+struct PortValues {
+  int device, profile, speed, bits, stop;
+  const std::string& parity;
+};
+PortValues PortValuesOf(const TSettingsG27& s, int port);
+
+// The records and flags a panel keeps, both flags by ChangeFlag. Each
+// Change... applies one control's new value as that control's handler does.
+struct G27Edits : EditRecords<TSettingsG27, ChangeFlags> {
+  // A text field (APN, server, keep-alive, times, TCP port, login, password).
+  void ChangeText(ChangeFlag flag, const std::string& text);
+  // A PIN check box and its PIN: kFlagSimPin or kFlagSmsPin.
+  void ChangePin(ChangeFlag flag, bool checked, const std::string& text);
+  void ChangeMonitor(bool checked);
+  // The mode list's index; nothing changes while the read gave no mode.
+  void ChangeMode(int index);
+  // The active-port list's index (-1 without a selection) under the mode
+  // list's index; only the client and server modes write it.
+  void ChangeActivePort(int modeIndex, int index);
+  // Port n's meter list chose item index of a list whose last item is last
+  // ("Расширенные настройки"). keepsProfile: the modem keeps port 1's TCP
+  // port where the profile would be, so no profile is written for it.
+  void ChangeMeter(int port, int index, int last, bool keepsProfile);
+  // Port n's lists (list indices) after a change of a line parameter.
+  void ChangePortLists(int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex, int meterIndex,
+                       bool keepsProfile);
+
+  void ClearFlags();
+  // Defaults everywhere, every flag cleared.
+  void ResetSettings();
+  // A write may start: the meters chosen (MetersChosen), something changed, nothing invalid.
+  bool CanWrite(Model selected, int meter1Index, int meter2Index) const;
+};
 
 // Keys are the record's field names: Apn, Server, KeepAlive, Login, Password,
 // CTimeout, TcpPort, DevMode, WPwrUp, InitTime, PwrDnTime, ActPort, Monitor,

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/settings/ini_section_file.h"
+
 namespace tolva::g27 {
 
 inline constexpr const char* kSettingsSection = "Network setting G27";
@@ -35,12 +37,8 @@ struct NetworkFileValues {
 // Writes the section; "" on success, otherwise the error's text.
 std::string SaveNetworkSettings(const std::string& path, const NetworkFileValues& values);
 
-enum class LoadStatus { Loaded, NoSection, Failed };
-struct LoadResult {
-  LoadStatus status = LoadStatus::Failed;
-  NetworkFileValues values;  // missing keys read as "" or false
-  std::string error;
-};
+using LoadStatus = IniLoadStatus;
+using LoadResult = IniLoadResult<NetworkFileValues>;  // missing keys read as "" or false
 LoadResult LoadNetworkSettings(const std::string& path);
 
 }  // namespace tolva::g27

@@ -62,11 +62,7 @@ int TimeZoneRow(const std::string& posix);
 std::string TimeZoneItem(const TimeZone& zone);
 
 // What a port's lists show when the write starts (-1 without a selection).
-struct PortSelection : PortListChoice {
-  bool manual = false;  // the meter list shows its last item
-
-  bool operator==(const PortSelection&) const = default;
-};
+using PortSelection = MeterPortChoice;
 
 // Everything a write sends, taken when it starts.
 struct WriteInput {

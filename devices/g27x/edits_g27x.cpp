@@ -30,11 +30,11 @@ std::string& PinOut(TSettingsG27X& s, int flag) {
 }
 
 // The PIN rules: a change of the switch's state counts, and so does a new PIN while it is on.
-void EditPin(EditState& state, int flag, const std::string& read, bool unknownCountsAsOff, bool on,
+void EditPin(G27XEdits& state, int flag, const std::string& read, bool unknownCountsAsOff, bool on,
              const std::string& text) {
   const bool stateChange =
       (!on && read == "ENABLED") || (on && (read == "DISABLED" || (unknownCountsAsOff && read == "UNKNOWN")));
-  std::string& out = PinOut(state.edited, flag);
+  std::string& out = PinOut(state.EditedSettings, flag);
   bool changed = true;
   if (stateChange) {
     out = on ? text : "0";
@@ -44,8 +44,8 @@ void EditPin(EditState& state, int flag, const std::string& read, bool unknownCo
     changed = false;
     out.clear();
   }
-  state.flags[flag] = changed;
-  state.invalid[flag] = changed && on && !IsValidPin(text);
+  state.ChangeFlags[flag] = changed;
+  state.InvalidFlags[flag] = changed && on && !IsValidPin(text);
 }
 
 }  // namespace
@@ -112,77 +112,64 @@ std::string FirstCharacters(const std::string& text, size_t max) {
   return text;
 }
 
-bool EditState::AnyChanged() const {
-  for (bool flag : flags) {
-    if (flag) return true;
-  }
-  return false;
-}
 
-bool EditState::AnyInvalid() const {
-  for (bool flag : invalid) {
-    if (flag) return true;
-  }
-  return false;
-}
-
-void EditText(EditState& state, int flag, const std::string& text) {
-  const std::string* read = TextFieldOf(state.current, flag);
-  std::string* edited = TextFieldOf(state.edited, flag);
+void G27XEdits::ChangeText(int flag, const std::string& text) {
+  const std::string* read = TextFieldOf(CurrentSettings, flag);
+  std::string* edited = TextFieldOf(EditedSettings, flag);
   if (read == nullptr || edited == nullptr) return;
   const bool changed = text != *read;
-  state.flags[flag] = changed;
+  ChangeFlags[flag] = changed;
   *edited = changed ? text : std::string();
-  state.invalid[flag] = changed && !TextIsValid(flag, text);
+  InvalidFlags[flag] = changed && !TextIsValid(flag, text);
 }
 
-void EditDevMode(EditState& state, int index) {
+void G27XEdits::ChangeDevMode(int index) {
   // Before a read there is nothing to compare with.
-  if (state.current.DevMode.empty()) return;
-  const bool unchanged = index == state.current.DevModeIndex;
-  state.flags[kFlagDevMode] = !unchanged;
-  state.edited.DevModeIndex = unchanged ? -1 : index;
+  if (CurrentSettings.DevMode.empty()) return;
+  const bool unchanged = index == CurrentSettings.DevModeIndex;
+  ChangeFlags[kFlagDevMode] = !unchanged;
+  EditedSettings.DevModeIndex = unchanged ? -1 : index;
 }
 
-void EditTimeZone(EditState& state, const std::string& posix) {
-  const std::string& read = state.current.TzData;
+void G27XEdits::ChangeTimeZone(const std::string& posix) {
+  const std::string& read = CurrentSettings.TzData;
   // A zone the list does not hold cannot be shown: leaving it unselected changes nothing.
   const bool unlisted = posix.empty() && TimeZoneRow(read) < 0;
   const bool changed = posix != read && !unlisted;
-  state.flags[kFlagTzData] = changed;
-  state.edited.TzData = changed ? posix : std::string();
-  state.invalid[kFlagTzData] = changed && posix.empty();
+  ChangeFlags[kFlagTzData] = changed;
+  EditedSettings.TzData = changed ? posix : std::string();
+  InvalidFlags[kFlagTzData] = changed && posix.empty();
 }
 
-void EditSmsPin(EditState& state, bool on, const std::string& text) {
-  EditPin(state, kFlagSmsPin, state.current.SmsPin, true, on, text);
+void G27XEdits::ChangeSmsPin(bool on, const std::string& text) {
+  EditPin(*this, kFlagSmsPin, CurrentSettings.SmsPin, true, on, text);
 }
 
-void EditSimPin(EditState& state, int sim, bool on, const std::string& text) {
-  EditPin(state, SimFlag(sim, kSimPin), state.current.Sims[sim - 1].SimPin, false, on, text);
+void G27XEdits::ChangeSimPin(int sim, bool on, const std::string& text) {
+  EditPin(*this, SimFlag(sim, kSimPin), CurrentSettings.Sims[sim - 1].SimPin, false, on, text);
 }
 
-void EditPortMeter(EditState& state, int port, int meterIndex, bool valid) {
+void G27XEdits::ChangeMeter(int port, int meterIndex, bool valid) {
   const int flag = PortFlag(port);
-  state.invalid[flag] = !valid;
-  const TSettingsPort& read = state.current.Ports[port - 1];
+  InvalidFlags[flag] = !valid;
+  const TSettingsPort& read = CurrentSettings.Ports[port - 1];
   if (read.Profile == -1) return;  // nothing read yet
   // Compared with the meter the read showed: a preset whose lines differ from
   // the port's was shown as set by hand, and choosing it changes the port.
   const bool unchanged = meterIndex == read.Device;
-  state.flags[flag] = !unchanged;
-  state.edited.Ports[port - 1].Profile = unchanged ? -1 : meterIndex;
+  ChangeFlags[flag] = !unchanged;
+  EditedSettings.Ports[port - 1].Profile = unchanged ? -1 : meterIndex;
 }
 
-void EditPortLists(EditState& state, int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
-                   int meterIndex) {
-  const TSettingsPort& read = state.current.Ports[port - 1];
+void G27XEdits::ChangePortLists(int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
+                                int meterIndex) {
+  const TSettingsPort& read = CurrentSettings.Ports[port - 1];
   const bool unchanged = speedIndex == SpeedToIndex(read.Speed) && bitsIndex == BitsToIndex(read.DataBits) &&
                          stopIndex == StopToIndex(read.StopBits) && parityIndex == ParityToIndex(read.Parity) &&
                          meterIndex == read.Device;
   const int flag = PortFlag(port);
-  state.flags[flag] = !unchanged;
-  state.edited.Ports[port - 1].Profile = unchanged ? -1 : meterIndex;
+  ChangeFlags[flag] = !unchanged;
+  EditedSettings.Ports[port - 1].Profile = unchanged ? -1 : meterIndex;
 }
 
 FileApplication ApplicationOfFile(const NetworkFileValues& file, const TSettingsG27X& read) {
@@ -220,21 +207,21 @@ FileApplication ApplicationOfFile(const NetworkFileValues& file, const TSettings
   return out;
 }
 
-void ApplyFile(EditState& state, const FileApplication& file) {
-  if (file.devModeIndex) EditDevMode(state, *file.devModeIndex);
-  if (file.keepAlive) EditText(state, kFlagKeepAlive, *file.keepAlive);
-  if (file.ctimeout) EditText(state, kFlagCTimeout, *file.ctimeout);
-  if (file.timeZoneRow) EditTimeZone(state, *file.timeZoneRow >= 0 ? TimeZones()[*file.timeZoneRow].posix : "");
+void ApplyFile(G27XEdits& edits, const FileApplication& file) {
+  if (file.devModeIndex) edits.ChangeDevMode(*file.devModeIndex);
+  if (file.keepAlive) edits.ChangeText(kFlagKeepAlive, *file.keepAlive);
+  if (file.ctimeout) edits.ChangeText(kFlagCTimeout, *file.ctimeout);
+  if (file.timeZoneRow) edits.ChangeTimeZone(*file.timeZoneRow >= 0 ? TimeZones()[*file.timeZoneRow].posix : "");
   for (int port : {1, 2}) {
-    if (file.tcpPorts[port - 1]) EditText(state, TcpPortFlag(port), std::to_string(*file.tcpPorts[port - 1]));
+    if (file.tcpPorts[port - 1]) edits.ChangeText(TcpPortFlag(port), std::to_string(*file.tcpPorts[port - 1]));
   }
-  if (file.smsPin) EditSmsPin(state, file.smsPin->on, file.smsPin->text);
+  if (file.smsPin) edits.ChangeSmsPin(file.smsPin->on, file.smsPin->text);
   for (int sim : {1, 2}) {
     const FileApplication::Sim& values = file.sims[sim - 1];
     for (int item = kSimApn; item < kSimPin; ++item) {
-      if (values.texts[item]) EditText(state, SimFlag(sim, static_cast<SimItem>(item)), *values.texts[item]);
+      if (values.texts[item]) edits.ChangeText(SimFlag(sim, static_cast<SimItem>(item)), *values.texts[item]);
     }
-    if (values.pin) EditSimPin(state, sim, values.pin->on, values.pin->text);
+    if (values.pin) edits.ChangeSimPin(sim, values.pin->on, values.pin->text);
   }
 }
 
@@ -280,11 +267,11 @@ int FlagOfKey(const std::string& key) {
 class TextEditor {
  public:
   explicit TextEditor(const TSettingsG27X& current) : usable_(UsableItemsOf(current)) {
-    state_.current = current;
-    state_.edited.DevModeIndex = -1;
+    state_.CurrentSettings = current;
+    state_.EditedSettings.DevModeIndex = -1;
   }
 
-  EditState& State() { return state_; }
+  G27XEdits& State() { return state_; }
   std::array<PortSelection, 2>& Ports() { return ports_; }
 
   void Apply(const std::string& key, const std::string& value) {
@@ -294,23 +281,23 @@ class TextEditor {
                                               : ": модем не принимает этот параметр"));
     }
     if (key == "DevMode") return ApplyMode(value);
-    if (key == "KeepAlive") return EditText(state_, kFlagKeepAlive, value);
-    if (key == "CTimeout") return EditText(state_, kFlagCTimeout, value);
-    if (key == "TcpPort1") return EditText(state_, kFlagTcpPort1, value);
-    if (key == "TcpPort2") return EditText(state_, kFlagTcpPort2, value);
+    if (key == "KeepAlive") return state_.ChangeText(kFlagKeepAlive, value);
+    if (key == "CTimeout") return state_.ChangeText(kFlagCTimeout, value);
+    if (key == "TcpPort1") return state_.ChangeText(kFlagTcpPort1, value);
+    if (key == "TcpPort2") return state_.ChangeText(kFlagTcpPort2, value);
     if (key == "TzData") {
       if (TimeZoneRow(value) < 0) return Fail("недопустимое значение TzData=" + value);
-      return EditTimeZone(state_, value);
+      return state_.ChangeTimeZone(value);
     }
-    if (key == "SmsPin") return EditSmsPin(state_, value != "0", value == "0" ? "" : value);
+    if (key == "SmsPin") return state_.ChangeSmsPin(value != "0", value == "0" ? "" : value);
     if (key == "Profile1" || key == "Profile2") return ApplyProfile(key.back() - '0', value);
     if (key == "Port1" || key == "Port2") return ApplyManualPort(key.back() - '0', value);
     if (key.size() > 4 && key.compare(0, 3, "Sim") == 0 && (key[3] == '1' || key[3] == '2')) {
       const int sim = key[3] - '0';
       const auto item = SimKeyNames().find(key.substr(4));
       if (item != SimKeyNames().end()) {
-        if (item->second == kSimPin) return EditSimPin(state_, sim, value != "0", value == "0" ? "" : value);
-        return EditText(state_, SimFlag(sim, item->second), value);
+        if (item->second == kSimPin) return state_.ChangeSimPin(sim, value != "0", value == "0" ? "" : value);
+        return state_.ChangeText(SimFlag(sim, item->second), value);
       }
     }
     Fail("неизвестный параметр " + key);
@@ -325,7 +312,7 @@ class TextEditor {
   void ApplyMode(const std::string& value) {
     for (size_t i = 0; i < kModeKeywords.size(); ++i) {
       if (value == kModeKeywords[i] || value == kModeNames[i] || value == std::to_string(i)) {
-        return EditDevMode(state_, static_cast<int>(i));
+        return state_.ChangeDevMode(static_cast<int>(i));
       }
     }
     Fail("недопустимое значение DevMode=" + value);
@@ -348,7 +335,7 @@ class TextEditor {
       return Fail("недопустимый номер прибора учета Profile" + std::to_string(port) + "=" + value);
     }
     SelectPreset(port, *preset);
-    EditPortMeter(state_, port, *preset, true);
+    state_.ChangeMeter(port, *preset, true);
   }
 
   void ApplyManualPort(int port, const std::string& value) {
@@ -364,13 +351,13 @@ class TextEditor {
     s.bitsIndex = BitsToIndex(std::stoi(parts[1]));
     s.parityIndex = ParityToIndex(parts[2]);
     s.stopIndex = StopToIndex(std::stoi(parts[3]));
-    EditPortMeter(state_, port, s.meterIndex, true);
-    EditPortLists(state_, port, SpeedToIndex(std::stoi(s.speedText)), s.bitsIndex, s.stopIndex, s.parityIndex,
+    state_.ChangeMeter(port, s.meterIndex, true);
+    state_.ChangePortLists(port, SpeedToIndex(std::stoi(s.speedText)), s.bitsIndex, s.stopIndex, s.parityIndex,
                   s.meterIndex);
   }
 
   UsableItems usable_;
-  EditState state_;
+  G27XEdits state_;
   std::array<PortSelection, 2> ports_{};
   std::string error_;
 };
@@ -394,14 +381,14 @@ EditResult ApplyTextSettings(const TSettingsG27X& current, const std::optional<N
   if (file) ApplyFile(editor.State(), ApplicationOfFile(*file, current));
   for (const auto& [key, value] : values) editor.Apply(key, value);
   for (int flag = 0; flag < kChangeFlagCount; ++flag) {
-    if (editor.State().invalid[flag]) editor.Fail("недопустимое значение " + NameOfFlag(flag));
+    if (editor.State().InvalidFlags[flag]) editor.Fail("недопустимое значение " + NameOfFlag(flag));
   }
   EditResult result;
   result.state = editor.State();
   result.error = editor.Error();
-  result.input.edited = result.state.edited;
+  result.input.edited = result.state.EditedSettings;
   result.input.current = current;
-  result.input.flags = result.state.flags;
+  result.input.flags = result.state.ChangeFlags;
   result.input.ports = editor.Ports();
   return result;
 }

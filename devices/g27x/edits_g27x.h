@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "core/settings/edit_records.h"
 #include "devices/g27x/commands_g27x.h"
 #include "devices/g27x/settings_file_g27x.h"
 #include "devices/g27x/settings_g27x.h"
@@ -37,34 +38,29 @@ bool TextIsValid(int flag, const std::string& text);
 // The first max characters (UTF-8 code points) of text, as a field of that length holds it.
 std::string FirstCharacters(const std::string& text, size_t max);
 
-// The panel's CurrentSettings, EditedSettings and flags.
-struct EditState {
-  TSettingsG27X current;
-  TSettingsG27X edited;
-  ChangeFlags flags{};
-  InvalidFlags invalid{};
+// The records and flags a panel keeps, both flags by item. Each Change...
+// applies one control's new value as that control's handler does.
+struct G27XEdits : EditRecords<TSettingsG27X, ChangeFlags, InvalidFlags> {
+  // A text item (keep-alive, reboot time, TCP port n, a SIM's text) now reads text.
+  void ChangeText(int flag, const std::string& text);
+  // The mode list's index (-1 without a selection); tracked only once a mode was read.
+  void ChangeDevMode(int index);
+  // The time zone's POSIX text, "" without a selection.
+  void ChangeTimeZone(const std::string& posix);
+  // A PIN switch and its text: the SMS command PIN, or SIM n's PIN.
+  void ChangeSmsPin(bool on, const std::string& text);
+  void ChangeSimPin(int sim, bool on, const std::string& text);
+  // Port n's meter list chose item meterIndex; valid: the port has a meter, a
+  // COM port and all four line parameters.
+  void ChangeMeter(int port, int meterIndex, bool valid);
+  // Port n's lists (list indices) after a change of a line parameter.
+  void ChangePortLists(int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex, int meterIndex);
 
-  bool AnyChanged() const;
-  bool AnyInvalid() const;
+  // Defaults everywhere, every flag cleared.
+  void ResetSettings() { *this = G27XEdits{}; }
   // At least one item changed and none invalid.
   bool CanWrite() const { return AnyChanged() && !AnyInvalid(); }
 };
-
-// A text item (keep-alive, reboot time, TCP port n, a SIM's text) now reads text.
-void EditText(EditState& state, int flag, const std::string& text);
-// The mode list's index (-1 without a selection); tracked only once a mode was read.
-void EditDevMode(EditState& state, int index);
-// The time zone's POSIX text, "" without a selection.
-void EditTimeZone(EditState& state, const std::string& posix);
-// A PIN switch and its text: the SMS command PIN, or SIM n's PIN.
-void EditSmsPin(EditState& state, bool on, const std::string& text);
-void EditSimPin(EditState& state, int sim, bool on, const std::string& text);
-// Port n's meter list chose item meterIndex; valid: the port has a meter, a
-// COM port and all four line parameters.
-void EditPortMeter(EditState& state, int port, int meterIndex, bool valid);
-// Port n's lists (list indices) after a change of a line parameter.
-void EditPortLists(EditState& state, int port, int speedIndex, int bitsIndex, int stopIndex, int parityIndex,
-                   int meterIndex);
 
 // A PIN switch and its text, which a settings file sets together.
 struct PinSetting {
@@ -93,7 +89,7 @@ struct FileApplication {
 // Only the items UsableItemsOf(read) names take the file's values.
 FileApplication ApplicationOfFile(const NetworkFileValues& file, const TSettingsG27X& read);
 // The file's values through the edit rules, in the file's key order.
-void ApplyFile(EditState& state, const FileApplication& file);
+void ApplyFile(G27XEdits& edits, const FileApplication& file);
 
 // Settings given as key=value text for the command line. Keys: DevMode
 // (0-3, TNET, TCPCLIENT, TCPSERVER, MODEM or the list's text), KeepAlive,
@@ -105,7 +101,7 @@ using TextSettings = std::map<std::string, std::string>;
 
 struct EditResult {
   WriteInput input;
-  EditState state;
+  G27XEdits state;
   std::string error;  // empty when every value was taken and valid
 };
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "core/settings/ini_section_file.h"
+
 namespace tolva::g27x {
 
 inline constexpr const char* kSettingsSection = "Network setting G27X";
@@ -39,12 +41,8 @@ struct NetworkFileValues {
 // Writes the section; "" on success, otherwise the error's text.
 std::string SaveNetworkSettings(const std::string& path, const NetworkFileValues& values);
 
-enum class LoadStatus { Loaded, NoSection, Failed };
-struct LoadResult {
-  LoadStatus status = LoadStatus::Failed;
-  NetworkFileValues values;  // missing keys read as "" or off
-  std::string error;
-};
+using LoadStatus = IniLoadStatus;
+using LoadResult = IniLoadResult<NetworkFileValues>;  // missing keys read as "" or off
 LoadResult LoadNetworkSettings(const std::string& path);
 
 }  // namespace tolva::g27x

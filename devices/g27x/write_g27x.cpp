@@ -60,10 +60,9 @@ void TWriteConfG27XThread::Execute() {
   ShowStatus("Запись настроек...");
   ShowProgress(kWriteProgressSteps, 0);
   const WritePlan plan = BuildWriteCommands(input_);
-  for (const std::string& command : plan.commands) {
-    std::string answer;
-    SendAndWait(command, 1, answer);
-  }
+  std::vector<WriteCommand> commands;
+  for (const std::string& command : plan.commands) commands.push_back({0, command});
+  SendWriteCommands(commands, kWriteProgressSteps, StepShown::Never);
   if (plan.unknownMode) {
     ShowStatus(kUnknownMode);
     return;

@@ -42,6 +42,15 @@ void T75Edits::ChangeKey(const std::string& key) {
   KeyInvalid = KeyChanged && !IsValidNetKey(key);
 }
 
+void T75Edits::ChangeMeter(int i, int last) { PortChanged = i != last; }
+
+void T75Edits::ChangePort(int speedIndex, int bitsIndex, int stopIndex, int parityIndex, int meterIndex) {
+  const TSettingsT75& s = CurrentSettings;
+  PortChanged = !(speedIndex == SpeedToIndex(s.Speed) && bitsIndex == BitsToIndex(s.DataBits) &&
+                  stopIndex == StopToIndex(s.StopBits) && parityIndex == ParityToIndex(s.Parity) &&
+                  meterIndex == s.DeviceIndex);
+}
+
 void T75Edits::ResetSettings() {
   CurrentSettings = TSettingsT75{};
   EditedSettings = TSettingsT75{};

@@ -32,6 +32,12 @@ struct T75Edits : ChangeFlags {
   void ChangePower(int value);
   // An empty key, or one the modem cannot take, is invalid once changed.
   void ChangeKey(const std::string& key);
+  // The meter list's item i of a list whose last item is last: a preset is a
+  // change even when its values equal the port's.
+  void ChangeMeter(int i, int last);
+  // The port lists' indices against the port read (and the meter item against
+  // the one the read chose).
+  void ChangePort(int speedIndex, int bitsIndex, int stopIndex, int parityIndex, int meterIndex);
 
   ChangeFlags Flags() const { return *this; }
   void ClearFlags() { static_cast<ChangeFlags&>(*this) = ChangeFlags{}; }

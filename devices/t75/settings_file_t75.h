@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/settings/ini_section_file.h"
 #include "devices/t75/edits_t75.h"
 
 namespace tolva::t75 {
@@ -14,12 +15,8 @@ inline constexpr const char* kSettingsSection = "Network setting T75";
 // Writes the section; "" on success, otherwise the error's text.
 std::string SaveNetworkSettings(const std::string& path, const NetworkFileValues& values);
 
-enum class LoadStatus { Loaded, NoSection, Failed };
-struct LoadResult {
-  LoadStatus status = LoadStatus::Failed;
-  NetworkFileValues values;  // missing keys read as ""
-  std::string error;
-};
+using LoadStatus = IniLoadStatus;
+using LoadResult = IniLoadResult<NetworkFileValues>;  // missing keys read as ""
 LoadResult LoadNetworkSettings(const std::string& path);
 
 }  // namespace tolva::t75

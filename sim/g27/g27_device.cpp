@@ -50,7 +50,7 @@ const char* ThresholdOf(G27Model model) {
 }  // namespace
 
 G27Behaviour::G27Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version)
-    : SimDevice(key, std::move(line)), model_(model) {
+    : ConfigModeModem(key, std::move(line)), model_(model) {
   int order = CompareVersions(version, ThresholdOf(model));
   firmware_ = order < 0 ? Firmware::Older : order == 0 ? Firmware::Threshold : Firmware::Newer;
   SetBanner(BannerOf(model));
@@ -111,20 +111,8 @@ bool G27Behaviour::Understands(const std::string& name) const {
   return false;
 }
 
-void G27Behaviour::Restart() {
-  inConfig_ = true;
-  heard_ = false;
-  PowerOn();
-}
-
-void G27Behaviour::OnTick() {
-  if (inConfig_ && heard_ && NowMs() - lastHeardMs_.load() > configWindowMs_.load()) inConfig_ = false;
-}
-
 void G27Behaviour::OnCommand(const std::string& command) {
-  if (!inConfig_) return;  // out of its configuration mode the modem does not listen
-  heard_ = true;
-  lastHeardMs_ = NowMs();
+  if (!Hear()) return;  // out of its configuration mode the modem does not listen
   if (command == "AT") return ReplyOk();
   // The program's commands are outside input here: matched in linear time.
   static const TextPattern query(R"(AT\$([A-Z0-9]+)\?)");

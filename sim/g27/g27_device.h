@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/sim_device.h"
+#include "sim/config_mode_modem.h"
 
 namespace tolva::sim {
 
@@ -22,18 +22,12 @@ struct G27Firmware {
   static constexpr const char* kG27NanoShort = "1.2.232.1221";
 };
 
-class G27Behaviour : public SimDevice {
+class G27Behaviour : public ConfigModeModem {
  public:
   G27Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, G27Model model, const std::string& version);
 
   static std::string BannerOf(G27Model model);
 
-  // Silence (ms) after which the modem leaves its configuration mode; the
-  // time counts from the last command heard (from the first one after switching on).
-  void SetConfigWindowMs(int ms) { configWindowMs_ = ms; }
-  bool InConfigMode() const { return inConfig_.load(); }
-  // Switches the modem off and on: configuration mode again, banner announced.
-  void Restart();
   bool Saved() const { return saved_.load(); }
   void ClearSaved() { saved_ = false; }
 
@@ -42,7 +36,6 @@ class G27Behaviour : public SimDevice {
 
  protected:
   void OnCommand(const std::string& command) override;
-  void OnTick() override;
 
  private:
   enum class Firmware { Older, Threshold, Newer };
@@ -52,11 +45,7 @@ class G27Behaviour : public SimDevice {
 
   const G27Model model_;
   Firmware firmware_;
-  std::atomic<int> configWindowMs_{5000};
-  std::atomic<bool> inConfig_{true};
-  std::atomic<bool> heard_{false};
   std::atomic<bool> saved_{false};
-  std::atomic<long long> lastHeardMs_{0};
 };
 
 // A simulated modem: SimG27 modem(line, G27Model::G27, "5.3.4724.30000").

@@ -41,7 +41,7 @@ const char* const kSimKeys[] = {"PIN", "APN", "LOGIN", "PASSW", "TNET", "SNTP", 
 
 G27XBehaviour::G27XBehaviour(Passkey key, std::unique_ptr<DeviceLine> line, int simCount,
                              const std::string& version)
-    : SimDevice(key, std::move(line)),
+    : ConfigModeModem(key, std::move(line)),
       simCount_(simCount == 1 ? 1 : 2),
       masksPasswords_(CompareVersions(version, G27XFirmware::kMasking) >= 0) {
   SetBanner(kBanner);
@@ -100,20 +100,8 @@ bool G27XBehaviour::Understands(const std::string& key) const {
   return false;
 }
 
-void G27XBehaviour::Restart() {
-  inConfig_ = true;
-  heard_ = false;
-  PowerOn();
-}
-
-void G27XBehaviour::OnTick() {
-  if (inConfig_ && heard_ && NowMs() - lastHeardMs_.load() > configWindowMs_.load()) inConfig_ = false;
-}
-
 void G27XBehaviour::OnCommand(const std::string& command) {
-  if (!inConfig_) return;  // out of its configuration mode the modem does not listen
-  heard_ = true;
-  lastHeardMs_ = NowMs();
+  if (!Hear()) return;  // out of its configuration mode the modem does not listen
   if (command == "AT") return ReplyOk();
   static const TextPattern query(R"(AT\$([A-Z0-9]+)\?)");
   static const TextPattern setting(R"(AT\$([A-Z0-9]+)=(.*))");

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/sim_device.h"
+#include "sim/config_mode_modem.h"
 
 namespace tolva::sim {
 
@@ -20,18 +20,12 @@ struct G27XFirmware {
   static constexpr const char* kNewer = "7.2.7.7001";
 };
 
-class G27XBehaviour : public SimDevice {
+class G27XBehaviour : public ConfigModeModem {
  public:
   G27XBehaviour(Passkey key, std::unique_ptr<DeviceLine> line, int simCount, const std::string& version);
 
   static constexpr const char* kBanner = "TOLVA-G27X READY";
 
-  // Silence (ms) after which the modem leaves its configuration mode, counted
-  // from the last command heard.
-  void SetConfigWindowMs(int ms) { configWindowMs_ = ms; }
-  bool InConfigMode() const { return inConfig_.load(); }
-  // Switches the modem off and on: configuration mode again, banner announced.
-  void Restart();
   int SimCount() const { return simCount_; }
 
   // Whether this modem understands the key ("SIM2APN", "PORT1", ...).
@@ -39,7 +33,6 @@ class G27XBehaviour : public SimDevice {
 
  protected:
   void OnCommand(const std::string& command) override;
-  void OnTick() override;
 
  private:
   void Query(const std::string& key);
@@ -48,10 +41,6 @@ class G27XBehaviour : public SimDevice {
 
   const int simCount_;
   const bool masksPasswords_;
-  std::atomic<int> configWindowMs_{5000};
-  std::atomic<bool> inConfig_{true};
-  std::atomic<bool> heard_{false};
-  std::atomic<long long> lastHeardMs_{0};
 };
 
 // A simulated modem: SimG27X modem(line, 2, "7.2.7.7001").

@@ -19,7 +19,7 @@ bool IsNumberIn(const std::string& text, int low, int high) {
 }  // namespace
 
 T75Behaviour::T75Behaviour(Passkey key, std::unique_ptr<DeviceLine> line, T75Model model)
-    : SimDevice(key, std::move(line)) {
+    : ConfigModeModem(key, std::move(line)) {
   SetBanner(BannerOf(model));
   SetValue("MDMID", model == T75Model::T75 ? "7500012345" : "7510067890");
   SetValue("VERSION", model == T75Model::T75 ? "1.07" : "2.03");
@@ -34,20 +34,8 @@ std::string T75Behaviour::BannerOf(T75Model model) {
   return model == T75Model::T75 ? "\r\nTOLVA-T75 READY\r\n" : "\r\nTOLVA-T75B READY\r\n";
 }
 
-void T75Behaviour::Restart() {
-  inConfig_ = true;
-  heard_ = false;
-  PowerOn();
-}
-
-void T75Behaviour::OnTick() {
-  if (inConfig_ && heard_ && NowMs() - lastHeardMs_.load() > configWindowMs_.load()) inConfig_ = false;
-}
-
 void T75Behaviour::OnCommand(const std::string& command) {
-  if (!inConfig_) return;  // out of its configuration mode the modem does not listen
-  heard_ = true;
-  lastHeardMs_ = NowMs();
+  if (!Hear()) return;  // out of its configuration mode the modem does not listen
   if (command == "AT") return ReplyOk();
   if (command == "AT$SAVE") {
     saved_ = true;

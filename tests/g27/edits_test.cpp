@@ -140,5 +140,88 @@ TEST(G27TextSettings, TheFilesModeDecidesWhichLaterValuesAreTaken) {
   }
 }
 
+// The panel's port handlers through the edits object: what counts as a change
+// of a port and which profile the write then sends.
+TEST(G27Edits, APortsMeterAndListsAgainstTheRead) {
+  constexpr int kLast = 9;
+  struct Case {
+    const char* what;
+    int profileRead;
+    int chosen;
+    bool keepsProfile;
+    bool changed;
+    int profileSent;
+  };
+  const Case cases[] = {
+      {"the meter read", 1, 1, false, false, -1},
+      {"another meter", 1, 3, false, true, 3},
+      {"profile 0 shows as set by hand", 0, kLast, false, false, -1},
+      {"the older Nano keeps its TCP port under the profile", 1, 3, true, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    G27Edits edits;
+    edits.CurrentSettings = ReadRecord();
+    edits.CurrentSettings.Profile1 = c.profileRead;
+    edits.ChangeMeter(1, c.chosen, kLast, c.keepsProfile);
+    EXPECT_EQ(edits.ChangeFlags[kFlagPort1], c.changed);
+    EXPECT_EQ(edits.EditedSettings.Profile1, c.profileSent);
+  }
+
+  G27Edits nothingRead;
+  nothingRead.ChangeMeter(2, 3, kLast, false);
+  EXPECT_FALSE(nothingRead.ChangeFlags[kFlagPort2]) << "no profile was read";
+
+  G27Edits lists;
+  lists.CurrentSettings = ReadRecord();
+  TSettingsG27& read = lists.CurrentSettings;
+  read.Speed1 = 9600;
+  read.DataBits1 = 8;
+  read.StopBits1 = 1;
+  read.Parity1 = "N";
+  lists.ChangePortLists(1, 5, 1, 0, 0, 1, false);
+  EXPECT_FALSE(lists.ChangeFlags[kFlagPort1]) << "9600,8,N,1 on meter 1 as read";
+  lists.ChangePortLists(1, 6, 1, 0, 0, 1, false);
+  EXPECT_TRUE(lists.ChangeFlags[kFlagPort1]);
+  EXPECT_EQ(lists.EditedSettings.Profile1, 1);
+}
+
+TEST(G27Edits, ModeAndActivePortCountOnlyOnceRead) {
+  G27Edits edits;
+  edits.ChangeMode(2);
+  edits.ChangeActivePort(1, 1);
+  EXPECT_FALSE(edits.AnyChanged()) << "nothing read yet";
+
+  edits.CurrentSettings = ReadRecord();
+  edits.CurrentSettings.ActPort = "1";
+  edits.ChangeMode(2);
+  EXPECT_TRUE(edits.ChangeFlags[kFlagDevMode]);
+  EXPECT_EQ(edits.EditedSettings.DevMode, "2");
+  edits.ChangeMode(1);
+  EXPECT_FALSE(edits.ChangeFlags[kFlagDevMode]);
+  EXPECT_EQ(edits.EditedSettings.DevMode, "");
+
+  edits.ChangeActivePort(0, 1);
+  EXPECT_FALSE(edits.ChangeFlags[kFlagActPort]) << "tolvaNet writes no active port";
+  edits.ChangeActivePort(2, 1);
+  EXPECT_TRUE(edits.ChangeFlags[kFlagActPort]);
+  EXPECT_EQ(edits.EditedSettings.ActPort, "2");
+}
+
+TEST(G27Edits, InvalidValuesBlockTheWriteUntilPutRight) {
+  G27Edits edits;
+  edits.CurrentSettings = ReadRecord();
+  edits.ChangeText(kFlagApn, "");
+  EXPECT_TRUE(edits.InvalidFlags[kFlagApn]) << "an emptied APN";
+  EXPECT_FALSE(edits.CanWrite(Model::H48, 1, 0));
+  edits.ChangePin(kFlagSmsPin, true, "12");
+  EXPECT_TRUE(edits.InvalidFlags[kFlagSmsPin]);
+  edits.ChangeText(kFlagApn, "internet");
+  edits.ChangePin(kFlagSmsPin, true, "1234");
+  EXPECT_TRUE(edits.CanWrite(Model::H48, 1, 0));
+  EXPECT_FALSE(edits.CanWrite(Model::G27, 1, 0)) << "the G27's port 2 needs a meter";
+  EXPECT_EQ(edits.EditedSettings.SmsPinOut, "1234");
+}
+
 }  // namespace
 }  // namespace tolva::g27

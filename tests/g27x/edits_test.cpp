@@ -69,94 +69,94 @@ class G27XEdits : public ::testing::Test {
  protected:
   void SetUp() override {
     FillPresetTable();
-    state.current = Read();
-    state.edited.DevModeIndex = -1;
+    state.CurrentSettings = Read();
+    state.EditedSettings.DevModeIndex = -1;
   }
-  EditState state;
+  g27x::G27XEdits state;
 };
 
 TEST_F(G27XEdits, KeepAliveMarksOnlyWhileItDiffers) {
-  EditText(state, kFlagKeepAlive, "31");
-  EXPECT_TRUE(state.flags[kFlagKeepAlive]);
-  EXPECT_EQ(state.edited.KeepAlive, "31");
+  state.ChangeText(kFlagKeepAlive, "31");
+  EXPECT_TRUE(state.ChangeFlags[kFlagKeepAlive]);
+  EXPECT_EQ(state.EditedSettings.KeepAlive, "31");
   EXPECT_TRUE(state.CanWrite());
-  EditText(state, kFlagKeepAlive, "30");
-  EXPECT_FALSE(state.flags[kFlagKeepAlive]);
-  EXPECT_EQ(state.edited.KeepAlive, "");
+  state.ChangeText(kFlagKeepAlive, "30");
+  EXPECT_FALSE(state.ChangeFlags[kFlagKeepAlive]);
+  EXPECT_EQ(state.EditedSettings.KeepAlive, "");
   EXPECT_FALSE(state.CanWrite());
-  EditText(state, kFlagKeepAlive, "5");
-  EXPECT_TRUE(state.invalid[kFlagKeepAlive]);
+  state.ChangeText(kFlagKeepAlive, "5");
+  EXPECT_TRUE(state.InvalidFlags[kFlagKeepAlive]);
   EXPECT_FALSE(state.CanWrite());
 }
 
 TEST_F(G27XEdits, PinRulesPerSimAndForSms) {
-  EditSimPin(state, 2, false, "");
-  EXPECT_TRUE(state.flags[SimFlag(2, kSimPin)]);
-  EXPECT_EQ(state.edited.Sims[1].SimPinOut, "0");
-  EXPECT_FALSE(state.flags[SimFlag(1, kSimPin)]);
-  EXPECT_EQ(state.edited.Sims[0].SimPinOut, "");
+  state.ChangeSimPin(2, false, "");
+  EXPECT_TRUE(state.ChangeFlags[SimFlag(2, kSimPin)]);
+  EXPECT_EQ(state.EditedSettings.Sims[1].SimPinOut, "0");
+  EXPECT_FALSE(state.ChangeFlags[SimFlag(1, kSimPin)]);
+  EXPECT_EQ(state.EditedSettings.Sims[0].SimPinOut, "");
 
-  EditSmsPin(state, true, "");
-  EXPECT_TRUE(state.flags[kFlagSmsPin]) << "switching on from UNKNOWN is a change";
-  EXPECT_TRUE(state.invalid[kFlagSmsPin]);
-  EditSmsPin(state, true, "0000");
-  EXPECT_TRUE(state.invalid[kFlagSmsPin]);
-  EditSmsPin(state, true, "123");
-  EXPECT_TRUE(state.invalid[kFlagSmsPin]);
-  EditSmsPin(state, true, "1234");
-  EXPECT_FALSE(state.invalid[kFlagSmsPin]);
-  EXPECT_EQ(state.edited.SmsPinOut, "1234");
-  EditSmsPin(state, false, "1234");
-  EXPECT_FALSE(state.flags[kFlagSmsPin]) << "off while the modem reported no PIN";
+  state.ChangeSmsPin(true, "");
+  EXPECT_TRUE(state.ChangeFlags[kFlagSmsPin]) << "switching on from UNKNOWN is a change";
+  EXPECT_TRUE(state.InvalidFlags[kFlagSmsPin]);
+  state.ChangeSmsPin(true, "0000");
+  EXPECT_TRUE(state.InvalidFlags[kFlagSmsPin]);
+  state.ChangeSmsPin(true, "123");
+  EXPECT_TRUE(state.InvalidFlags[kFlagSmsPin]);
+  state.ChangeSmsPin(true, "1234");
+  EXPECT_FALSE(state.InvalidFlags[kFlagSmsPin]);
+  EXPECT_EQ(state.EditedSettings.SmsPinOut, "1234");
+  state.ChangeSmsPin(false, "1234");
+  EXPECT_FALSE(state.ChangeFlags[kFlagSmsPin]) << "off while the modem reported no PIN";
 
   // SIM 1's PIN is off: switching it on counts only with UNKNOWN for the SMS PIN.
-  state.current.Sims[0].SimPin = "UNKNOWN";
-  EditSimPin(state, 1, true, "");
-  EXPECT_FALSE(state.flags[SimFlag(1, kSimPin)]);
+  state.CurrentSettings.Sims[0].SimPin = "UNKNOWN";
+  state.ChangeSimPin(1, true, "");
+  EXPECT_FALSE(state.ChangeFlags[SimFlag(1, kSimPin)]);
 }
 
 TEST_F(G27XEdits, ModeIsTrackedOnlyOnceAModeWasRead) {
-  EditState before;
-  EditDevMode(before, 2);
-  EXPECT_FALSE(before.flags[kFlagDevMode]);
-  EditDevMode(state, 2);
-  EXPECT_TRUE(state.flags[kFlagDevMode]);
-  EXPECT_EQ(state.edited.DevModeIndex, 2);
-  EditDevMode(state, 1);
-  EXPECT_FALSE(state.flags[kFlagDevMode]);
-  EXPECT_EQ(state.edited.DevModeIndex, -1);
+  g27x::G27XEdits before;
+  before.ChangeDevMode(2);
+  EXPECT_FALSE(before.ChangeFlags[kFlagDevMode]);
+  state.ChangeDevMode(2);
+  EXPECT_TRUE(state.ChangeFlags[kFlagDevMode]);
+  EXPECT_EQ(state.EditedSettings.DevModeIndex, 2);
+  state.ChangeDevMode(1);
+  EXPECT_FALSE(state.ChangeFlags[kFlagDevMode]);
+  EXPECT_EQ(state.EditedSettings.DevModeIndex, -1);
 }
 
 TEST_F(G27XEdits, TimeZoneClearedIsInvalidButAnUnlistedReadZoneLeftAloneIsNoChange) {
-  EditTimeZone(state, "SAMT-4");
-  EXPECT_TRUE(state.flags[kFlagTzData]);
-  EditTimeZone(state, "");
-  EXPECT_TRUE(state.invalid[kFlagTzData]);
-  state.current.TzData = "UTC0";
-  EditTimeZone(state, "");
-  EXPECT_FALSE(state.flags[kFlagTzData]);
-  EXPECT_FALSE(state.invalid[kFlagTzData]);
+  state.ChangeTimeZone("SAMT-4");
+  EXPECT_TRUE(state.ChangeFlags[kFlagTzData]);
+  state.ChangeTimeZone("");
+  EXPECT_TRUE(state.InvalidFlags[kFlagTzData]);
+  state.CurrentSettings.TzData = "UTC0";
+  state.ChangeTimeZone("");
+  EXPECT_FALSE(state.ChangeFlags[kFlagTzData]);
+  EXPECT_FALSE(state.InvalidFlags[kFlagTzData]);
 }
 
 TEST_F(G27XEdits, PortChoicesAreComparedWithTheMeterShown) {
   const int last = ManualPresetIndex();
-  EditPortMeter(state, 1, 8, true);
-  EXPECT_TRUE(state.flags[kFlagPort1]);
-  EXPECT_EQ(state.edited.Ports[0].Profile, 8);
-  EditPortMeter(state, 1, 1, true);
-  EXPECT_FALSE(state.flags[kFlagPort1]);
-  EditPortMeter(state, 1, 0, false);
-  EXPECT_TRUE(state.invalid[kFlagPort1]);
+  state.ChangeMeter(1, 8, true);
+  EXPECT_TRUE(state.ChangeFlags[kFlagPort1]);
+  EXPECT_EQ(state.EditedSettings.Ports[0].Profile, 8);
+  state.ChangeMeter(1, 1, true);
+  EXPECT_FALSE(state.ChangeFlags[kFlagPort1]);
+  state.ChangeMeter(1, 0, false);
+  EXPECT_TRUE(state.InvalidFlags[kFlagPort1]);
   EXPECT_FALSE(state.CanWrite());
   // Profile 8 read with 9600 bit/s was shown as set by hand: choosing СПТ-941 changes the port.
-  state.current.Ports[1] = {last, 8, 9600, 8, 1, 200, 5000, "N", "6503"};
-  EditPortMeter(state, 2, 8, true);
-  EXPECT_TRUE(state.flags[kFlagPort2]);
-  EditPortMeter(state, 2, last, true);
-  EXPECT_FALSE(state.flags[kFlagPort2]);
-  EditPortLists(state, 2, 6, 1, 0, 0, last);  // 19200
-  EXPECT_TRUE(state.flags[kFlagPort2]);
-  EXPECT_EQ(state.edited.Ports[1].Profile, last);
+  state.CurrentSettings.Ports[1] = {last, 8, 9600, 8, 1, 200, 5000, "N", "6503"};
+  state.ChangeMeter(2, 8, true);
+  EXPECT_TRUE(state.ChangeFlags[kFlagPort2]);
+  state.ChangeMeter(2, last, true);
+  EXPECT_FALSE(state.ChangeFlags[kFlagPort2]);
+  state.ChangePortLists(2, 6, 1, 0, 0, last);  // 19200
+  EXPECT_TRUE(state.ChangeFlags[kFlagPort2]);
+  EXPECT_EQ(state.EditedSettings.Ports[1].Profile, last);
 }
 
 TEST(G27XTextSettings, OnlyWhatDiffersIsWrittenAndWhatThePanelRefusesIsRefused) {

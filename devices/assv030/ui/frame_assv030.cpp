@@ -34,10 +34,9 @@ void TMaskEdit1::SetMaskedText(const QString& text) {
   setText(digits);
 }
 
-TFrameAssv030::TFrameAssv030(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
+TFrameAssv030::TFrameAssv030(PanelHost& host, QWidget* parent) : ModemPanel(host, parent) {
   BuildControls();
   ConnectHandlers();
-  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
 }
 
 TFrameAssv030::~TFrameAssv030() = default;
@@ -49,7 +48,7 @@ bool TFrameAssv030::eventFilter(QObject* watched, QEvent* event) {
       if (ch >= 32 && !IsAllowedKey(ch, true)) return true;
     }
   }
-  return DevicePanel::eventFilter(watched, event);
+  return ModemPanel::eventFilter(watched, event);
 }
 
 void TFrameAssv030::ResetPanel() {
@@ -116,26 +115,14 @@ void TFrameAssv030::FillPanel() {
 }
 
 void TFrameAssv030::EnableControls() {
-  for (QComboBox* list : {sDevice1Assv30, sSpeed1Assv30, sBit1Assv30, sStopBit1Assv30, sParity1Assv30}) {
-    list->setEnabled(true);
-  }
+  ui::SetPortListsEnabled(Port(), true);
   bReadSetAssv30->setEnabled(true);
 }
 
 void TFrameAssv030::DisableControls() {
-  for (QComboBox* list : {sDevice1Assv30, sSpeed1Assv30, sBit1Assv30, sStopBit1Assv30, sParity1Assv30}) {
-    list->setEnabled(false);
-  }
+  ui::SetPortListsEnabled(Port(), false);
   bReadSetAssv30->setEnabled(false);
 }
-
-bool TFrameAssv030::StopWorker(bool force, std::function<void()> continuation) {
-  if (readSlot_.Running()) return readSlot_.StopWorker(force, std::move(continuation));
-  // A write is never cut short: it runs on to its "AT$SAVE", then the continuation runs.
-  return writeSlot_.WhenEnded(std::move(continuation));
-}
-
-bool TFrameAssv030::HasWorker() const { return readSlot_.Running() || writeSlot_.Running(); }
 
 void TFrameAssv030::ResetRecords() {
   CurrentSettings = TSettingsASSV30{};
@@ -173,14 +160,15 @@ Worker* TFrameAssv030::MakeRead(bool afterSwitch) {
   return read;
 }
 
-void TFrameAssv030::bReadSetAssv30Click() {
-  host_.ShowEndlessProgress();
+void TFrameAssv030::PrepareForRead() {
   ResetSettings();
   ClearChangeMarks();
   bWriteSetAssv30->setEnabled(false);
   BeginOperation();
-  StartOperation(readSlot_, false, [this] { bReadSetAssv30Click(); }, [this] { return MakeRead(false); },
-                 WaitDialog::Shown);
+}
+
+void TFrameAssv030::bReadSetAssv30Click() {
+  StartRead(false, [this] { bReadSetAssv30Click(); }, [this] { return MakeRead(false); });
 }
 
 WriteInput TFrameAssv030::TakeWriteInput() const {
@@ -188,11 +176,7 @@ WriteInput TFrameAssv030::TakeWriteInput() const {
   input.edited = EditedSettings;
   input.current = CurrentSettings;
   input.flags = Flags();
-  input.port.speedText = sSpeed1Assv30->currentIndex() >= 0 ? ui::S(sSpeed1Assv30->currentText()) : std::string();
-  input.port.bitsIndex = sBit1Assv30->currentIndex();
-  input.port.parityIndex = sParity1Assv30->currentIndex();
-  input.port.stopIndex = sStopBit1Assv30->currentIndex();
-  input.port.meterIndex = sDevice1Assv30->currentIndex();
+  static_cast<PortListChoice&>(input.port) = ui::ChoiceOf(Port());
   input.port.lastMeterIndex = sDevice1Assv30->count() - 1;
   return input;
 }

@@ -13,12 +13,12 @@
 #include <QPushButton>
 #include <functional>
 
-#include "core/ops/worker_slot.h"
 #include "devices/assv030/commands_assv030.h"
 #include "devices/assv030/edits_assv030.h"
 #include "devices/assv030/panel_steps_assv030.h"
 #include "devices/assv030/settings_assv030.h"
-#include "gui/device_panel.h"
+#include "gui/modem_panel.h"
+#include "gui/port_lists.h"
 
 namespace tolva {
 
@@ -35,7 +35,7 @@ class TMaskEdit1 : public QLineEdit {
 
 // CurrentSettings, EditedSettings, the twelve change flags and the nine
 // invalid flags come with assv030::Assv030Edits.
-class TFrameAssv030 : public DevicePanel, public assv030::Assv030PanelSteps, public assv030::Assv030Edits {
+class TFrameAssv030 : public ModemPanel, public assv030::Assv030PanelSteps, public assv030::Assv030Edits {
   Q_OBJECT
  public:
   TFrameAssv030(PanelHost& host, QWidget* parent);
@@ -46,8 +46,6 @@ class TFrameAssv030 : public DevicePanel, public assv030::Assv030PanelSteps, pub
   void PrepareForModel(Model model) override;
   void EnableControls() override;
   void DisableControls() override;
-  bool StopWorker(bool force, std::function<void()> continuation) override;
-  bool HasWorker() const override;
   void ClearChangeMarks() override;
   void AppendMeterName(const std::string& name) override;
 
@@ -146,8 +144,10 @@ class TFrameAssv030 : public DevicePanel, public assv030::Assv030PanelSteps, pub
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void PrepareForRead() override;
 
  private:
+  ui::PortLists Port() const;
   void BuildControls();
   QWidget* BuildNetworkBox();
   QWidget* BuildPortColumn();
@@ -157,8 +157,6 @@ class TFrameAssv030 : public DevicePanel, public assv030::Assv030PanelSteps, pub
   // Sets a field's text and runs its handler, as typed text would.
   void SetFieldText(QLineEdit* field, const std::string& text);
 
-  WorkerSlot readSlot_;   // ReadThread
-  WorkerSlot writeSlot_;  // WriteThread
 };
 
 }  // namespace tolva

@@ -127,65 +127,36 @@ void TFrameAssv030::ShowPortCaption() {
 
 void TFrameAssv030::AppendMeterName(const std::string& name) { sDevice1Assv30->addItem(ui::Q(name)); }
 
-void TFrameAssv030::ApplyPreset(int presetIndex) {
-  if (presetIndex < 0 || presetIndex >= kPresetCapacity) presetIndex = 0;
-  const TStructSetDevice& preset = PresetTable[presetIndex];
-  sSpeed1Assv30->setCurrentIndex(sSpeed1Assv30->findText(QString::number(preset.speed)));
-  sBit1Assv30->setCurrentIndex(preset.dataBitsCode);
-  sStopBit1Assv30->setCurrentIndex(preset.stopBitsCode);
-  sParity1Assv30->setCurrentIndex(preset.parityCode);
+ui::PortLists TFrameAssv030::Port() const {
+  return {sDevice1Assv30, sSpeed1Assv30, sBit1Assv30, sStopBit1Assv30, sParity1Assv30};
 }
+
+void TFrameAssv030::ApplyPreset(int presetIndex) { ui::ShowPresetLine(Port(), presetIndex); }
 
 void TFrameAssv030::ShowPortSettings() {
   const TSettingsASSV30& s = CurrentSettings;
   if (ShowMeter) sDevice1Assv30->setCurrentIndex(s.DeviceIndex);
   auto number = [](const std::string& text) { return ParseWholeNumber(text).value_or(-1); };
-  // A speed beyond the list's last item (115200) shows no selection.
-  const int speed = SpeedToIndex(number(s.Speed));
-  sSpeed1Assv30->setCurrentIndex(speed < sSpeed1Assv30->count() ? speed : -1);
-  sBit1Assv30->setCurrentIndex(BitsToIndex(number(s.DataBits)));
-  sParity1Assv30->setCurrentIndex(ParityToIndex(s.Parity));
-  sStopBit1Assv30->setCurrentIndex(StopToIndex(number(s.StopBits)));
+  ui::ShowLine(Port(), number(s.Speed), number(s.DataBits), s.Parity, number(s.StopBits));
 }
 
-void TFrameAssv030::LockPortLists() {
-  for (QComboBox* list : {sSpeed1Assv30, sBit1Assv30, sStopBit1Assv30, sParity1Assv30}) list->setEnabled(false);
-}
-
-void TFrameAssv030::UnlockPortLists() {
-  for (QComboBox* list : {sSpeed1Assv30, sBit1Assv30, sStopBit1Assv30, sParity1Assv30}) list->setEnabled(true);
-}
+void TFrameAssv030::LockPortLists() { ui::SetLineListsEnabled(Port(), false); }
+void TFrameAssv030::UnlockPortLists() { ui::SetLineListsEnabled(Port(), true); }
 
 void TFrameAssv030::ClearPortControls() {
-  for (QComboBox* list : {sSpeed1Assv30, sBit1Assv30, sStopBit1Assv30, sParity1Assv30}) list->setCurrentIndex(-1);
-  sDevice1Assv30->setCurrentIndex(0);
-  LockPortLists();
+  ui::ClearPortLists(Port());
   eVersionAssv30->clear();
   const QSignalBlocker quiet(eImeiAssv30);
   eImeiAssv30->clear();
 }
 
 void TFrameAssv030::sDevice1Assv30Change() {
-  const int i = sDevice1Assv30->currentIndex();
-  const int last = sDevice1Assv30->count() - 1;
-  if (i == last) {
+  ui::TakeMeterChoice(Port(), !host_.GetShell().Link().PortName().empty(), Label6, [this] {
     ShowMeter = false;
     ShowPortSettings();
     ShowMeter = true;
-  } else {
-    ApplyPreset(i);
-  }
-  bool listsSet = true;
-  for (QComboBox* list : {sSpeed1Assv30, sBit1Assv30, sStopBit1Assv30, sParity1Assv30}) {
-    listsSet = listsSet && list->currentIndex() >= 0;
-  }
-  Label6->setEnabled(i > 0 && !host_.GetShell().Link().PortName().empty() && listsSet);
-  if (i == last) {
-    UnlockPortLists();
-  } else {
-    LockPortLists();
-  }
-  ChangeMeter(i, last);
+  });
+  ChangeMeter(sDevice1Assv30->currentIndex(), sDevice1Assv30->count() - 1);
   MarkChanged(Label6, PortChanged);
   ShowPortCaption();
   UpdateWriteButton();

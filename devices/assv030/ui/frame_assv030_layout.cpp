@@ -30,16 +30,10 @@ int Limit(const char* key) { return MaxLengthOf(Assv030Fields(), key); }
 }  // namespace
 
 void TFrameAssv030::BuildControls() {
-  setObjectName("TFrameAssv030");
-  ui::SetPanelFont(this);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pAssv30 = Named(new QGroupBox(this), "pAssv30");
-  outer->addWidget(pAssv30);
-  auto* columns = new QHBoxLayout(pAssv30);
-  columns->addWidget(BuildNetworkBox(), 0, Qt::AlignTop);
-  columns->addWidget(BuildPortColumn(), 0, Qt::AlignTop);
+  const Frame frame = BuildFrame("TFrameAssv030", "pAssv30");
+  pAssv30 = frame.box;
+  frame.columns->addWidget(BuildNetworkBox(), 0, Qt::AlignTop);
+  frame.columns->addWidget(BuildPortColumn(), 0, Qt::AlignTop);
 }
 
 QWidget* TFrameAssv030::BuildNetworkBox() {
@@ -49,12 +43,7 @@ QWidget* TFrameAssv030::BuildNetworkBox() {
   Label5 = BoxTitle("Label5", "Настройки сетевого соединения", p);
   grid->addWidget(Label5, 0, 0, 1, 2, Qt::AlignHCenter);
 
-  int row = 1;
-  auto addRow = [&](QLabel* label, QWidget* field) {
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-    ++row;
-  };
+  ui::FormRows addRow(grid, 1);
   addRow(lApnAssv30 = Caption("lApnAssv30", "APN (имя точки доступа)", p), eApnAssv30 = Edit("eApnAssv30", Limit("Apn"), p));
   addRow(lServerAssv30 = Caption("lServerAssv30", "Адрес сервера (Ip-адрес)", p),
          eServerAssv30 = Edit("eServerAssv30", Limit("Server"), p));
@@ -87,10 +76,10 @@ QWidget* TFrameAssv030::BuildNetworkBox() {
   auto* pin = new QHBoxLayout;
   pin->addWidget(cbOnOffSimpinAssv30);
   pin->addWidget(eSimpinAssv30);
-  grid->addWidget(lSimpinAssv30, row, 0);
-  grid->addLayout(pin, row, 1);
-  ++row;
-  grid->setRowStretch(row, 1);
+  grid->addWidget(lSimpinAssv30, addRow.Next(), 0);
+  grid->addLayout(pin, addRow.Next(), 1);
+  addRow.Skip();
+  grid->setRowStretch(addRow.Next(), 1);
   grid->setColumnMinimumWidth(1, 170);
 
   pNetworkSetAssv30->setEnabled(false);
@@ -165,10 +154,7 @@ QWidget* TFrameAssv030::BuildPortColumn() {
   identity->addWidget(eVersionAssv30, 1, 1);
   layout->addLayout(identity);
 
-  bReadSetAssv30 = Named(new QPushButton(U("Определение настроек"), column), "bReadSetAssv30");
-  bWriteSetAssv30 = Named(new QPushButton(U("Запись настроек"), column), "bWriteSetAssv30");
-  bReadSetAssv30->setEnabled(false);
-  bWriteSetAssv30->setEnabled(false);
+  std::tie(bReadSetAssv30, bWriteSetAssv30) = BuildReadWriteButtons("bReadSetAssv30", "bWriteSetAssv30", column);
   layout->addWidget(bReadSetAssv30);
   layout->addWidget(bWriteSetAssv30);
   layout->addStretch(1);

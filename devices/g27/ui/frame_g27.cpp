@@ -1,16 +1,13 @@
 // TFrameG27: construction, the operations it starts and the steps they run.
 
 #include "devices/g27/ui/frame_g27.h"
-#include "gui/widget_text.h"
-
-#include <QCursor>
-#include <QEvent>
 
 #include "core/link/model_codes.h"
 #include "core/ops/shell.h"
 #include "devices/g27/read_g27.h"
 #include "devices/g27/write_g27.h"
 #include "gui/banner_wait_dialog.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 
@@ -26,27 +23,12 @@ void FillList(QComboBox* list, std::initializer_list<const char*> items) {
 }
 }  // namespace
 
-TFrameG27::TFrameG27(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
+TFrameG27::TFrameG27(PanelHost& host, QWidget* parent) : ModemPanel(host, parent) {
   BuildControls();
   ConnectHandlers();
-  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
-  ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
-    box.exec();
-  };
 }
 
 TFrameG27::~TFrameG27() = default;
-
-bool TFrameG27::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
-    Image1Click();
-    return true;
-  }
-  return DevicePanel::eventFilter(watched, event);
-}
-
-void TFrameG27::Image1Click() { PopupMenu1->popup(QCursor::pos()); }
 
 void TFrameG27::PrepareForModel(Model model) {
   port2.box->setVisible(model != Model::G27Nano);
@@ -85,10 +67,7 @@ void TFrameG27::ResetPanel() {
 }
 
 void TFrameG27::ResetSettings() {
-  CurrentSettings = TSettingsG27{};
-  EditedSettings = TSettingsG27{};
-  ChangeFlags.fill(false);
-  InvalidFlags.fill(false);
+  G27Edits::ResetSettings();
   for (QLineEdit* edit : {eApnG27, eKeepaliveG27, eServer1G27, eTCPportG27, eLoginG27, ePasswordG27, eInittimeG27,
                           ePwrdntimeG27, eWpwrupG27, eCTimeountG27, eSimpinG27, eSmspinG27}) {
     SetText(edit, "");
@@ -138,26 +117,14 @@ void TFrameG27::FillPanel() {
 }
 
 void TFrameG27::EnableControls() {
-  for (const G27PortControls* c : {&port1, &port2}) {
-    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(true);
-  }
+  for (const ui::PortControls* c : {&port1, &port2}) ui::SetPortListsEnabled(*c, true);
   bReadSetG27->setEnabled(true);
 }
 
 void TFrameG27::DisableControls() {
-  for (const G27PortControls* c : {&port1, &port2}) {
-    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(false);
-  }
+  for (const ui::PortControls* c : {&port1, &port2}) ui::SetPortListsEnabled(*c, false);
   bReadSetG27->setEnabled(false);
 }
-
-bool TFrameG27::StopWorker(bool force, std::function<void()> continuation) {
-  if (readSlot_.Running()) return readSlot_.StopWorker(force, std::move(continuation));
-  // A write is never cut short: it runs on to its "AT$SAVE", then the continuation runs.
-  return writeSlot_.WhenEnded(std::move(continuation));
-}
-
-bool TFrameG27::HasWorker() const { return readSlot_.Running() || writeSlot_.Running(); }
 
 void TFrameG27::BeginOperation() { LockForOperation(pG27); }
 
@@ -185,21 +152,19 @@ Worker* TFrameG27::MakeRead(bool afterSwitch) {
   return read;
 }
 
-void TFrameG27::bReadSetG27Click() {
-  host_.ShowEndlessProgress();
+void TFrameG27::PrepareForRead() {
   ResetSettings();
   ClearChangeMarks();
   bWriteSetG27->setEnabled(false);
   BeginOperation();
-  StartOperation(readSlot_, false, [this] { bReadSetG27Click(); }, [this] { return MakeRead(false); },
-                 WaitDialog::Shown);
+}
+
+void TFrameG27::bReadSetG27Click() {
+  StartRead(false, [this] { bReadSetG27Click(); }, [this] { return MakeRead(false); });
 }
 
 void TFrameG27::bReadSetAsyncClick() {
-  ResetSettings();
-  ClearChangeMarks();
-  BeginOperation();
-  StartOperation(readSlot_, true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
+  StartRead(true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
 }
 
 WriteInput TFrameG27::TakeWriteInput() const {
@@ -207,16 +172,8 @@ WriteInput TFrameG27::TakeWriteInput() const {
   input.current = CurrentSettings;
   input.edited = EditedSettings;
   input.flags = ChangeFlags;
-  for (int port : {1, 2}) {
-    const G27PortControls& c = Port(port);
-    PortSelection& out = port == 1 ? input.port1 : input.port2;
-    out.speedText = c.speed->currentIndex() >= 0 ? c.speed->currentText().toStdString() : std::string();
-    out.bitsIndex = c.bits->currentIndex();
-    out.parityIndex = c.parity->currentIndex();
-    out.stopIndex = c.stop->currentIndex();
-    out.meterIndex = c.device->currentIndex();
-    out.manual = c.device->currentIndex() == c.device->count() - 1;
-  }
+  input.port1 = ui::ChoiceOf(port1);
+  input.port2 = ui::ChoiceOf(port2);
   return input;
 }
 

@@ -17,28 +17,18 @@
 #include <functional>
 #include <map>
 
-#include "gui/device_panel.h"
+#include "gui/modem_panel.h"
+#include "gui/port_lists.h"
 #include "devices/g27/commands_g27.h"
+#include "devices/g27/edits_g27.h"
 #include "devices/g27/panel_steps_g27.h"
 #include "devices/g27/settings_file_g27.h"
 #include "devices/g27/settings_g27.h"
-#include "core/ops/worker_slot.h"
 
 namespace tolva {
 
-// The controls of one meter port.
-struct G27PortControls {
-  QFrame* box = nullptr;          // pSetPortNG27
-  QLabel* caption = nullptr;      // lSetPortNG27
-  QComboBox* device = nullptr;    // sDeviceNG27
-  QFrame* otherBox = nullptr;     // pOtherSetPortNG27
-  QComboBox* speed = nullptr;
-  QComboBox* bits = nullptr;
-  QComboBox* stop = nullptr;
-  QComboBox* parity = nullptr;
-};
-
-class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
+// CurrentSettings, EditedSettings, ChangeFlags and InvalidFlags come with g27::G27Edits.
+class TFrameG27 : public ModemPanel, public g27::G27PanelSteps, public g27::G27Edits {
   Q_OBJECT
  public:
   TFrameG27(PanelHost& host, QWidget* parent);
@@ -48,8 +38,6 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   void ResetPanel() override;
   void EnableControls() override;
   void DisableControls() override;
-  bool StopWorker(bool force, std::function<void()> continuation) override;
-  bool HasWorker() const override;
   void ClearChangeMarks() override;
   void AppendMeterName(const std::string& name) override;
   // Port captions, second port and the mode and active-port lists for menu code 3, 5 or 6.
@@ -60,7 +48,6 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   void bReadSetAsyncClick();
   void StartReadWithoutBannerWait() override { bReadSetAsyncClick(); }
   void bWriteSetG27Click();
-  void Image1Click();
   void miSaveNetworkSetG27Click();
   void miLoadNetworkSetG27Click();
   void miPrevNetworkSetG27Click();
@@ -111,13 +98,6 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   Worker* MakeRead(bool afterSwitch);
   g27::WriteInput TakeWriteInput() const;
 
-  // Shows a message box (tests replace it).
-  std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)> ShowMessageBox;
-
-  g27::TSettingsG27 CurrentSettings;
-  g27::TSettingsG27 EditedSettings;
-  g27::ChangeFlags ChangeFlags{};
-  std::array<bool, 12> InvalidFlags{};
   int FirmwareState = 0;
   bool ShowMeter1 = true;
   bool ShowMeter2 = true;
@@ -161,8 +141,8 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   QLabel* lOnOffMonitorG27;
   QFrame* pSetAllPortsG27;
   QLabel* Label4;
-  G27PortControls port1;
-  G27PortControls port2;
+  ui::PortControls port1;
+  ui::PortControls port2;
   QLineEdit* eImeiG27;
   QLabel* lImei;
   QLineEdit* eVersionG27;
@@ -175,42 +155,35 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   QAction* miPrevNetworkSetG27;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void PrepareForRead() override;
 
  private:
-  // One text field: its record field, change flag, invalid flag and rule.
+  // The controls of one text field and the item they edit.
   struct TextField {
     QLineEdit* edit;
     QLabel* label;
-    std::string g27::TSettingsG27::*field;
     g27::ChangeFlag flag;
-    int invalidIndex;  // -1: no rule
-    std::function<bool(const std::string&)> rule;
   };
   struct PinControls {
     QCheckBox* box;
     QLineEdit* edit;
     QLabel* label;
     g27::ChangeFlag flag;
-    int invalidIndex;
-    std::string g27::TSettingsG27::*state;
-    std::string g27::TSettingsG27::*out;
-    bool unknownCountsAsOff;  // the SMS PIN: checking it while "UNKNOWN" is a change
   };
 
   void BuildControls();
   QWidget* BuildNetworkBox();
   QWidget* BuildPortBox();
-  QFrame* BuildPort(G27PortControls& port, int n);
   void ConnectHandlers();
   void TextFieldChange(const TextField& field);
   const TextField& FieldOf(const QLineEdit* edit) const;
   void PinChange(const PinControls& pin);
   void MeterChange(int port);
   void PortListsChange(int port);
-  G27PortControls& Port(int n) { return n == 1 ? port1 : port2; }
-  const G27PortControls& Port(int n) const { return n == 1 ? port1 : port2; }
+  ui::PortControls& Port(int n) { return n == 1 ? port1 : port2; }
+  const ui::PortControls& Port(int n) const { return n == 1 ? port1 : port2; }
   int DetectedModel() const;
+  bool KeepsProfile(int port) const;
   void UpdateWriteButton();
 
   // Programmatic changes run the control's handler, as a user's change would.
@@ -225,8 +198,6 @@ class TFrameG27 : public DevicePanel, public g27::G27PanelSteps {
   PinControls simPin_{};
   PinControls smsPin_{};
   std::map<QObject*, std::function<void()>> handlers_;
-  WorkerSlot readSlot_;   // ReadThread
-  WorkerSlot writeSlot_;  // WriteThread
 };
 
 }  // namespace tolva

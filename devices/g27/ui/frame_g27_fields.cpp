@@ -18,8 +18,6 @@ using namespace g27;
 namespace {
 using ui::U;
 using ui::S;
-int NumberOr(const std::string& text, int fallback) { return ParseWholeNumber(text).value_or(fallback); }
-
 constexpr int kModemMode = 3;
 }  // namespace
 
@@ -28,14 +26,8 @@ int TFrameG27::DetectedModel() const { return host_.GetShell().Link().DetectedMo
 void TFrameG27::UpdateWriteButton() { bWriteSetG27->setEnabled(CanWrite()); }
 
 bool TFrameG27::CanWrite() const {
-  if (!MetersChosen(host_.GetShell().SelectedModel(), port1.device->currentIndex(), port2.device->currentIndex()))
-    return false;
-  bool changed = false;
-  for (bool flag : ChangeFlags) changed = changed || flag;
-  for (bool invalid : InvalidFlags) {
-    if (invalid) return false;
-  }
-  return changed;
+  return G27Edits::CanWrite(host_.GetShell().SelectedModel(), port1.device->currentIndex(),
+                            port2.device->currentIndex());
 }
 
 void TFrameG27::RunHandler(QObject* control) {
@@ -68,16 +60,9 @@ const TFrameG27::TextField& TFrameG27::FieldOf(const QLineEdit* edit) const {
 }
 
 void TFrameG27::TextFieldChange(const TextField& f) {
-  const std::string text = S(f.edit->text());
-  const bool changed = text != CurrentSettings.*(f.field);
-  MarkChanged(f.label, changed);
-  ChangeFlags[f.flag] = changed;
-  EditedSettings.*(f.field) = changed ? text : std::string();
-  if (f.invalidIndex >= 0) {
-    const bool invalid = changed && !f.rule(text);
-    MarkInvalid(f.edit, invalid);
-    InvalidFlags[f.invalidIndex] = invalid;
-  }
+  ChangeText(f.flag, S(f.edit->text()));
+  MarkChanged(f.label, ChangeFlags[f.flag]);
+  MarkInvalid(f.edit, InvalidFlags[f.flag]);
   UpdateWriteButton();
 }
 
@@ -93,17 +78,9 @@ void TFrameG27::eInittimeG27Change() { TextFieldChange(FieldOf(eInittimeG27)); }
 void TFrameG27::ePwrdntimeG27Change() { TextFieldChange(FieldOf(ePwrdntimeG27)); }
 
 void TFrameG27::PinChange(const PinControls& pin) {
-  const std::string& state = CurrentSettings.*(pin.state);
-  const bool checked = pin.box->isChecked();
-  const std::string text = S(pin.edit->text());
-  const PinEdit edit = DecidePin(state, checked, text, pin.unknownCountsAsOff);
-  const bool flag = edit.changed;
-  EditedSettings.*(pin.out) = edit.send;
-  MarkChanged(pin.label, flag);
-  ChangeFlags[pin.flag] = flag;
-  const bool invalid = edit.invalid;
-  MarkInvalid(pin.edit, invalid);
-  InvalidFlags[pin.invalidIndex] = invalid;
+  ChangePin(pin.flag, pin.box->isChecked(), S(pin.edit->text()));
+  MarkChanged(pin.label, ChangeFlags[pin.flag]);
+  MarkInvalid(pin.edit, InvalidFlags[pin.flag]);
   UpdateWriteButton();
 }
 
@@ -113,12 +90,8 @@ void TFrameG27::cbOnOffSimpinG27Change() { eSimpinG27Change(); }
 void TFrameG27::cbOnOffSmspinG27Change() { eSmspinG27Change(); }
 
 void TFrameG27::cbOnOffMonitorG27Change() {
-  const bool checked = cbOnOffMonitorG27->isChecked();
-  const std::string& read = CurrentSettings.Monitor;
-  const bool changed = MonitorChanged(read, checked);
-  MarkChanged(lOnOffMonitorG27, changed);
-  ChangeFlags[kFlagMonitor] = changed;
-  EditedSettings.Monitor = changed ? (checked ? "1" : "0") : "";
+  ChangeMonitor(cbOnOffMonitorG27->isChecked());
+  MarkChanged(lOnOffMonitorG27, ChangeFlags[kFlagMonitor]);
   UpdateWriteButton();
 }
 
@@ -152,11 +125,8 @@ void TFrameG27::cbDevmodeG27Change() {
   }
 
   if (!CurrentSettings.DevMode.empty()) {
-    const int index = cbDevmodeG27->currentIndex();
-    const bool unchanged = index == NumberOr(CurrentSettings.DevMode, -1);
-    MarkChanged(lDevmodeG27, !unchanged);
-    ChangeFlags[kFlagDevMode] = !unchanged;
-    EditedSettings.DevMode = unchanged ? "" : std::to_string(index);
+    ChangeMode(cbDevmodeG27->currentIndex());
+    MarkChanged(lDevmodeG27, ChangeFlags[kFlagDevMode]);
   }
   cbActiveportG27Change();
   UpdateWriteButton();
@@ -178,14 +148,8 @@ void TFrameG27::cbActiveportG27Change() {
   port2.box->setEnabled(port2On);
   port2.caption->setEnabled(port2On);
 
-  const int mode = cbDevmodeG27->currentIndex();
-  bool changed = false;
-  if ((mode == 1 || mode == 2) && !CurrentSettings.ActPort.empty()) {
-    changed = NumberOr(CurrentSettings.ActPort, -1) != index + 1;
-  }
-  MarkChanged(lActiveportG27, changed);
-  ChangeFlags[kFlagActPort] = changed;
-  EditedSettings.ActPort = changed ? std::to_string(index + 1) : "";
+  ChangeActivePort(cbDevmodeG27->currentIndex(), index);
+  MarkChanged(lActiveportG27, ChangeFlags[kFlagActPort]);
   UpdateWriteButton();
 }
 
@@ -218,21 +182,19 @@ void TFrameG27::ClearChangeMarks() {
 
 void TFrameG27::ConnectHandlers() {
   textFields_ = {
-      {eApnG27, lApnG27, &TSettingsG27::Apn, kFlagApn, 0, RuleOfField(kFlagApn)},
-      {eServer1G27, lServer1G27, &TSettingsG27::Server, kFlagServer, 1, RuleOfField(kFlagServer)},
-      {eKeepaliveG27, lKeepaliveG27, &TSettingsG27::KeepAlive, kFlagKeepAlive, 2, RuleOfField(kFlagKeepAlive)},
-      {eCTimeountG27, lCTimeoutG27, &TSettingsG27::CTimeout, kFlagCTimeout, 3, RuleOfField(kFlagCTimeout)},
-      {eTCPportG27, lTCPportG27, &TSettingsG27::TcpPort, kFlagTcpPort, 4, RuleOfField(kFlagTcpPort)},
-      {eWpwrupG27, lWpwrupG27, &TSettingsG27::WPwrUp, kFlagWPwrUp, 6, RuleOfField(kFlagWPwrUp)},
-      {eInittimeG27, lInittimeG27, &TSettingsG27::InitTime, kFlagInitTime, 7, RuleOfField(kFlagInitTime)},
-      {ePwrdntimeG27, lPwrdntimeG27, &TSettingsG27::PwrDnTime, kFlagPwrDnTime, 8, RuleOfField(kFlagPwrDnTime)},
-      {eLoginG27, lLoginG27, &TSettingsG27::Login, kFlagLogin, 5, RuleOfField(kFlagLogin)},
-      {ePasswordG27, lPasswordG27, &TSettingsG27::Password, kFlagPassword, 11, RuleOfField(kFlagPassword)},
+      {eApnG27, lApnG27, kFlagApn},
+      {eServer1G27, lServer1G27, kFlagServer},
+      {eKeepaliveG27, lKeepaliveG27, kFlagKeepAlive},
+      {eCTimeountG27, lCTimeoutG27, kFlagCTimeout},
+      {eTCPportG27, lTCPportG27, kFlagTcpPort},
+      {eWpwrupG27, lWpwrupG27, kFlagWPwrUp},
+      {eInittimeG27, lInittimeG27, kFlagInitTime},
+      {ePwrdntimeG27, lPwrdntimeG27, kFlagPwrDnTime},
+      {eLoginG27, lLoginG27, kFlagLogin},
+      {ePasswordG27, lPasswordG27, kFlagPassword},
   };
-  simPin_ = {cbOnOffSimpinG27, eSimpinG27, lSimpinG27, kFlagSimPin, 10, &TSettingsG27::SimPin,
-             &TSettingsG27::SimPinOut, false};
-  smsPin_ = {cbOnOffSmspinG27, eSmspinG27, lSmspinG27, kFlagSmsPin, 9, &TSettingsG27::SmsPin,
-             &TSettingsG27::SmsPinOut, true};
+  simPin_ = {cbOnOffSimpinG27, eSimpinG27, lSimpinG27, kFlagSimPin};
+  smsPin_ = {cbOnOffSmspinG27, eSmspinG27, lSmspinG27, kFlagSmsPin};
 
   for (const TextField& field : textFields_) {
     QLineEdit* edit = field.edit;

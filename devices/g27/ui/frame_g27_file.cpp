@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devices/g27/edits_g27.h"
+#include "gui/settings_file_menu.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -12,11 +13,8 @@ namespace tolva {
 using namespace g27;
 
 namespace {
-using ui::U;
 using ui::S;
-std::string SelectedText(const QComboBox* list) {
-  return list->currentIndex() >= 0 ? S(list->currentText()) : std::string();
-}
+using ui::SelectedText;
 }  // namespace
 
 NetworkFileValues TFrameG27::NetworkValues() const {
@@ -42,14 +40,8 @@ NetworkFileValues TFrameG27::NetworkValues() const {
 }
 
 void TFrameG27::miSaveNetworkSetG27Click() {
-  const QString path = host_.AskSaveSettingsFile();
-  if (path.isEmpty()) return;
-  const std::string error = SaveNetworkSettings(S(path), NetworkValues());
-  if (!error.empty()) {
-    ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(error));
-    return;
-  }
-  ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно сохранены!"));
+  SaveSettingsFile(host_, ShowMessageBox,
+                   [this](const std::string& path) { return SaveNetworkSettings(path, NetworkValues()); });
 }
 
 void TFrameG27::LoadNetworkValues(const NetworkFileValues& v) {
@@ -92,21 +84,8 @@ void TFrameG27::LoadNetworkValues(const NetworkFileValues& v) {
 }
 
 void TFrameG27::miLoadNetworkSetG27Click() {
-  const QString path = host_.AskOpenSettingsFile();
-  if (path.isEmpty()) return;
-  const LoadResult loaded = LoadNetworkSettings(S(path));
-  switch (loaded.status) {
-    case LoadStatus::Failed:
-      ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(loaded.error));
-      return;
-    case LoadStatus::NoSection:
-      ShowMessageBox(QMessageBox::Warning, U("Внимание"), U("В файле конфигурации не обнаружены настройки"));
-      return;
-    case LoadStatus::Loaded:
-      LoadNetworkValues(loaded.values);
-      ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно загружены!"));
-      return;
-  }
+  LoadSettingsFile(host_, ShowMessageBox, &LoadNetworkSettings,
+                   [this](const NetworkFileValues& values) { LoadNetworkValues(values); });
 }
 
 }  // namespace tolva

@@ -10,96 +10,47 @@ namespace tolva {
 
 using namespace g27;
 
-namespace {
-// The port's values in CurrentSettings.
-struct PortValues {
-  int device, profile, speed, bits, stop;
-  const std::string& parity;
-};
-PortValues ValuesOf(const TSettingsG27& s, int port) {
-  if (port == 1) return {s.Device1, s.Profile1, s.Speed1, s.DataBits1, s.StopBits1, s.Parity1};
-  return {s.Device2, s.Profile2, s.Speed2, s.DataBits2, s.StopBits2, s.Parity2};
+// The older Nano keeps its TCP port where port 1's profile would be.
+bool TFrameG27::KeepsProfile(int port) const {
+  return port == 1 && DetectedModel() == banner::kG27NanoOldFirmware;
 }
-}  // namespace
 
 void TFrameG27::AppendMeterName(const std::string& name) {
   port1.device->addItem(QString::fromStdString(name));
   port2.device->addItem(QString::fromStdString(name));
 }
 
-void TFrameG27::ApplyPreset(int port, int presetIndex) {
-  if (presetIndex < 0 || presetIndex >= kPresetCapacity) presetIndex = 0;
-  const TStructSetDevice& preset = PresetTable[presetIndex];
-  G27PortControls& c = Port(port);
-  c.speed->setCurrentIndex(preset.speedCode);
-  c.bits->setCurrentIndex(preset.dataBitsCode);
-  c.stop->setCurrentIndex(preset.stopBitsCode);
-  c.parity->setCurrentIndex(preset.parityCode);
-}
+void TFrameG27::ApplyPreset(int port, int presetIndex) { ui::ShowPresetLine(Port(port), presetIndex); }
 
 void TFrameG27::ShowPortSettings(int port) {
-  const PortValues v = ValuesOf(CurrentSettings, port);
-  G27PortControls& c = Port(port);
+  const PortValues v = PortValuesOf(CurrentSettings, port);
+  ui::PortControls& c = Port(port);
   if (port == 1 ? ShowMeter1 : ShowMeter2) c.device->setCurrentIndex(v.device);
-  c.speed->setCurrentIndex(SpeedToIndex(v.speed));
-  c.bits->setCurrentIndex(BitsToIndex(v.bits));
-  c.parity->setCurrentIndex(ParityToIndex(v.parity));
-  c.stop->setCurrentIndex(StopToIndex(v.stop));
+  ui::ShowLine(c, v.speed, v.bits, v.parity, v.stop);
 }
 
-void TFrameG27::LockPortLists(int port) {
-  for (QComboBox* list : {Port(port).speed, Port(port).bits, Port(port).stop, Port(port).parity}) {
-    list->setEnabled(false);
-  }
-}
-
-void TFrameG27::UnlockPortLists(int port) {
-  for (QComboBox* list : {Port(port).speed, Port(port).bits, Port(port).stop, Port(port).parity}) {
-    list->setEnabled(true);
-  }
-}
+void TFrameG27::LockPortLists(int port) { ui::SetLineListsEnabled(Port(port), false); }
+void TFrameG27::UnlockPortLists(int port) { ui::SetLineListsEnabled(Port(port), true); }
 
 void TFrameG27::ClearPortControls() {
-  for (int port : {1, 2}) {
-    G27PortControls& c = Port(port);
-    for (QComboBox* list : {c.speed, c.bits, c.stop, c.parity}) list->setCurrentIndex(-1);
-    c.device->setCurrentIndex(0);
-    LockPortLists(port);
-  }
+  for (int port : {1, 2}) ui::ClearPortLists(Port(port));
   eVersionG27->clear();
   eImeiG27->clear();
 }
 
 void TFrameG27::MeterChange(int port) {
-  G27PortControls& c = Port(port);
+  ui::PortControls& c = Port(port);
   bool& showMeter = port == 1 ? ShowMeter1 : ShowMeter2;
-  const int i = c.device->currentIndex();
-  const int last = c.device->count() - 1;
-  if (i == last) {
+  ui::TakeMeterChoice(c, !host_.GetShell().Link().PortName().empty(), c.caption, [&] {
     showMeter = false;
     ShowPortSettings(port);
     showMeter = true;
-  } else {
-    ApplyPreset(port, i);
-  }
-  bool listsSet = true;
-  for (QComboBox* list : {c.speed, c.bits, c.stop, c.parity}) listsSet = listsSet && list->currentIndex() >= 0;
-  c.caption->setEnabled(i > 0 && !host_.GetShell().Link().PortName().empty() && listsSet);
-  if (i == last) {
-    UnlockPortLists(port);
-  } else {
-    LockPortLists(port);
-  }
-
-  const int profile = ValuesOf(CurrentSettings, port).profile;
-  // The older Nano keeps its TCP port where the profile would be.
-  const bool keepsProfile = port == 1 && DetectedModel() == banner::kG27NanoOldFirmware;
-  int& edited = port == 1 ? EditedSettings.Profile1 : EditedSettings.Profile2;
-  if (profile != -1) {
-    const bool unchanged = i == profile || (profile == 0 && i == last);
-    MarkChanged(c.caption, !unchanged);
-    ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
-    if (!keepsProfile) edited = unchanged ? -1 : i;
+  });
+  const int i = c.device->currentIndex();
+  const int last = c.device->count() - 1;
+  if (PortValuesOf(CurrentSettings, port).profile != -1) {
+    ChangeMeter(port, i, last, KeepsProfile(port));
+    MarkChanged(c.caption, ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2]);
   }
   UpdateWriteButton();
 }
@@ -108,18 +59,10 @@ void TFrameG27::sDevice1G27Change() { MeterChange(1); }
 void TFrameG27::sDevice2G27Change() { MeterChange(2); }
 
 void TFrameG27::PortListsChange(int port) {
-  const G27PortControls& c = Port(port);
-  const PortValues v = ValuesOf(CurrentSettings, port);
-  const bool unchanged = c.speed->currentIndex() == SpeedToIndex(v.speed) &&
-                         c.bits->currentIndex() == BitsToIndex(v.bits) &&
-                         c.stop->currentIndex() == StopToIndex(v.stop) &&
-                         c.parity->currentIndex() == ParityToIndex(v.parity) && c.device->currentIndex() == v.device;
-  MarkChanged(c.caption, !unchanged);
-  ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2] = !unchanged;
-  const bool keepsProfile = port == 1 && DetectedModel() == banner::kG27NanoOldFirmware;
-  if (!unchanged && !keepsProfile) {
-    (port == 1 ? EditedSettings.Profile1 : EditedSettings.Profile2) = c.device->currentIndex();
-  }
+  const ui::PortControls& c = Port(port);
+  ChangePortLists(port, c.speed->currentIndex(), c.bits->currentIndex(), c.stop->currentIndex(),
+                  c.parity->currentIndex(), c.device->currentIndex(), KeepsProfile(port));
+  MarkChanged(c.caption, ChangeFlags[port == 1 ? kFlagPort1 : kFlagPort2]);
   UpdateWriteButton();
 }
 

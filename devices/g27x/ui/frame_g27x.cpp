@@ -2,9 +2,6 @@
 
 #include "devices/g27x/ui/frame_g27x.h"
 
-#include <QCursor>
-#include <QEvent>
-
 #include "core/link/answer_text.h"
 #include "core/ops/shell.h"
 #include "devices/g27x/read_g27x.h"
@@ -23,28 +20,13 @@ using ui::Q;
 using ui::U;
 }  // namespace
 
-TFrameG27X::TFrameG27X(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
+TFrameG27X::TFrameG27X(PanelHost& host, QWidget* parent) : ModemPanel(host, parent) {
   BuildControls();
   ConnectHandlers();
-  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
-  ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
-    box.exec();
-  };
   ResetSettings();
 }
 
 TFrameG27X::~TFrameG27X() = default;
-
-bool TFrameG27X::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
-    Image1Click();
-    return true;
-  }
-  return DevicePanel::eventFilter(watched, event);
-}
-
-void TFrameG27X::Image1Click() { PopupMenu1->popup(QCursor::pos()); }
 
 void TFrameG27X::ResetPanel() {
   ClearChangeMarks();
@@ -54,7 +36,7 @@ void TFrameG27X::ResetPanel() {
 }
 
 void TFrameG27X::ResetSettings() {
-  Edits = EditState{};
+  G27XEdits::ResetSettings();
   eSerialNum->clear();
   eVersion->clear();
   sDevMode->setCurrentIndex(-1);
@@ -125,26 +107,14 @@ void TFrameG27X::FillPanel() {
 }
 
 void TFrameG27X::EnableControls() {
-  for (const G27XPortControls* c : {&port1, &port2}) {
-    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(true);
-  }
+  for (const ui::PortControls* c : {&port1, &port2}) ui::SetPortListsEnabled(*c, true);
   bReadSet->setEnabled(true);
 }
 
 void TFrameG27X::DisableControls() {
-  for (const G27XPortControls* c : {&port1, &port2}) {
-    for (QComboBox* list : {c->device, c->speed, c->bits, c->stop, c->parity}) list->setEnabled(false);
-  }
+  for (const ui::PortControls* c : {&port1, &port2}) ui::SetPortListsEnabled(*c, false);
   bReadSet->setEnabled(false);
 }
-
-bool TFrameG27X::StopWorker(bool force, std::function<void()> continuation) {
-  if (readSlot_.Running()) return readSlot_.StopWorker(force, std::move(continuation));
-  // A write is never cut short: the continuation runs once it has ended.
-  return writeSlot_.WhenEnded(std::move(continuation));
-}
-
-bool TFrameG27X::HasWorker() const { return readSlot_.Running() || writeSlot_.Running(); }
 
 void TFrameG27X::BeginOperation() { LockForOperation(pMain); }
 void TFrameG27X::EndOperation() { UnlockAfterOperation(pMain); }
@@ -167,8 +137,6 @@ void TFrameG27X::TakeReadResult(const TSettingsG27X& settings, const VersionNumb
   FillPanel();
 }
 
-bool TFrameG27X::CanWrite() const { return Edits.CanWrite(); }
-
 void TFrameG27X::UpdateWriteButton() { bWriteSet->setEnabled(CanWrite()); }
 
 // A read whose meter lists end with this panel's last item; after the
@@ -181,20 +149,18 @@ Worker* TFrameG27X::MakeRead(bool afterSwitch) {
   return read;
 }
 
-void TFrameG27X::bReadSetClick() {
-  host_.ShowEndlessProgress();
+void TFrameG27X::PrepareForRead() {
   ResetSettings();
   ClearChangeMarks();
   BeginOperation();
-  StartOperation(readSlot_, false, [this] { bReadSetClick(); }, [this] { return MakeRead(false); },
-                 WaitDialog::Shown);
+}
+
+void TFrameG27X::bReadSetClick() {
+  StartRead(false, [this] { bReadSetClick(); }, [this] { return MakeRead(false); });
 }
 
 void TFrameG27X::bReadSetAsyncClick() {
-  ResetSettings();
-  ClearChangeMarks();
-  BeginOperation();
-  StartOperation(readSlot_, true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
+  StartRead(true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
 }
 
 WriteInput TFrameG27X::TakeWriteInput() const {
@@ -202,16 +168,7 @@ WriteInput TFrameG27X::TakeWriteInput() const {
   input.current = CurrentSettings;
   input.edited = EditedSettings;
   input.flags = ChangeFlags;
-  for (int port : {1, 2}) {
-    const G27XPortControls& c = Port(port);
-    PortSelection& out = input.ports[port - 1];
-    out.speedText = c.speed->currentIndex() >= 0 ? ui::S(c.speed->currentText()) : std::string();
-    out.bitsIndex = c.bits->currentIndex();
-    out.parityIndex = c.parity->currentIndex();
-    out.stopIndex = c.stop->currentIndex();
-    out.meterIndex = c.device->currentIndex();
-    out.manual = c.device->currentIndex() == c.device->count() - 1;
-  }
+  for (int port : {1, 2}) input.ports[port - 1] = ui::ChoiceOf(Port(port));
   return input;
 }
 

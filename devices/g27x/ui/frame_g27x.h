@@ -19,31 +19,18 @@
 #include <functional>
 #include <map>
 
-#include "core/ops/worker_slot.h"
 #include "devices/g27x/commands_g27x.h"
 #include "devices/g27x/edits_g27x.h"
 #include "devices/g27x/panel_steps_g27x.h"
 #include "devices/g27x/settings_file_g27x.h"
 #include "devices/g27x/settings_g27x.h"
-#include "gui/device_panel.h"
+#include "gui/modem_panel.h"
+#include "gui/port_lists.h"
 
 namespace tolva {
 
 // The controls of one meter port.
-struct G27XPortControls {
-  QFrame* box = nullptr;       // pSetPortN
-  QLabel* caption = nullptr;   // lSetPortN
-  QComboBox* device = nullptr; // sDeviceN
-  QFrame* otherBox = nullptr;  // pOtherSetPortN
-  QComboBox* speed = nullptr;
-  QComboBox* bits = nullptr;
-  QComboBox* stop = nullptr;
-  QComboBox* parity = nullptr;
-  QLabel* lSpeed = nullptr;
-  QLabel* lBit = nullptr;
-  QLabel* lStopBit = nullptr;
-  QLabel* lParity = nullptr;
-};
+using G27XPortControls = ui::PortControls;
 
 // The controls of one SIM card (eSimNApn, lSimNApn, ..., flSimNPin).
 struct G27XSimControls {
@@ -54,7 +41,8 @@ struct G27XSimControls {
   QCheckBox* pinSwitch = nullptr;  // flSimNPin
 };
 
-class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
+// CurrentSettings, EditedSettings, ChangeFlags and InvalidFlags come with g27x::G27XEdits.
+class TFrameG27X : public ModemPanel, public g27x::G27XPanelSteps, public g27x::G27XEdits {
   Q_OBJECT
  public:
   TFrameG27X(PanelHost& host, QWidget* parent);
@@ -64,8 +52,6 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   void ResetPanel() override;
   void EnableControls() override;
   void DisableControls() override;
-  bool StopWorker(bool force, std::function<void()> continuation) override;
-  bool HasWorker() const override;
   void ClearChangeMarks() override;
   void AppendMeterName(const std::string& name) override;
   void StartReadWithoutBannerWait() override { bReadSetAsyncClick(); }
@@ -74,7 +60,6 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   void bReadSetClick();
   void bReadSetAsyncClick();
   void bWriteSetClick();
-  void Image1Click();
   void miSaveNetworkSetClick();
   void miLoadNetworkSetClick();
   void miPrevNetworkSetClick();
@@ -121,21 +106,11 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   void FillPanel();
   void ResetSettings();
   void ApplyPreset(int port, int presetIndex);
-  bool CanWrite() const;
 
   // What the write takes when it starts.
   Worker* MakeRead(bool afterSwitch);
   g27x::WriteInput TakeWriteInput() const;
 
-  // Shows a message box (tests replace it).
-  std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)> ShowMessageBox;
-
-  // The last read, the values to write and the flags, kept by the family's edit rules.
-  g27x::EditState Edits;
-  g27x::TSettingsG27X& CurrentSettings = Edits.current;
-  g27x::TSettingsG27X& EditedSettings = Edits.edited;
-  g27x::ChangeFlags& ChangeFlags = Edits.flags;
-  g27x::InvalidFlags& InvalidFlags = Edits.invalid;
   // The firmware the last read's password masking went by: the next read
   // keeps it when its modem's version answer has no well-formed numbers.
   g27x::VersionNumbers LastFirmware = g27x::kUnknownFirmware;
@@ -164,8 +139,8 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   G27XSimControls sim2;
   QFrame* pSetAllPorts;
   QLabel* lPanelPorts;
-  G27XPortControls port1;
-  G27XPortControls port2;
+  ui::PortControls port1;
+  ui::PortControls port2;
   QLineEdit* eSerialNum;
   QLabel* lSerialNum;
   QLineEdit* eVersion;
@@ -178,18 +153,17 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   QAction* miPrevNetworkSet;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void PrepareForRead() override;
 
  private:
   void BuildControls();
   QWidget* BuildNetworkBox();
   QFrame* BuildSimBox(G27XSimControls& sim, int n);
   QWidget* BuildPortColumn();
-  QFrame* BuildPort(G27XPortControls& port, int n);
   void ConnectHandlers();
 
-  G27XPortControls& Port(int n) { return n == 1 ? port1 : port2; }
-  const G27XPortControls& Port(int n) const { return n == 1 ? port1 : port2; }
+  ui::PortControls& Port(int n) { return n == 1 ? port1 : port2; }
+  const ui::PortControls& Port(int n) const { return n == 1 ? port1 : port2; }
   G27XSimControls& Sim(int n) { return n == 1 ? sim1 : sim2; }
   // The SIM a control belongs to: "sim1" in its name (any case) is SIM 1, any other SIM 2.
   static int SimOfControl(const QObject* control);
@@ -214,8 +188,6 @@ class TFrameG27X : public DevicePanel, public g27x::G27XPanelSteps {
   void LoadNetworkValues(const g27x::FileApplication& file);
 
   std::map<QObject*, std::function<void()>> handlers_;
-  WorkerSlot readSlot_;   // ReadThread
-  WorkerSlot writeSlot_;  // WriteThread
 };
 
 }  // namespace tolva

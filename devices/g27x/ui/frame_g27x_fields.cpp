@@ -50,7 +50,7 @@ void TFrameG27X::SetSpin(QSpinBox* spin, int value) {
 }
 
 void TFrameG27X::TextItemChange(QLineEdit* edit, QLabel* label, int flag) {
-  EditText(Edits, flag, S(edit->text()));
+  ChangeText(flag, S(edit->text()));
   MarkChanged(label, ChangeFlags[flag]);
   MarkInvalid(edit, InvalidFlags[flag]);
   UpdateWriteButton();
@@ -62,7 +62,7 @@ void TFrameG27X::eCtimeoutChange() { TextItemChange(eCtimeout, lCtimeout, kFlagC
 void TFrameG27X::TcpPortChange(int port) {
   QSpinBox* spin = port == 1 ? eTcpPort1 : eTcpPort2;
   const int flag = TcpPortFlag(port);
-  EditText(Edits, flag, std::to_string(spin->value()));
+  ChangeText(flag, std::to_string(spin->value()));
   MarkChanged(port == 1 ? lTcpPort1 : lTcpPort2, ChangeFlags[flag]);
   UpdateWriteButton();
 }
@@ -71,21 +71,21 @@ void TFrameG27X::eTcpPort1Change() { TcpPortChange(1); }
 void TFrameG27X::eTcpPort2Change() { TcpPortChange(2); }
 
 void TFrameG27X::sDevModeChange() {
-  EditDevMode(Edits, sDevMode->currentIndex());
+  ChangeDevMode(sDevMode->currentIndex());
   MarkChanged(lDevMode, ChangeFlags[kFlagDevMode]);
   UpdateWriteButton();
 }
 
 void TFrameG27X::sTzdataChange() {
   const int row = sTzdata->currentIndex();
-  EditTimeZone(Edits, row >= 0 && row < static_cast<int>(TimeZones().size()) ? TimeZones()[row].posix : "");
+  ChangeTimeZone(row >= 0 && row < static_cast<int>(TimeZones().size()) ? TimeZones()[row].posix : "");
   MarkChanged(lTzdata, ChangeFlags[kFlagTzData]);
   MarkInvalid(sTzdata, InvalidFlags[kFlagTzData]);
   UpdateWriteButton();
 }
 
 void TFrameG27X::eSmsPinChange() {
-  EditSmsPin(Edits, flSmsPin->isChecked(), S(eSmsPin->text()));
+  ChangeSmsPin(flSmsPin->isChecked(), S(eSmsPin->text()));
   MarkChanged(lSmsPin, ChangeFlags[kFlagSmsPin]);
   MarkInvalid(eSmsPin, InvalidFlags[kFlagSmsPin]);
   UpdateWriteButton();
@@ -113,7 +113,7 @@ void TFrameG27X::eSim1Tcp4Change(QObject* sender) { SimTextChange(sender, kSimTc
 void TFrameG27X::SimPinChange(int n) {
   G27XSimControls& sim = Sim(n);
   const int flag = SimFlag(n, kSimPin);
-  EditSimPin(Edits, n, sim.pinSwitch->isChecked(), S(sim.edits[kSimPin]->text()));
+  ChangeSimPin(n, sim.pinSwitch->isChecked(), S(sim.edits[kSimPin]->text()));
   MarkChanged(sim.labels[kSimPin], ChangeFlags[flag]);
   MarkInvalid(sim.edits[kSimPin], InvalidFlags[flag]);
   UpdateWriteButton();

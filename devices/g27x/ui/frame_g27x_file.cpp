@@ -4,6 +4,7 @@
 // them as a user's typing would.
 
 #include "devices/g27x/ui/frame_g27x.h"
+#include "gui/settings_file_menu.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -12,10 +13,7 @@ using namespace g27x;
 
 namespace {
 using ui::S;
-using ui::U;
-std::string SelectedText(const QComboBox* list) {
-  return list->currentIndex() >= 0 ? S(list->currentText()) : std::string();
-}
+using ui::SelectedText;
 }  // namespace
 
 NetworkFileValues TFrameG27X::NetworkValues() const {
@@ -45,14 +43,8 @@ NetworkFileValues TFrameG27X::NetworkValues() const {
 }
 
 void TFrameG27X::miSaveNetworkSetClick() {
-  const QString path = host_.AskSaveSettingsFile();
-  if (path.isEmpty()) return;
-  const std::string error = SaveNetworkSettings(S(path), NetworkValues());
-  if (!error.empty()) {
-    ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(error));
-    return;
-  }
-  ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно сохранены!"));
+  SaveSettingsFile(host_, ShowMessageBox,
+                   [this](const std::string& path) { return SaveNetworkSettings(path, NetworkValues()); });
 }
 
 void TFrameG27X::LoadNetworkValues(const FileApplication& file) {
@@ -87,21 +79,8 @@ void TFrameG27X::LoadNetworkValues(const FileApplication& file) {
 }
 
 void TFrameG27X::miLoadNetworkSetClick() {
-  const QString path = host_.AskOpenSettingsFile();
-  if (path.isEmpty()) return;
-  const LoadResult loaded = LoadNetworkSettings(S(path));
-  switch (loaded.status) {
-    case LoadStatus::Failed:
-      ShowMessageBox(QMessageBox::Critical, U("Ошибка"), QString::fromStdString(loaded.error));
-      return;
-    case LoadStatus::NoSection:
-      ShowMessageBox(QMessageBox::Warning, U("Внимание"), U("В файле конфигурации не обнаружены настройки"));
-      return;
-    case LoadStatus::Loaded:
-      LoadNetworkValues(ApplicationOfFile(loaded.values, CurrentSettings));
-      ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно загружены!"));
-      return;
-  }
+  LoadSettingsFile(host_, ShowMessageBox, &LoadNetworkSettings,
+                   [this](const NetworkFileValues& values) { LoadNetworkValues(ApplicationOfFile(values, CurrentSettings)); });
 }
 
 }  // namespace tolva

@@ -10,6 +10,7 @@
 #include "devices/g27x/ui/frame_g27x.h"
 #include "gui/field_edit.h"
 #include "gui/panel_controls.h"
+#include "gui/port_lists.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -23,7 +24,6 @@ using ui::BoxTitle;
 using ui::Caption;
 using ui::Edit;
 using ui::List;
-using ui::MenuPicture;
 using ui::Named;
 using ui::U;
 
@@ -49,14 +49,9 @@ constexpr const char* kTcpHint =
 }  // namespace
 
 void TFrameG27X::BuildControls() {
-  setObjectName("TFrameG27X");
-  ui::SetPanelFont(this);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pMain = Named(new QGroupBox(this), "pMain");
-  outer->addWidget(pMain);
-  auto* columns = new QHBoxLayout(pMain);
+  const Frame frame = BuildFrame("TFrameG27X", "pMain");
+  pMain = frame.box;
+  QHBoxLayout* columns = frame.columns;
   auto* left = new QVBoxLayout;
   left->addWidget(BuildNetworkBox());
   left->addWidget(BuildPortColumn());
@@ -65,39 +60,20 @@ void TFrameG27X::BuildControls() {
   columns->addWidget(BuildSimBox(sim1, 1), 0, Qt::AlignTop);
   columns->addWidget(BuildSimBox(sim2, 2), 0, Qt::AlignTop);
 
-  PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-  miSaveNetworkSet = PopupMenu1->addAction(U("Сохранить настройки в файл"));
-  miSaveNetworkSet->setObjectName("miSaveNetworkSet");
-  miLoadNetworkSet = PopupMenu1->addAction(U("Загрузить настройки из файла"));
-  miLoadNetworkSet->setObjectName("miLoadNetworkSet");
-  miPrevNetworkSet = PopupMenu1->addAction(U("Восстановить считанные настройки"));
-  miPrevNetworkSet->setObjectName("miPrevNetworkSet");
+  BuildFileMenu({"PopupMenu1", "miSaveNetworkSet", "miLoadNetworkSet", "miPrevNetworkSet"},
+                PopupMenu1, miSaveNetworkSet, miLoadNetworkSet, miPrevNetworkSet);
 }
 
 QWidget* TFrameG27X::BuildNetworkBox() {
   pNetworkSet = Box("pNetworkSet", pMain);
   auto* grid = new QGridLayout(pNetworkSet);
   QWidget* p = pNetworkSet;
-  Image1 = Named(new QLabel(p), "Image1");
-  Image1->setPixmap(MenuPicture());
-  Image1->setFixedSize(20, 20);
-  Image1->setCursor(Qt::PointingHandCursor);
-  Image1->installEventFilter(this);
+  Image1 = BuildMenuPicture("Image1", p);
   lPanelMain = BoxTitle("lPanelMain", "Основные настройки", p);
   grid->addWidget(Image1, 0, 0, Qt::AlignLeft | Qt::AlignTop);
   grid->addWidget(lPanelMain, 0, 0, 1, 3, Qt::AlignHCenter);
 
-  int row = 1;
-  auto addRow = [&](QLabel* label, QWidget* field, QWidget* extra = nullptr) {
-    grid->addWidget(label, row, 0);
-    if (extra) {
-      grid->addWidget(field, row, 1);
-      grid->addWidget(extra, row, 2);
-    } else {
-      grid->addWidget(field, row, 1, 1, 2);
-    }
-    ++row;
-  };
+  ui::FormRows addRow(grid, 2);
   sDevMode = List("sDevMode", {"ТОЛВА-Net", "Клиент", "Сервер", "Модем"}, p);
   addRow(lDevMode = Caption("lDevMode", "Режим работы", p), sDevMode);
   flSmsPin = Named(new QCheckBox(U("Вкл./Выкл."), p), "flSmsPin");
@@ -166,42 +142,6 @@ QFrame* TFrameG27X::BuildSimBox(G27XSimControls& sim, int n) {
   return sim.box;
 }
 
-QFrame* TFrameG27X::BuildPort(G27XPortControls& port, int n) {
-  const bool first = n == 1;
-  const std::string s = std::to_string(n);
-  port.box = Box("pSetPort" + s, pSetAllPorts);
-  auto* layout = new QVBoxLayout(port.box);
-  port.caption = Caption("lSetPort" + s, first ? "Настройки 1-го порта:" : "Настройки 2-го порта:", port.box);
-  port.device = Named(new QComboBox(port.box), ("sDevice" + s).c_str());
-  port.device->addItem(U(first ? kMeterPrompt : "Нажмите для выбора прибора учета:"));
-  port.device->setCurrentIndex(0);
-  QFont italic = port.device->font();
-  italic.setItalic(true);
-  port.device->setFont(italic);
-  layout->addWidget(port.caption);
-  layout->addWidget(port.device);
-
-  port.otherBox = Box("pOtherSetPort" + s, port.box);
-  auto* grid = new QGridLayout(port.otherBox);
-  auto addList = [&](int row, QLabel*& label, const char* labelStem, const char* text, const char* listStem,
-                     std::initializer_list<const char*> items) {
-    label = Caption(labelStem + s, text, port.otherBox);
-    grid->addWidget(label, row, 0);
-    QComboBox* list = List(listStem + s, items, port.otherBox);
-    grid->addWidget(list, row, 1);
-    list->setEnabled(false);
-    return list;
-  };
-  port.speed = addList(0, port.lSpeed, "lSpeed", "Скорость передачи", "sSpeed",
-                       {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
-  port.bits = addList(1, port.lBit, "lBit", "Биты данных", "sBit", {"7", "8"});
-  port.stop = addList(2, port.lStopBit, "lStopBit", "Стоп биты", "sStopBit", {"1", "2"});
-  port.parity = addList(3, port.lParity, "lParity", "Чётность", "sParity", {"None", "Odd", "Even"});
-  layout->addWidget(port.otherBox);
-  if (!first) port.device->setEnabled(false);
-  return port.box;
-}
-
 QWidget* TFrameG27X::BuildPortColumn() {
   auto* column = new QWidget(pMain);
   auto* layout = new QVBoxLayout(column);
@@ -211,28 +151,16 @@ QWidget* TFrameG27X::BuildPortColumn() {
   lPanelPorts = BoxTitle("lPanelPorts", "Настройки интерфейса", pSetAllPorts);
   ports->addWidget(lPanelPorts, 0, Qt::AlignHCenter);
   auto* pair = new QHBoxLayout;
-  pair->addWidget(BuildPort(port1, 1));
-  pair->addWidget(BuildPort(port2, 2));
+  pair->addWidget(ui::BuildPortControls(port1, 1, "", pSetAllPorts));
+  pair->addWidget(ui::BuildPortControls(port2, 2, "", pSetAllPorts));
   ports->addLayout(pair);
   layout->addWidget(pSetAllPorts);
 
-  auto* identity = new QGridLayout;
-  lSerialNum = Caption("lSerialNum", "Считаный S/N:", column);
-  eSerialNum = Named(new QLineEdit(column), "eSerialNum");
-  lVersion = Caption("lVersion", "Версия прошивки:", column);
-  eVersion = Named(new QLineEdit(column), "eVersion");
-  for (QLineEdit* shown : {eSerialNum, eVersion}) shown->setReadOnly(true);
-  identity->addWidget(lSerialNum, 0, 0);
-  identity->addWidget(eSerialNum, 0, 1);
-  identity->addWidget(lVersion, 1, 0);
-  identity->addWidget(eVersion, 1, 1);
-  layout->addLayout(identity);
+  BuildIdentity(layout, {"lSerialNum", "eSerialNum", "lVersion", "eVersion"},
+                lSerialNum, eSerialNum, lVersion, eVersion);
 
   auto* buttons = new QHBoxLayout;
-  bReadSet = Named(new QPushButton(U("Определение настроек"), column), "bReadSet");
-  bWriteSet = Named(new QPushButton(U("Запись настроек"), column), "bWriteSet");
-  bReadSet->setEnabled(false);
-  bWriteSet->setEnabled(false);
+  std::tie(bReadSet, bWriteSet) = BuildReadWriteButtons("bReadSet", "bWriteSet", column);
   buttons->addWidget(bReadSet);
   buttons->addWidget(bWriteSet);
   layout->addLayout(buttons);

@@ -15,68 +15,32 @@ void TFrameG27X::AppendMeterName(const std::string& name) {
   port2.device->addItem(QString::fromStdString(name));
 }
 
-void TFrameG27X::ApplyPreset(int port, int presetIndex) {
-  if (presetIndex < 0 || presetIndex >= kPresetCapacity) presetIndex = 0;
-  const TStructSetDevice& preset = PresetTable[presetIndex];
-  G27XPortControls& c = Port(port);
-  c.speed->setCurrentIndex(preset.speedCode);
-  c.bits->setCurrentIndex(preset.dataBitsCode);
-  c.stop->setCurrentIndex(preset.stopBitsCode);
-  c.parity->setCurrentIndex(preset.parityCode);
-}
+void TFrameG27X::ApplyPreset(int port, int presetIndex) { ui::ShowPresetLine(Port(port), presetIndex); }
 
 void TFrameG27X::ShowPortSettings(int port) { ShowPortLists(port, false); }
 
 void TFrameG27X::ShowPortLists(int port, bool fromMeterList) {
   const TSettingsPort& v = CurrentSettings.Ports[port - 1];
-  G27XPortControls& c = Port(port);
+  ui::PortControls& c = Port(port);
   if (!fromMeterList) c.device->setCurrentIndex(v.Device);
-  c.speed->setCurrentIndex(SpeedToIndex(v.Speed));
-  c.bits->setCurrentIndex(BitsToIndex(v.DataBits));
-  c.parity->setCurrentIndex(ParityToIndex(v.Parity));
-  c.stop->setCurrentIndex(StopToIndex(v.StopBits));
+  ui::ShowLine(c, v.Speed, v.DataBits, v.Parity, v.StopBits);
 }
 
-void TFrameG27X::LockPortLists(int port) {
-  const G27XPortControls& c = Port(port);
-  for (QComboBox* list : {c.speed, c.bits, c.stop, c.parity}) list->setEnabled(false);
-}
-
-void TFrameG27X::UnlockPortLists(int port) {
-  const G27XPortControls& c = Port(port);
-  for (QComboBox* list : {c.speed, c.bits, c.stop, c.parity}) list->setEnabled(true);
-}
+void TFrameG27X::LockPortLists(int port) { ui::SetLineListsEnabled(Port(port), false); }
+void TFrameG27X::UnlockPortLists(int port) { ui::SetLineListsEnabled(Port(port), true); }
 
 void TFrameG27X::ClearPortControls() {
-  for (int port : {1, 2}) {
-    G27XPortControls& c = Port(port);
-    for (QComboBox* list : {c.speed, c.bits, c.stop, c.parity}) list->setCurrentIndex(-1);
-    c.device->setCurrentIndex(0);
-    LockPortLists(port);
-  }
+  for (int port : {1, 2}) ui::ClearPortLists(Port(port));
   eVersion->clear();
   eSerialNum->clear();
 }
 
 void TFrameG27X::MeterChange(int port) {
-  G27XPortControls& c = Port(port);
-  const int i = c.device->currentIndex();
-  const int last = c.device->count() - 1;
-  if (i == last) {
-    ShowPortLists(port, true);  // the lists show what was read
-  } else {
-    ApplyPreset(port, i);
-  }
-  bool listsSet = true;
-  for (QComboBox* list : {c.speed, c.bits, c.stop, c.parity}) listsSet = listsSet && list->currentIndex() >= 0;
-  const bool valid = i > 0 && !host_.GetShell().Link().PortName().empty() && listsSet;
-  c.caption->setEnabled(valid);
-  if (i == last) {
-    UnlockPortLists(port);
-  } else {
-    LockPortLists(port);
-  }
-  EditPortMeter(Edits, port, i, valid);
+  ui::PortControls& c = Port(port);
+  // For the last item the lists show what was read.
+  const bool valid = ui::TakeMeterChoice(c, !host_.GetShell().Link().PortName().empty(), c.caption,
+                                         [&] { ShowPortLists(port, true); });
+  ChangeMeter(port, c.device->currentIndex(), valid);
   MarkChanged(c.caption, ChangeFlags[PortFlag(port)]);
   UpdateWriteButton();
 }
@@ -85,9 +49,9 @@ void TFrameG27X::sDevice1Change() { MeterChange(1); }
 void TFrameG27X::sDevice2Change() { MeterChange(2); }
 
 void TFrameG27X::PortListsChange(int port) {
-  const G27XPortControls& c = Port(port);
-  EditPortLists(Edits, port, c.speed->currentIndex(), c.bits->currentIndex(), c.stop->currentIndex(),
-                c.parity->currentIndex(), c.device->currentIndex());
+  const ui::PortControls& c = Port(port);
+  ChangePortLists(port, c.speed->currentIndex(), c.bits->currentIndex(), c.stop->currentIndex(),
+                  c.parity->currentIndex(), c.device->currentIndex());
   MarkChanged(c.caption, ChangeFlags[PortFlag(port)]);
   UpdateWriteButton();
 }

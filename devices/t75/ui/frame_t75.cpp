@@ -2,7 +2,6 @@
 
 #include "devices/t75/ui/frame_t75.h"
 
-#include <QCursor>
 #include <QKeyEvent>
 
 #include "core/ops/shell.h"
@@ -16,14 +15,9 @@ namespace tolva {
 
 using namespace t75;
 
-TFrameT75::TFrameT75(PanelHost& host, QWidget* parent) : DevicePanel(host, parent) {
+TFrameT75::TFrameT75(PanelHost& host, QWidget* parent) : ModemPanel(host, parent) {
   BuildControls();
   ConnectHandlers();
-  WatchWrites(writeSlot_, WriteOnClose::RunsToEnd);
-  ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
-    box.exec();
-  };
 }
 
 TFrameT75::~TFrameT75() = default;
@@ -51,18 +45,12 @@ bool TFrameT75::RefusesKey(QObject* field, const QString& typed) const {
 }
 
 bool TFrameT75::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image3 && event->type() == QEvent::MouseButtonPress) {
-    Image3Click();
-    return true;
-  }
   if ((watched == cbChannelT75 || watched == ePowerT75) &&
       event->type() == QEvent::KeyPress) {
     if (RefusesKey(watched, static_cast<QKeyEvent*>(event)->text())) return true;  // the key is swallowed
   }
-  return DevicePanel::eventFilter(watched, event);
+  return ModemPanel::eventFilter(watched, event);
 }
-
-void TFrameT75::Image3Click() { PopupMenu3->popup(QCursor::pos()); }
 
 void TFrameT75::ResetPanel() {
   ResetSettings();
@@ -101,22 +89,14 @@ void TFrameT75::FillPanel() {
 }
 
 void TFrameT75::EnableControls() {
-  for (QComboBox* list : {sDeviceT75, sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setEnabled(true);
+  ui::SetPortListsEnabled(Port(), true);
   bReadSetT75->setEnabled(true);
 }
 
 void TFrameT75::DisableControls() {
-  for (QComboBox* list : {sDeviceT75, sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setEnabled(false);
+  ui::SetPortListsEnabled(Port(), false);
   bReadSetT75->setEnabled(false);
 }
-
-bool TFrameT75::StopWorker(bool force, std::function<void()> continuation) {
-  if (readSlot_.Running()) return readSlot_.StopWorker(force, std::move(continuation));
-  // A write is never cut short: it runs on to its "AT$SAVE", then the continuation runs.
-  return writeSlot_.WhenEnded(std::move(continuation));
-}
-
-bool TFrameT75::HasWorker() const { return readSlot_.Running() || writeSlot_.Running(); }
 
 void TFrameT75::ResetEditedSettings() { EditedSettings = TSettingsT75{}; }
 void TFrameT75::BeginOperation() { LockForOperation(pT75); }
@@ -147,21 +127,19 @@ Worker* TFrameT75::MakeRead(bool afterSwitch) {
   return read;
 }
 
-void TFrameT75::bReadSetT75Click() {
-  host_.ShowEndlessProgress();
+void TFrameT75::PrepareForRead() {
   ResetSettings();
   ClearChangeMarks();
   bWriteSetT75->setEnabled(false);
   BeginOperation();
-  StartOperation(readSlot_, false, [this] { bReadSetT75Click(); }, [this] { return MakeRead(false); },
-                 WaitDialog::Shown);
+}
+
+void TFrameT75::bReadSetT75Click() {
+  StartRead(false, [this] { bReadSetT75Click(); }, [this] { return MakeRead(false); });
 }
 
 void TFrameT75::bReadSetAsyncClick() {
-  ResetSettings();
-  ClearChangeMarks();
-  BeginOperation();
-  StartOperation(readSlot_, true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
+  StartRead(true, [this] { bReadSetAsyncClick(); }, [this] { return MakeRead(true); });
 }
 
 WriteInput TFrameT75::TakeWriteInput() const {
@@ -169,11 +147,7 @@ WriteInput TFrameT75::TakeWriteInput() const {
   input.current = CurrentSettings;
   input.edited = EditedSettings;
   input.flags = Flags();
-  input.port.speedText = sSpeedT75->currentIndex() >= 0 ? ui::S(sSpeedT75->currentText()) : std::string();
-  input.port.bitsIndex = sBitT75->currentIndex();
-  input.port.parityIndex = sParityT75->currentIndex();
-  input.port.stopIndex = sStopBitT75->currentIndex();
-  input.port.meterIndex = sDeviceT75->currentIndex();
+  input.port = ui::ChoiceOf(Port());
   return input;
 }
 

@@ -14,18 +14,18 @@
 #include <QSpinBox>
 #include <functional>
 
-#include "core/ops/worker_slot.h"
 #include "devices/t75/commands_t75.h"
 #include "devices/t75/edits_t75.h"
 #include "devices/t75/panel_steps_t75.h"
 #include "devices/t75/settings_t75.h"
-#include "gui/device_panel.h"
+#include "gui/modem_panel.h"
+#include "gui/port_lists.h"
 
 namespace tolva {
 
 // CurrentSettings, EditedSettings, the change flags (ModeChanged ...
 // PortChanged) and BandInvalid / KeyInvalid come with t75::T75Edits.
-class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75Edits {
+class TFrameT75 : public ModemPanel, public t75::T75PanelSteps, public t75::T75Edits {
   Q_OBJECT
  public:
   TFrameT75(PanelHost& host, QWidget* parent);
@@ -35,8 +35,6 @@ class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75
   void ResetPanel() override;
   void EnableControls() override;
   void DisableControls() override;
-  bool StopWorker(bool force, std::function<void()> continuation) override;
-  bool HasWorker() const override;
   void ClearChangeMarks() override;
   void AppendMeterName(const std::string& name) override;
   void StartReadWithoutBannerWait() override { bReadSetAsyncClick(); }
@@ -45,7 +43,6 @@ class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75
   void bReadSetT75Click();
   void bReadSetAsyncClick();
   void bWriteSetT75Click();
-  void Image3Click();
   void miSaveNetworkSetT75Click();
   void miLoadNetworkSetT75Click();
   void miPrevNetworkSetT75Click();
@@ -80,9 +77,6 @@ class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75
   // What the write takes when it starts.
   Worker* MakeRead(bool afterSwitch);
   t75::WriteInput TakeWriteInput() const;
-
-  // Shows a message box (tests replace it).
-  std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)> ShowMessageBox;
 
   // ShowPortSettings sets the meter list too (off while sDeviceT75Change runs).
   bool ShowMeter = true;
@@ -125,8 +119,10 @@ class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void PrepareForRead() override;
 
  private:
+  ui::PortLists Port() const;
   void BuildControls();
   QWidget* BuildNetworkBox();
   QWidget* BuildPortColumn();
@@ -145,8 +141,6 @@ class TFrameT75 : public DevicePanel, public t75::T75PanelSteps, public t75::T75
   t75::NetworkFileValues NetworkValues() const;
   void LoadNetworkValues(const t75::NetworkFileValues& values);
 
-  WorkerSlot readSlot_;   // ReadThread
-  WorkerSlot writeSlot_;  // WriteThread
 };
 
 }  // namespace tolva

@@ -78,74 +78,39 @@ void TFrameT75::ClearChangeMarks() {
 
 void TFrameT75::AppendMeterName(const std::string& name) { sDeviceT75->addItem(ui::Q(name)); }
 
-void TFrameT75::ApplyPreset(int presetIndex) {
-  if (presetIndex < 0 || presetIndex >= kPresetCapacity) presetIndex = 0;
-  const TStructSetDevice& preset = PresetTable[presetIndex];
-  sSpeedT75->setCurrentIndex(preset.speedCode);
-  sBitT75->setCurrentIndex(preset.dataBitsCode);
-  sStopBitT75->setCurrentIndex(preset.stopBitsCode);
-  sParityT75->setCurrentIndex(preset.parityCode);
-}
+ui::PortLists TFrameT75::Port() const { return {sDeviceT75, sSpeedT75, sBitT75, sStopBitT75, sParityT75}; }
+
+void TFrameT75::ApplyPreset(int presetIndex) { ui::ShowPresetLine(Port(), presetIndex); }
 
 void TFrameT75::ShowPortSettings() {
   const TSettingsT75& s = CurrentSettings;
   if (ShowMeter) sDeviceT75->setCurrentIndex(s.DeviceIndex);
-  // A speed beyond the list's last item (115200) shows no selection.
-  const int speed = SpeedToIndex(s.Speed);
-  sSpeedT75->setCurrentIndex(speed < sSpeedT75->count() ? speed : -1);
-  sBitT75->setCurrentIndex(BitsToIndex(s.DataBits));
-  sParityT75->setCurrentIndex(ParityToIndex(s.Parity));
-  sStopBitT75->setCurrentIndex(StopToIndex(s.StopBits));
+  ui::ShowLine(Port(), s.Speed, s.DataBits, s.Parity, s.StopBits);
 }
 
-void TFrameT75::LockPortLists() {
-  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setEnabled(false);
-}
-
-void TFrameT75::UnlockPortLists() {
-  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setEnabled(true);
-}
+void TFrameT75::LockPortLists() { ui::SetLineListsEnabled(Port(), false); }
+void TFrameT75::UnlockPortLists() { ui::SetLineListsEnabled(Port(), true); }
 
 void TFrameT75::ClearPortControls() {
-  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) list->setCurrentIndex(-1);
-  sDeviceT75->setCurrentIndex(0);
-  LockPortLists();
+  ui::ClearPortLists(Port());
   eVersionT75->clear();
   eImeiT75->clear();
 }
 
 void TFrameT75::sDeviceT75Change() {
-  const int i = sDeviceT75->currentIndex();
-  const int last = sDeviceT75->count() - 1;
-  if (i == last) {
+  ui::TakeMeterChoice(Port(), !host_.GetShell().Link().PortName().empty(), Label9, [this] {
     ShowMeter = false;
     ShowPortSettings();
     ShowMeter = true;
-  } else {
-    ApplyPreset(i);
-  }
-  bool listsSet = true;
-  for (QComboBox* list : {sSpeedT75, sBitT75, sStopBitT75, sParityT75}) listsSet = listsSet && list->currentIndex() >= 0;
-  Label9->setEnabled(i > 0 && !host_.GetShell().Link().PortName().empty() && listsSet);
-  if (i == last) {
-    UnlockPortLists();
-  } else {
-    LockPortLists();
-  }
-  // A preset is a change even when its values equal the port's.
-  PortChanged = i != last;
+  });
+  ChangeMeter(sDeviceT75->currentIndex(), sDeviceT75->count() - 1);
   MarkChanged(Label9, PortChanged);
   UpdateWriteButton();
 }
 
 void TFrameT75::advancedSettingsChange() {
-  const TSettingsT75& s = CurrentSettings;
-  const bool unchanged = sSpeedT75->currentIndex() == SpeedToIndex(s.Speed) &&
-                         sBitT75->currentIndex() == BitsToIndex(s.DataBits) &&
-                         sStopBitT75->currentIndex() == StopToIndex(s.StopBits) &&
-                         sParityT75->currentIndex() == ParityToIndex(s.Parity) &&
-                         sDeviceT75->currentIndex() == s.DeviceIndex;
-  PortChanged = !unchanged;
+  ChangePort(sSpeedT75->currentIndex(), sBitT75->currentIndex(), sStopBitT75->currentIndex(),
+             sParityT75->currentIndex(), sDeviceT75->currentIndex());
   MarkChanged(Label9, PortChanged);
   UpdateWriteButton();
 }

@@ -2,6 +2,7 @@
 
 #include "devices/t75/settings_file_t75.h"
 #include "devices/t75/ui/frame_t75.h"
+#include "gui/settings_file_menu.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -10,10 +11,7 @@ using namespace t75;
 
 namespace {
 using ui::S;
-using ui::U;
-std::string SelectedText(const QComboBox* list) {
-  return list->currentIndex() >= 0 ? S(list->currentText()) : std::string();
-}
+using ui::SelectedText;
 }  // namespace
 
 NetworkFileValues TFrameT75::NetworkValues() const {
@@ -26,14 +24,8 @@ NetworkFileValues TFrameT75::NetworkValues() const {
 }
 
 void TFrameT75::miSaveNetworkSetT75Click() {
-  const QString path = host_.AskSaveSettingsFile();
-  if (path.isEmpty()) return;
-  const std::string error = SaveNetworkSettings(S(path), NetworkValues());
-  if (!error.empty()) {
-    ShowMessageBox(QMessageBox::Critical, U("Ошибка"), ui::Q(error));
-    return;
-  }
-  ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно сохранены!"));
+  SaveSettingsFile(host_, ShowMessageBox,
+                   [this](const std::string& path) { return SaveNetworkSettings(path, NetworkValues()); });
 }
 
 void TFrameT75::LoadNetworkValues(const NetworkFileValues& values) {
@@ -54,21 +46,8 @@ void TFrameT75::LoadNetworkValues(const NetworkFileValues& values) {
 }
 
 void TFrameT75::miLoadNetworkSetT75Click() {
-  const QString path = host_.AskOpenSettingsFile();
-  if (path.isEmpty()) return;
-  const LoadResult loaded = LoadNetworkSettings(S(path));
-  switch (loaded.status) {
-    case LoadStatus::Failed:
-      ShowMessageBox(QMessageBox::Critical, U("Ошибка"), ui::Q(loaded.error));
-      return;
-    case LoadStatus::NoSection:
-      ShowMessageBox(QMessageBox::Warning, U("Внимание"), U("В файле конфигурации не обнаружены настройки"));
-      return;
-    case LoadStatus::Loaded:
-      LoadNetworkValues(loaded.values);
-      ShowMessageBox(QMessageBox::Information, U("Информация"), U("Настройки успешно загружены!"));
-      return;
-  }
+  LoadSettingsFile(host_, ShowMessageBox, &LoadNetworkSettings,
+                   [this](const NetworkFileValues& values) { LoadNetworkValues(values); });
 }
 
 void TFrameT75::miPrevNetworkSetT75Click() {

@@ -19,50 +19,29 @@ using ui::Box;
 using ui::BoxTitle;
 using ui::Caption;
 using ui::List;
-using ui::MenuPicture;
 using ui::Named;
 using ui::U;
 
 void TFrameT75::BuildControls() {
-  setObjectName("TFrameT75");
-  ui::SetPanelFont(this);
+  const Frame frame = BuildFrame("TFrameT75", "pT75");
+  pT75 = frame.box;
+  frame.columns->addWidget(BuildNetworkBox(), 0, Qt::AlignTop);
+  frame.columns->addWidget(BuildPortColumn(), 0, Qt::AlignTop);
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  pT75 = Named(new QGroupBox(this), "pT75");
-  outer->addWidget(pT75);
-  auto* columns = new QHBoxLayout(pT75);
-  columns->addWidget(BuildNetworkBox(), 0, Qt::AlignTop);
-  columns->addWidget(BuildPortColumn(), 0, Qt::AlignTop);
-
-  PopupMenu3 = Named(new QMenu(this), "PopupMenu3");
-  miSaveNetworkSetT75 = PopupMenu3->addAction(U("Сохранить настройки в файл"));
-  miSaveNetworkSetT75->setObjectName("miSaveNetworkSetT75");
-  miLoadNetworkSetT75 = PopupMenu3->addAction(U("Загрузить настройки из файла"));
-  miLoadNetworkSetT75->setObjectName("miLoadNetworkSetT75");
-  miPrevNetworkSetT75 = PopupMenu3->addAction(U("Восстановить считанные настройки"));
-  miPrevNetworkSetT75->setObjectName("miPrevNetworkSetT75");
+  BuildFileMenu({"PopupMenu3", "miSaveNetworkSetT75", "miLoadNetworkSetT75", "miPrevNetworkSetT75"},
+                PopupMenu3, miSaveNetworkSetT75, miLoadNetworkSetT75, miPrevNetworkSetT75);
 }
 
 QWidget* TFrameT75::BuildNetworkBox() {
   pNetworkSetT75 = Box("pNetworkSetT75", pT75);
   QWidget* p = pNetworkSetT75;
   auto* grid = new QGridLayout(p);
-  Image3 = Named(new QLabel(p), "Image3");
-  Image3->setPixmap(MenuPicture());
-  Image3->setFixedSize(20, 20);
-  Image3->setCursor(Qt::PointingHandCursor);
-  Image3->installEventFilter(this);
+  Image3 = BuildMenuPicture("Image3", p);
   Label10 = BoxTitle("Label10", "Настройки сетевого соединения", p);
   grid->addWidget(Image3, 0, 0, Qt::AlignLeft | Qt::AlignTop);
   grid->addWidget(Label10, 0, 0, 1, 2, Qt::AlignHCenter);
 
-  int row = 1;
-  auto addRow = [&](QLabel* label, QWidget* field) {
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-    ++row;
-  };
+  ui::FormRows addRow(grid, 1);
   cbModeT75 = List("cbModeT75", {kModeNames[0], kModeNames[1], kModeNames[2], kModeNames[3]}, p);
   addRow(lModeT75 = Caption("lModeT75", "Режим работы", p), cbModeT75);
   cbChannelT75 = List("cbChannelT75", {kBandNames[0], kBandNames[1], kBandNames[2]}, p);
@@ -76,7 +55,7 @@ QWidget* TFrameT75::BuildNetworkBox() {
   // The key is shown while it is edited only.
   eAccessKeyT75->setEchoMode(QLineEdit::PasswordEchoOnEdit);
   addRow(lAccessKeyT75 = Caption("lAccessKeyT75", "Ключ доступа к сети (макc. 60 симв.)", p), eAccessKeyT75);
-  grid->setRowStretch(row, 1);
+  grid->setRowStretch(addRow.Next(), 1);
   grid->setColumnMinimumWidth(1, 170);
 
   pNetworkSetT75->setEnabled(false);
@@ -123,22 +102,10 @@ QWidget* TFrameT75::BuildPortColumn() {
   pSetPortT75->setEnabled(false);
   Label9->setEnabled(false);
 
-  auto* identity = new QGridLayout;
-  lImeiT75 = Caption("lImeiT75", "Считаный S/N:", column);
-  eImeiT75 = Named(new QLineEdit(column), "eImeiT75");
-  lVersionT75 = Caption("lVersionT75", "Версия прошивки:", column);
-  eVersionT75 = Named(new QLineEdit(column), "eVersionT75");
-  for (QLineEdit* shown : {eImeiT75, eVersionT75}) shown->setReadOnly(true);
-  identity->addWidget(lImeiT75, 0, 0);
-  identity->addWidget(eImeiT75, 0, 1);
-  identity->addWidget(lVersionT75, 1, 0);
-  identity->addWidget(eVersionT75, 1, 1);
-  layout->addLayout(identity);
+  BuildIdentity(layout, {"lImeiT75", "eImeiT75", "lVersionT75", "eVersionT75"},
+                lImeiT75, eImeiT75, lVersionT75, eVersionT75);
 
-  bReadSetT75 = Named(new QPushButton(U("Определение настроек"), column), "bReadSetT75");
-  bWriteSetT75 = Named(new QPushButton(U("Запись настроек"), column), "bWriteSetT75");
-  bReadSetT75->setEnabled(false);
-  bWriteSetT75->setEnabled(false);
+  std::tie(bReadSetT75, bWriteSetT75) = BuildReadWriteButtons("bReadSetT75", "bWriteSetT75", column);
   layout->addWidget(bReadSetT75);
   layout->addWidget(bWriteSetT75);
   layout->addStretch(1);

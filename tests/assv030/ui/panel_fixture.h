@@ -18,30 +18,20 @@
 #include "devices/assv030/ui/frame_assv030.h"
 #include "gui/change_marks.h"
 #include "sim/assv030/assv030_core_device.h"
-#include "tests/support/panel_test_kit.h"
+#include "tests/support/modem_panel_fixture.h"
 
 namespace tolva::assv030::test {
 
 using namespace tolva::testing::panel_kit;
 
-class Assv030Panel : public ::testing::Test {
+class Assv030Panel : public ModemPanelTest<TFrameAssv030, sim::SimAssv030Core> {
  protected:
+  Assv030Panel() : ModemPanelTest(kPort) {}
   void SetUp() override {
-    SetPauseScalePercent(5);
-    panel = std::make_unique<TFrameAssv030>(host, nullptr);
-    FillPresetTable([this](const std::string& name) { panel->AppendMeterName(name); });
+    ModemPanelTest::SetUp();
     host.GetShell().SetSelectedModel(Model::Assv030);
     panel->ResetPanel();
     panel->PrepareForModel(Model::Assv030);
-  }
-  void TearDown() override {
-    if (panel->HasWorker()) {
-      panel->StopWorker(false, {});
-      WaitFor([this] { return !panel->HasWorker(); }, 15000);
-    }
-    if (device) device->Stop();
-    VirtualPortRegistry::Remove(kPort);
-    SetPauseScalePercent(100);
   }
 
   static TSettingsASSV30 Record() {
@@ -77,12 +67,7 @@ class Assv030Panel : public ::testing::Test {
 
   // A simulated adapter behind the panel's port.
   sim::SimAssv030Core& Connect() {
-    auto cable = VirtualPortRegistry::Create(kPort);
-    device = std::make_unique<sim::SimAssv030Core>(sim::MakeVirtualLine(cable));
-    device->Start();
-    host.GetShell().Link().SetPortName(kPort);
-    panel->EnableControls();
-    return *device;
+    return ConnectDevice();
   }
 
   // Presses the read button; the adapter announces itself until the read speaks to it.
@@ -101,14 +86,7 @@ class Assv030Panel : public ::testing::Test {
             15000);
   }
 
-  bool WaitForStatus(const std::string& status, int timeoutMs = 20000) {
-    return WaitFor([&] { return host.LastStatus() == status; }, timeoutMs);
-  }
-
   static constexpr const char* kPort = "virtual:test-assv030-panel";
-  TestHost host;
-  std::unique_ptr<TFrameAssv030> panel;
-  std::unique_ptr<sim::SimAssv030Core> device;
 };
 
 }  // namespace tolva::assv030::test

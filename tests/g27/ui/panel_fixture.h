@@ -18,31 +18,15 @@
 #include "devices/g27/ui/frame_g27.h"
 #include "core/ops/time_seam.h"
 #include "sim/g27/g27_device.h"
-#include "tests/support/panel_test_kit.h"
+#include "tests/support/modem_panel_fixture.h"
 
 namespace tolva::g27::test {
 
 using namespace tolva::testing::panel_kit;
 
-class G27Panel : public ::testing::Test {
+class G27Panel : public ModemPanelTest<TFrameG27, sim::SimG27> {
  protected:
-  void SetUp() override {
-    SetPauseScalePercent(5);
-    panel = std::make_unique<TFrameG27>(host, nullptr);
-    FillPresetTable([this](const std::string& name) { panel->AppendMeterName(name); });
-    panel->ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-      messages.push_back({icon, caption, text});
-    };
-  }
-  void TearDown() override {
-    if (panel->HasWorker()) {
-      panel->StopWorker(false, {});
-      WaitFor([this] { return !panel->HasWorker(); }, 10000);
-    }
-    if (device) device->Stop();
-    VirtualPortRegistry::Remove(kPort);
-    SetPauseScalePercent(100);
-  }
+  G27Panel() : ModemPanelTest(kPort) {}
 
   // The main window's model choice: the panel prepared and reset for menu code.
   void Choose(Model model) {
@@ -96,23 +80,10 @@ class G27Panel : public ::testing::Test {
 
   // A simulated modem behind the panel's port, in its configuration mode.
   sim::SimG27& Connect(sim::G27Model model, const std::string& version) {
-    auto cable = VirtualPortRegistry::Create(kPort);
-    device = std::make_unique<sim::SimG27>(sim::MakeVirtualLine(cable), model, version);
-    device->Start();
-    host.GetShell().Link().SetPortName(kPort);
-    panel->EnableControls();
-    return *device;
-  }
-
-  bool WaitForStatus(const std::string& status, int timeoutMs = 15000) {
-    return WaitFor([&] { return host.LastStatus() == status; }, timeoutMs);
+    return ConnectDevice(model, version);
   }
 
   static constexpr const char* kPort = "virtual:test-g27-panel";
-  TestHost host;
-  std::unique_ptr<TFrameG27> panel;
-  std::unique_ptr<sim::SimG27> device;
-  std::vector<Message> messages;
 };
 
 }  // namespace tolva::g27::test

@@ -36,7 +36,7 @@ TEST_F(G27XPanelFile, SaveThenLoadRightAfterAReadMarksNothing) {
   host.openPath = host.savePath;
   panel->miLoadNetworkSetClick();
   EXPECT_EQ(messages.back().text, U("Настройки успешно загружены!"));
-  EXPECT_FALSE(panel->Edits.AnyChanged());
+  EXPECT_FALSE(panel->AnyChanged());
   EXPECT_FALSE(panel->bWriteSet->isEnabled());
 }
 
@@ -67,7 +67,7 @@ TEST_F(G27XPanelFile, FileWithoutTheSectionWarnsAndChangesNothing) {
   EXPECT_EQ(messages.back().caption, U("Внимание"));
   EXPECT_EQ(messages.back().text, U("В файле конфигурации не обнаружены настройки"));
   EXPECT_EQ(panel->eKeepAlive->text(), "30");
-  EXPECT_FALSE(panel->Edits.AnyChanged());
+  EXPECT_FALSE(panel->AnyChanged());
 }
 
 TEST_F(G27XPanelFile, FailedSaveShowsTheErrorAndNoSuccess) {
@@ -183,8 +183,8 @@ TEST_F(G27XPanelFile, ThePanelAndTheCommandLineTakeTheSameItemsOfAFile) {
                                                   ? BuildWriteCommands(edits.input).commands
                                                   : std::vector<std::string>{};
 
-    EXPECT_EQ(panel->ChangeFlags, edits.state.flags);
-    EXPECT_EQ(panel->InvalidFlags, edits.state.invalid);
+    EXPECT_EQ(panel->ChangeFlags, edits.state.ChangeFlags);
+    EXPECT_EQ(panel->InvalidFlags, edits.state.InvalidFlags);
     EXPECT_EQ(panelSends, c.sends);
     EXPECT_EQ(cliSends, c.sends) << edits.error;
   }

@@ -17,7 +17,7 @@
 #include "devices/g27x/ui/frame_g27x.h"
 #include "gui/change_marks.h"
 #include "sim/g27x/g27x_device.h"
-#include "tests/support/panel_test_kit.h"
+#include "tests/support/modem_panel_fixture.h"
 
 namespace tolva::g27x::test {
 
@@ -44,25 +44,12 @@ inline TSettingsG27X ReadRecord() {
   return r;
 }
 
-class G27XPanel : public ::testing::Test {
+class G27XPanel : public ModemPanelTest<TFrameG27X, sim::SimG27X> {
  protected:
+  G27XPanel() : ModemPanelTest(kPort) {}
   void SetUp() override {
-    SetPauseScalePercent(5);
-    panel = std::make_unique<TFrameG27X>(host, nullptr);
-    FillPresetTable([this](const std::string& name) { panel->AppendMeterName(name); });
-    panel->ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-      messages.push_back({icon, caption, text});
-    };
+    ModemPanelTest::SetUp();
     panel->ResetPanel();
-  }
-  void TearDown() override {
-    if (panel->HasWorker()) {
-      panel->StopWorker(false, {});
-      WaitFor([this] { return !panel->HasWorker(); }, 10000);
-    }
-    if (device) device->Stop();
-    VirtualPortRegistry::Remove(kPort);
-    SetPauseScalePercent(100);
   }
 
   // The end of a read of record, without a modem.
@@ -78,12 +65,7 @@ class G27XPanel : public ::testing::Test {
   }
 
   sim::SimG27X& Connect(int sims = 2, const std::string& version = sim::G27XFirmware::kNewer) {
-    auto cable = VirtualPortRegistry::Create(kPort);
-    device = std::make_unique<sim::SimG27X>(sim::MakeVirtualLine(cable), sims, version);
-    device->Start();
-    host.GetShell().Link().SetPortName(kPort);
-    panel->EnableControls();
-    return *device;
+    return ConnectDevice(sims, version);
   }
 
   // The read as the automatic switch starts it (no banner wait).
@@ -95,15 +77,7 @@ class G27XPanel : public ::testing::Test {
     ASSERT_TRUE(WaitFor([this] { return !host.locked; }, 5000));
   }
 
-  bool WaitForStatus(const std::string& status, int timeoutMs = 20000) {
-    return WaitFor([&] { return host.LastStatus() == status; }, timeoutMs);
-  }
-
   static constexpr const char* kPort = "virtual:test-g27x-panel";
-  TestHost host;
-  std::unique_ptr<TFrameG27X> panel;
-  std::unique_ptr<sim::SimG27X> device;
-  std::vector<Message> messages;
 };
 
 }  // namespace tolva::g27x::test

@@ -17,32 +17,19 @@
 #include "devices/t75/ui/frame_t75.h"
 #include "gui/change_marks.h"
 #include "sim/t75/t75_device.h"
-#include "tests/support/panel_test_kit.h"
+#include "tests/support/modem_panel_fixture.h"
 
 namespace tolva::t75::test {
 
 using namespace tolva::testing::panel_kit;
 
-class T75Panel : public ::testing::Test {
+class T75Panel : public ModemPanelTest<TFrameT75, sim::SimT75> {
  protected:
+  T75Panel() : ModemPanelTest(kPort) {}
   void SetUp() override {
-    SetPauseScalePercent(5);
-    panel = std::make_unique<TFrameT75>(host, nullptr);
-    FillPresetTable([this](const std::string& name) { panel->AppendMeterName(name); });
-    panel->ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-      messages.push_back({icon, caption, text});
-    };
+    ModemPanelTest::SetUp();
     host.GetShell().SetSelectedModel(Model::T75);
     panel->ResetPanel();
-  }
-  void TearDown() override {
-    if (panel->HasWorker()) {
-      panel->StopWorker(false, {});
-      WaitFor([this] { return !panel->HasWorker(); }, 10000);
-    }
-    if (device) device->Stop();
-    VirtualPortRegistry::Remove(kPort);
-    SetPauseScalePercent(100);
   }
 
   static TSettingsT75 Record() {
@@ -71,23 +58,10 @@ class T75Panel : public ::testing::Test {
 
   // A simulated modem behind the panel's port, in its configuration mode.
   sim::SimT75& Connect(sim::T75Model model = sim::T75Model::T75) {
-    auto cable = VirtualPortRegistry::Create(kPort);
-    device = std::make_unique<sim::SimT75>(sim::MakeVirtualLine(cable), model);
-    device->Start();
-    host.GetShell().Link().SetPortName(kPort);
-    panel->EnableControls();
-    return *device;
-  }
-
-  bool WaitForStatus(const std::string& status, int timeoutMs = 15000) {
-    return WaitFor([&] { return host.LastStatus() == status; }, timeoutMs);
+    return ConnectDevice(model);
   }
 
   static constexpr const char* kPort = "virtual:test-t75-panel";
-  TestHost host;
-  std::unique_ptr<TFrameT75> panel;
-  std::unique_ptr<sim::SimT75> device;
-  std::vector<Message> messages;
 };
 
 }  // namespace tolva::t75::test
