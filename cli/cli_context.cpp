@@ -60,7 +60,11 @@ bool RunToEnd(ConsoleShell& console, Worker* worker) {
 
 }  // namespace
 
-ConsoleShell::ConsoleShell() : shell_(loop_, *this), progress_(ModeOfStandardError()) {
+ConsoleShell::ConsoleShell() : shell_(loop_, *this), progress_(ModeOfStandardError()) {}
+
+void ConsoleShell::LoadTables() {
+  if (tablesLoaded_) return;
+  tablesLoaded_ = true;
   shell_.SetProfile(LoadStartupTables());
 }
 

@@ -23,6 +23,9 @@ namespace tolva::cli {
 class ConsoleShell : public ShellView {
  public:
   ConsoleShell();
+  // The meter presets and the default network profile; every command but
+  // wait needs them, and wait is cheaper to run without.
+  void LoadTables();
   Shell& GetShell() { return shell_; }
   EventLoop& Loop() { return loop_; }
 
@@ -48,6 +51,7 @@ class ConsoleShell : public ShellView {
   std::string lastStatus_;
   ProgressView progress_;
   int switchRequested_ = -1;
+  bool tablesLoaded_ = false;
 };
 
 // --model words, as a command lists those it serves.
