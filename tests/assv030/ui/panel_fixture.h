@@ -19,6 +19,7 @@
 #include "gui/change_marks.h"
 #include "sim/assv030/assv030_core_device.h"
 #include "tests/support/panel_test_kit.h"
+#include "tests/support/qt_manual_clock.h"
 
 namespace tolva::assv030::test {
 
@@ -87,15 +88,7 @@ class Assv030Panel : public ::testing::Test {
 
   // Presses the read button; the adapter announces itself until the read speaks to it.
   void PressRead() {
-    QTimer restart;
-    QObject::connect(&restart, &QTimer::timeout, [this, &restart] {
-      if (device->Commands().empty()) {
-        device->PowerOn();
-      } else {
-        restart.stop();
-      }
-    });
-    restart.start(300);
+    tolva::testing::SwitchOnWhileUnheard restart(*device, [this] { return !device->Commands().empty(); }, 300);
     panel->bReadSetAssv30->click();  // returns when the wait dialog has closed
     WaitFor([this] { return !device->Commands().empty() || host.LastStatus() != "Установка связи с устройством..."; },
             15000);
@@ -106,6 +99,8 @@ class Assv030Panel : public ::testing::Test {
   }
 
   static constexpr const char* kPort = "virtual:test-assv030-panel";
+  // Virtual time; first, so that it outlives every thread below.
+  tolva::testing::QtManualClock manualClock;
   TestHost host;
   std::unique_ptr<TFrameAssv030> panel;
   std::unique_ptr<sim::SimAssv030Core> device;
