@@ -19,6 +19,7 @@
 #include "core/ops/time_seam.h"
 #include "sim/g27/g27_device.h"
 #include "tests/support/panel_test_kit.h"
+#include "tests/support/qt_manual_clock.h"
 
 namespace tolva::g27::test {
 
@@ -109,6 +110,7 @@ class G27Panel : public ::testing::Test {
   }
 
   static constexpr const char* kPort = "virtual:test-g27-panel";
+  tolva::testing::QtManualClock manualClock;  // virtual time; first, so that it outlives the threads below
   TestHost host;
   std::unique_ptr<TFrameG27> panel;
   std::unique_ptr<sim::SimG27> device;

@@ -18,6 +18,7 @@
 #include "gui/change_marks.h"
 #include "sim/t75/t75_device.h"
 #include "tests/support/panel_test_kit.h"
+#include "tests/support/qt_manual_clock.h"
 
 namespace tolva::t75::test {
 
@@ -84,6 +85,7 @@ class T75Panel : public ::testing::Test {
   }
 
   static constexpr const char* kPort = "virtual:test-t75-panel";
+  tolva::testing::QtManualClock manualClock;  // virtual time; first, so that it outlives the threads below
   TestHost host;
   std::unique_ptr<TFrameT75> panel;
   std::unique_ptr<sim::SimT75> device;
