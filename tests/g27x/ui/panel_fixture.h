@@ -18,6 +18,7 @@
 #include "gui/change_marks.h"
 #include "sim/g27x/g27x_device.h"
 #include "tests/support/panel_test_kit.h"
+#include "tests/support/qt_manual_clock.h"
 
 namespace tolva::g27x::test {
 
@@ -100,6 +101,7 @@ class G27XPanel : public ::testing::Test {
   }
 
   static constexpr const char* kPort = "virtual:test-g27x-panel";
+  tolva::testing::QtManualClock manualClock;  // virtual time; first, so that it outlives the threads below
   TestHost host;
   std::unique_ptr<TFrameG27X> panel;
   std::unique_ptr<sim::SimG27X> device;
