@@ -74,6 +74,13 @@ bool RunToEnd(ConsoleShell& console, Worker* worker) {
 
 ConsoleShell::ConsoleShell(PortRun* run)
     : run_(run), shell_(loop_, *this), progress_(run != nullptr ? ProgressMode::Quiet : ModeOfStandardError()) {
+  // A port's share of a many-port run always reads or writes a device.
+  if (run_ != nullptr) LoadTables();
+}
+
+void ConsoleShell::LoadTables() {
+  if (tablesLoaded_) return;
+  tablesLoaded_ = true;
   shell_.SetProfile(LoadStartupTables());
 }
 

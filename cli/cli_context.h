@@ -42,6 +42,9 @@ class ConsoleShell : public ShellView {
   // run: the port's share of a run over several ports; nullptr: standard error.
   explicit ConsoleShell(PortRun* run = nullptr);
   PortRun* Run() const { return run_; }
+  // The meter presets and the default network profile; every command but
+  // wait needs them, and wait is cheaper to run without.
+  void LoadTables();
   Shell& GetShell() { return shell_; }
   EventLoop& Loop() { return loop_; }
 
@@ -68,6 +71,7 @@ class ConsoleShell : public ShellView {
   std::string lastStatus_;
   ProgressView progress_;
   int switchRequested_ = -1;
+  bool tablesLoaded_ = false;
 };
 
 // --model words, as a command lists those it serves.

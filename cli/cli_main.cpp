@@ -83,6 +83,10 @@ int RunCommand(int argc, char** argv) {
 #ifdef TOLVA_CLI_WIRING
   tolva::cli::AddWiringCommand(app);
 #endif
+  // Before any command runs.
+  app.parse_complete_callback([&app, &console] {
+    if (!app.got_subcommand("wait")) console.LoadTables();
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::RuntimeError& error) {

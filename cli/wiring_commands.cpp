@@ -1,12 +1,23 @@
 // tolva-cli wiring: draws the wiring catalogue's diagram for a device, a meter
-// and their interfaces into an SVG or PNG file, for printing.
+// and their interfaces into an SVG or PNG file, for printing. The drawing needs
+// Qt; it is done by the helper tolva-wiring-draw, so that tolva-cli's other
+// commands start without loading Qt.
+#include <limits.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/cli_families.h"
 #include "core/reference/wiring_catalogue.h"
-#include "gui/reference/diagram_file.h"
 
 namespace tolva::cli {
 
@@ -49,6 +60,67 @@ void Complete(wiring::WiringChoice& c) {
   }
 }
 
+constexpr const char* kHelper = "tolva-wiring-draw";
+
+// The helper beside this program (the build tree), else in its libexec folder (installed).
+std::string HelperPath() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length <= 0) return kHelper;
+  std::string folder(self, static_cast<size_t>(length));
+  folder.erase(folder.find_last_of('/') + 1);
+  for (const std::string& candidate : {folder + kHelper, folder + "../libexec/tolva/" + kHelper}) {
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return folder + kHelper;
+}
+
+// Runs the helper; false with its reason in error.
+bool DrawWithHelper(const wiring::WiringChoice& c, const std::string& out, std::string& error) {
+  const std::string helper = HelperPath();
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  std::vector<std::string> args = {helper, c.device, c.devicePort, c.meter, c.meterPort, out};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    error = "не удалось запустить " + helper + ": " + std::strerror(spawned);
+    return false;
+  }
+  std::string said;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+    if (n > 0) {
+      said.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  error = said.empty() ? helper + " завершилась с ошибкой" : said;
+  return false;
+}
+
 }  // namespace
 
 void AddWiringCommand(CLI::App& app) {
@@ -64,7 +136,7 @@ void AddWiringCommand(CLI::App& app) {
   sub->callback([options] {
     Complete(options->choice);
     std::string error;
-    if (!ui::WriteWiringDiagramFile(options->choice, options->out, error)) Fail(error);
+    if (!DrawWithHelper(options->choice, options->out, error)) Fail(error);
   });
 }
 

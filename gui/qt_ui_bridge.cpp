@@ -5,6 +5,8 @@
 #include <QThread>
 #include <mutex>
 
+#include "core/serial/manual_clock.h"
+
 namespace tolva {
 
 namespace {
@@ -52,6 +54,9 @@ bool QtUiBridge::Enqueue(Call call) {
   std::lock_guard lock(mutex_);
   if (shutdown_) return false;
   queue_.push_back(std::move(call));
+  // On a test's manual clock the window's loop counts as running from here,
+  // not from when Qt wakes it.
+  LoopWorkQueued();
   // Under the lock, so that Shutdown and the destructor cannot come between.
   static_cast<Waker*>(waker_.get())->Wake();
   return true;

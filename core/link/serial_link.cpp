@@ -1,5 +1,9 @@
 #include "core/link/serial_link.h"
 
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +28,20 @@ constexpr int kBannerSettleMs = 10;
 
 // Waits ms, or less when cancel is raised meanwhile.
 void WaitUnlessCancelled(CancelSignal& cancel, int ms) {
+#ifndef _WIN32
+  // On the real clock one poll of the signal's pipe is the whole wait: the
+  // banner wait pauses so before every look, for as long as the device is off.
+  if (dynamic_cast<RealClock*>(&TheClock()) != nullptr && cancel.WaitFd() >= 0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      if (left <= 0 || cancel.Raised()) return;
+      pollfd signal{cancel.WaitFd(), POLLIN, 0};
+      const int ready = poll(&signal, 1, static_cast<int>(left));
+      if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+    }
+  }
+#endif
   std::mutex mutex;
   std::condition_variable woken;
   const int waker = cancel.AddWaker([&] {

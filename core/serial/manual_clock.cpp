@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace tolva {
 
@@ -76,6 +77,14 @@ void ManualClock::AdvanceLocked() {
       if (!waiter->woken) next = std::min(next, waiter->deadline);
     }
     if (next == kNoDeadline) break;
+    if (loopAsleep_ && next > loopCap_) {
+      // Up to the sleeping loop's limit, and no further until it wakes.
+      if (loopCap_ > now_) {
+        now_ = loopCap_;
+        any = true;
+      }
+      break;
+    }
     now_ = std::max(now_, next);
     for (Waiter* waiter : waiters_) {
       if (!waiter->woken && waiter->deadline <= now_) WakeLocked(*waiter);
@@ -138,7 +147,40 @@ void ManualClock::Join() {
 void ManualClock::Leave() {
   if (!CountedHere()) return;
   countedOn = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    // Asleep in its loop, the thread is no longer counted as running.
+    if (std::exchange(loopAsleep_, false)) return;
+  }
   OneLessRunning();
+}
+
+void ManualClock::LoopSleeps(std::chrono::milliseconds slice) {
+  if (!CountedHere()) return;
+  std::lock_guard lock(mutex_);
+  if (loopAsleep_) return;
+  loopAsleep_ = true;
+  loopCap_ = now_ + slice;
+  --running_;
+  ++progress_;
+  AdvanceLocked();
+}
+
+void ManualClock::LoopWakes() {
+  if (!CountedHere()) return;
+  WakeLoop();
+}
+
+void ManualClock::WakeLoop() {
+  std::lock_guard lock(mutex_);
+  if (!loopAsleep_) return;
+  loopAsleep_ = false;
+  ++running_;
+  ++progress_;
+}
+
+void LoopWorkQueued() {
+  if (auto* manual = dynamic_cast<ManualClock*>(&TheClock())) manual->WakeLoop();
 }
 
 int ManualClock::Running() {
@@ -156,7 +198,8 @@ std::string ManualClock::DescribeLocked() const {
   const auto ms = [this](ClockTime at) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at - start_).count();
   };
-  text << "  at " << ms(now_) << " ms, " << running_ << " counted thread(s) running\n";
+  text << "  at " << ms(now_) << " ms, " << running_ << " counted thread(s) running"
+       << (loopAsleep_ ? ", the event loop asleep" : "") << "\n";
   for (const Waiter* waiter : waiters_) {
     text << "  waiter on cv " << waiter->cv << (waiter->counted ? " (counted)" : " (not counted)")
          << (waiter->woken ? " woken" : "") << ", deadline ";

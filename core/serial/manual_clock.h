@@ -40,6 +40,16 @@ class ManualClock final : public Clock {
   void Join();
   void Leave();
 
+  // A counted thread that sleeps in an event loop of its own (the window's)
+  // instead of on the clock: it is about to sleep there, it is awake again.
+  // Work queued for it by another thread (LoopWorkQueued) counts it as running
+  // before it wakes, so time never jumps past work the loop has yet to run.
+  // While it sleeps, time runs on at most slice: a loop that sleeps on real
+  // timers must not see a kept link run for hours between two of them.
+  void LoopSleeps(std::chrono::milliseconds slice);
+  void LoopWakes();
+  void WakeLoop();
+
   // Counted threads running now, and the waiters, for messages.
   int Running();
   std::string Describe();
@@ -65,9 +75,15 @@ class ManualClock final : public Clock {
   const ClockTime start_;
   ClockTime now_;
   int running_ = 0;
+  bool loopAsleep_ = false;
+  ClockTime loopCap_{};  // how far time may run while the loop sleeps
   std::list<Waiter*> waiters_;
   std::uint64_t progress_ = 0;  // bumps on every change of the state above
 };
+
+// Another thread has queued work for the loop thread (see
+// ManualClock::LoopSleeps); nothing unless a manual clock is installed.
+void LoopWorkQueued();
 
 // Installs a manual clock for the scope and counts the calling thread in.
 class ManualClockScope {

@@ -123,6 +123,55 @@ TEST_F(ClockTest, AThreadBeingJoinedLetsTimeRun) {
   EXPECT_EQ(SinceStartMs(), 700);
 }
 
+// The test's thread stands for a window's event loop that sleeps outside the
+// clock: it looks every millisecond, for half a minute at most, until holds().
+template <class Holds>
+void LoopSleepsUntil(Holds holds) {
+  const auto realEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!holds() && std::chrono::steady_clock::now() < realEnd) std::this_thread::sleep_for(milliseconds(1));
+}
+
+TEST_F(ClockTest, ASleepingLoopLetsTimeRunUpToItsSliceOnly) {
+  std::atomic<long long> wokeAt{-1};
+  StartCounted([&] {
+    ClockSleepFor(250);
+    wokeAt = SinceStartMs();
+    ClockSleepFor(5000);  // past the slice: waits for the loop to wake
+  });
+  ManualClock& clock = scope_.Clock();
+  clock.LoopSleeps(milliseconds(1000));
+  LoopSleepsUntil([&] { return SinceStartMs() >= 1000; });
+  EXPECT_EQ(wokeAt.load(), 250);
+  EXPECT_EQ(SinceStartMs(), 1000) << "time ran past the sleeping loop's slice";
+  clock.LoopWakes();
+  // Asleep again with a longer slice: time runs on to the other thread's deadline.
+  clock.LoopSleeps(milliseconds(10000));
+  LoopSleepsUntil([&] { return SinceStartMs() >= 5250; });
+  clock.LoopWakes();
+  EXPECT_EQ(SinceStartMs(), 5250);
+}
+
+TEST_F(ClockTest, WorkQueuedForASleepingLoopHoldsTimeUntilItHasRun) {
+  std::atomic<bool> queued{false};
+  StartCounted([&] {
+    ClockSleepFor(100);
+    LoopWorkQueued();  // as a worker's call to the window does
+    queued = true;
+    ClockSleepFor(100);
+  });
+  ManualClock& clock = scope_.Clock();
+  clock.LoopSleeps(milliseconds(60000));
+  LoopSleepsUntil([&] { return queued.load(); });
+  ASSERT_TRUE(queued);
+  // The worker now waits its 100 ms, but the loop counts as running: time stands still.
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(SinceStartMs(), 100);
+  clock.LoopWakes();  // already counted as running: no change
+  std::unique_lock lock(mutex_);
+  EXPECT_FALSE(ClockWaitFor(changed_, lock, 1000, [] { return false; }));
+  EXPECT_EQ(SinceStartMs(), 1100);
+}
+
 TEST(RealClock, IsTheClockOutsideAManualScope) {
   {
     ManualClockScope scope;

@@ -14,6 +14,7 @@
 #include "core/settings/presets.h"
 #include "sim/sim_device.h"
 #include "tests/support/panel_test_kit.h"
+#include "tests/support/qt_manual_clock.h"
 
 namespace tolva::testing::panel_kit {
 
@@ -55,6 +56,8 @@ class ModemPanelTest : public ::testing::Test {
     return WaitFor([&] { return host.LastStatus() == status; }, timeoutMs);
   }
 
+  // Virtual time; first, so that it outlives every thread below.
+  QtManualClock manualClock;
   TestHost host;
   std::unique_ptr<Panel> panel;
   std::unique_ptr<Device> device;

@@ -20,6 +20,8 @@
 namespace tolva::testing {
 
 // Runs the Qt event loop until pred holds (a timer wakes it to look again).
+// The loop sleeps between events: processEvents with a time limit never
+// blocks, and a loop that never sleeps would hold a manual clock's time.
 inline bool RunQtUntil(const std::function<bool()>& pred, int timeoutMs) {
   QElapsedTimer elapsed;
   elapsed.start();
@@ -27,7 +29,7 @@ inline bool RunQtUntil(const std::function<bool()>& pred, int timeoutMs) {
   wake.start(20);
   while (!pred()) {
     if (elapsed.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@
 #include "sim/switch/switch_device.h"
 #include "sim/t75/t75_device.h"
 #include "tests/core/journal_file.h"
+#include "tests/support/qt_manual_clock.h"
 #include "tests/support/stand_in_window.h"
 
 namespace tolva {
@@ -115,7 +117,13 @@ class CloseDuringWrite : public ::testing::Test {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  bool Idle() const { return !window->GetShell().HasWorkers() && Find<QAction>("miDevice")->isEnabled(); }
+  // A worker counts as ended before its panel has its end notification: idle
+  // is when the panels have it too.
+  bool Idle() const {
+    const auto panels = window->findChildren<DevicePanel*>();
+    return !window->GetShell().HasWorkers() && Find<QAction>("miDevice")->isEnabled() &&
+           std::none_of(panels.begin(), panels.end(), [](DevicePanel* panel) { return panel->HasWorker(); });
+  }
   // A read ends with the window unlocked (the modem families' reads then keep their link).
   bool Read(const std::function<void()>& start) {
     start();
@@ -130,14 +138,8 @@ class CloseDuringWrite : public ::testing::Test {
   // A read with the reboot-wait dialog: the device is switched on until it is heard.
   bool ReadAfterRestart(const char* button) {
     auto* press = Find<QPushButton>(button);
-    QTimer powerOn;
-    QObject::connect(&powerOn, &QTimer::timeout, [this] {
-      if (device->Commands().empty()) device->PowerOn();
-    });
-    powerOn.start(300);
-    const bool read = Read([press] { QTimer::singleShot(0, press, [press] { press->click(); }); });
-    powerOn.stop();
-    return read;
+    testing::SwitchOnWhileUnheard powerOn(*device, [this] { return !device->Commands().empty(); }, 300);
+    return Read([press] { QTimer::singleShot(0, press, [press] { press->click(); }); });
   }
   DevicePanel* VisiblePanel() const {
     for (DevicePanel* panel : window->findChildren<DevicePanel*>()) {
@@ -165,6 +167,7 @@ class CloseDuringWrite : public ::testing::Test {
 
   static constexpr const char* kPort = "virtual:close-during-write";
   static inline bool russian = false;
+  testing::QtManualClock manualClock;  // virtual time; before every member that starts threads
   tolva::test::TempJournal journal;
   std::shared_ptr<VirtualCable> cable;
   std::shared_ptr<sim::SimDevice> device;

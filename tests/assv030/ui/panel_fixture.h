@@ -72,15 +72,7 @@ class Assv030Panel : public ModemPanelTest<TFrameAssv030, sim::SimAssv030Core> {
 
   // Presses the read button; the adapter announces itself until the read speaks to it.
   void PressRead() {
-    QTimer restart;
-    QObject::connect(&restart, &QTimer::timeout, [this, &restart] {
-      if (device->Commands().empty()) {
-        device->PowerOn();
-      } else {
-        restart.stop();
-      }
-    });
-    restart.start(300);
+    tolva::testing::SwitchOnWhileUnheard restart(*device, [this] { return !device->Commands().empty(); }, 300);
     panel->bReadSetAssv30->click();  // returns when the wait dialog has closed
     WaitFor([this] { return !device->Commands().empty() || host.LastStatus() != "Установка связи с устройством..."; },
             15000);

@@ -22,6 +22,7 @@ class Assv030Window : public ::testing::Test {
     SetPauseScalePercent(100);
   }
   static constexpr const char* kPort = "virtual:test-assv030-window";
+  tolva::testing::QtManualClock manualClock;  // virtual time, for everything the test starts
   std::shared_ptr<VirtualCable> cable;
 };
 
@@ -40,14 +41,12 @@ TEST_F(Assv030Window, ChooseReadWriteAndCloseDuringTheKeptLink) {
     EXPECT_FALSE(panel->sSpeed1Assv30->isEnabled());
     EXPECT_TRUE(panel->bReadSetAssv30->isEnabled());
 
-    QTimer again;
-    QObject::connect(&again, &QTimer::timeout, [&adapter] {
-      if (adapter.Commands().empty()) adapter.PowerOn();
-    });
-    again.start(500);
-    QTimer::singleShot(0, panel, [panel] { panel->bReadSetAssv30Click(); });  // returns when the dialog closes
-    ASSERT_TRUE(WaitFor([&] { return panel->eImeiAssv30->text() == "30012345"; }, 30000));
-    again.stop();
+    const auto heard = [&adapter] { return !adapter.Commands().empty(); };
+    {
+      tolva::testing::SwitchOnWhileUnheard again(adapter, heard, 500);
+      QTimer::singleShot(0, panel, [panel] { panel->bReadSetAssv30Click(); });  // returns when the dialog closes
+      ASSERT_TRUE(WaitFor([&] { return panel->eImeiAssv30->text() == "30012345"; }, 30000));
+    }
     ASSERT_TRUE(WaitFor([&] { return panel->pAssv30->isEnabled(); }, 5000));
     EXPECT_TRUE(panel->pNetworkSetAssv30->isEnabled());
     EXPECT_EQ(panel->sDevice1Assv30->currentIndex(), 3);
@@ -61,11 +60,12 @@ TEST_F(Assv030Window, ChooseReadWriteAndCloseDuringTheKeptLink) {
     EXPECT_EQ(adapter.Value("APN"), "internet.beeline.ru");
 
     // A new read keeps the link again; closing the window ends it without a freeze.
-    again.start(500);
     adapter.ClearCommands();
-    QTimer::singleShot(0, panel, [panel] { panel->bReadSetAssv30Click(); });
-    ASSERT_TRUE(WaitFor([&] { return panel->pNetworkSetAssv30->isEnabled(); }, 30000));
-    again.stop();
+    {
+      tolva::testing::SwitchOnWhileUnheard again(adapter, heard, 500);
+      QTimer::singleShot(0, panel, [panel] { panel->bReadSetAssv30Click(); });
+      ASSERT_TRUE(WaitFor([&] { return panel->pNetworkSetAssv30->isEnabled(); }, 30000));
+    }
     window.close();
     ASSERT_TRUE(WaitFor([&] { return !window.isVisible() && !window.GetShell().HasWorkers(); }, 15000));
   }

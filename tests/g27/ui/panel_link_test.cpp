@@ -89,6 +89,7 @@ TEST_F(G27PanelLink, SecondReadEndsTheKeptLinkFirstThenStartsByItself) {
 
 // The real main window: a G27Nano announcing itself while "ТОЛВА G27" is chosen.
 TEST(G27AutoSwitch, NanoBannerSwitchesThePanelAndReadsWithoutASecondBannerWait) {
+  tolva::testing::QtManualClock manualClock;  // virtual time, for everything the test starts
   SetPauseScalePercent(5);
   const char* port = "virtual:test-g27-switch";
   auto cable = VirtualPortRegistry::Create(port);
@@ -101,9 +102,11 @@ TEST(G27AutoSwitch, NanoBannerSwitchesThePanelAndReadsWithoutASecondBannerWait) 
     auto* g27 = static_cast<TFrameG27*>(window.PanelG27());
     ASSERT_EQ(window.SelectedModel(), Model::G27);
 
-    modem.PowerOnAfter(500);
-    QTimer::singleShot(0, g27, [g27] { g27->bReadSetG27Click(); });  // returns when the wait dialog closes
-    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27Nano; }, 20000));
+    {
+      tolva::testing::SwitchOnWhileUnheard restart(modem, [&modem] { return !modem.Commands().empty(); }, 500);
+      QTimer::singleShot(0, g27, [g27] { g27->bReadSetG27Click(); });  // returns when the wait dialog closes
+      ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27Nano; }, 20000));
+    }
     ASSERT_TRUE(WaitFor([&] { return !g27->eImeiG27->text().isEmpty(); }, 20000));
     EXPECT_TRUE(g27->port2.box->isHidden());
     EXPECT_EQ(g27->port1.caption->text(), U("Настройки порта:"));

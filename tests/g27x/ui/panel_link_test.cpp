@@ -131,6 +131,7 @@ TEST_F(G27XPanel, LostLinkDisablesThePortAndNetworkBoxes) {
 // The real main window: a G27X announcing itself to a G27 read switches to the
 // hidden G27X item; a G27 banner met by the G27X panel's read switches back.
 TEST(G27XAutoSwitch, G27XBannerReachesTheHiddenPanelAndAG27BannerLeavesIt) {
+  tolva::testing::QtManualClock manualClock;  // virtual time, for everything the test starts
   SetPauseScalePercent(5);
   const char* port = "virtual:test-g27x-switch";
   auto cable = VirtualPortRegistry::Create(port);
@@ -146,15 +147,18 @@ TEST(G27XAutoSwitch, G27XBannerReachesTheHiddenPanelAndAG27BannerLeavesIt) {
 
     // The technician switches the modem on again until the program hears its
     // banner (on a loaded machine one may fall before the wait has begun).
-    Model awaited = Model::G27X;
-    QTimer again;
-    QObject::connect(&again, &QTimer::timeout, [&] {
-      if (window.SelectedModel() != awaited) modem.PowerOn();
-    });
-    again.start(3000);
-    modem.PowerOnAfter(500);
-    QTimer::singleShot(0, g27, [g27] { g27->bReadSetG27Click(); });  // returns when the wait dialog closes
-    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27X; }, 60000));
+    // Heard: a command after the first heardBefore that is no keep-alive of the kept link.
+    size_t heardBefore = 0;
+    const auto heard = [&modem, &heardBefore] {
+      const std::vector<std::string> sent = modem.Commands();
+      return std::any_of(sent.begin() + static_cast<std::ptrdiff_t>(std::min(heardBefore, sent.size())), sent.end(),
+                         [](const std::string& command) { return command != "AT"; });
+    };
+    {
+      tolva::testing::SwitchOnWhileUnheard again(modem, heard, 500);
+      QTimer::singleShot(0, g27, [g27] { g27->bReadSetG27Click(); });  // returns when the wait dialog closes
+      ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27X; }, 60000));
+    }
     ASSERT_TRUE(WaitFor([&] { return !g27x->eSerialNum->text().isEmpty(); }, 30000));
     EXPECT_EQ(g27x->sim2.edits[kSimApn]->text(), "internet.beeline.ru");
     EXPECT_TRUE(window.findChild<QAction*>("miG27X")->isChecked());
@@ -165,11 +169,12 @@ TEST(G27XAutoSwitch, G27XBannerReachesTheHiddenPanelAndAG27BannerLeavesIt) {
     // The technician reads again; this time a G27 answers.
     ASSERT_TRUE(WaitFor([&] { return g27x->bReadSet->isEnabled(); }, 30000)) << "the window is unlocked";
     modem.SetBanner("TOLVA-G27 READY");
-    awaited = Model::G27;
-    modem.PowerOnAfter(800);
-    g27x->bReadSet->click();
-    ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27; }, 60000));
-    again.stop();
+    heardBefore = modem.Commands().size();
+    {
+      tolva::testing::SwitchOnWhileUnheard again(modem, heard, 800);
+      g27x->bReadSet->click();
+      ASSERT_TRUE(WaitFor([&] { return window.SelectedModel() == Model::G27; }, 60000));
+    }
     EXPECT_TRUE(window.findChild<QAction*>("miG27")->isChecked());
     window.close();
     WaitFor([&] { return !g27->HasWorker() && !g27x->HasWorker(); }, 15000);

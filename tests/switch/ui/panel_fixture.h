@@ -20,6 +20,7 @@
 #include "core/serial/virtual_port.h"
 #include "core/ops/shell.h"
 #include "gui/qt_ui_bridge.h"
+#include "tests/support/qt_manual_clock.h"
 #include "tests/support/stand_in_window.h"
 #include "devices/switch/ui/frame_s54.h"
 #include "core/ops/time_seam.h"
@@ -96,6 +97,7 @@ class SwitchPanelTest : public ::testing::Test {
            caption->font().italic();
   }
 
+  tolva::testing::QtManualClock manualClock_;  // virtual time; first, so that it outlives the threads below
   FakeWindow window_;
   std::unique_ptr<TFrameS54> panel_;
   std::string portName_;

@@ -45,6 +45,7 @@ class SwitchWindowTest : public ::testing::Test {
       window_->grab().save(QString::fromUtf8(dir) + "/" + name);
   }
 
+  tolva::testing::QtManualClock manualClock_;  // virtual time; first, so that it outlives the threads below
   std::string portName_;
   std::unique_ptr<sim::SimSwitch> device_;
   std::unique_ptr<TForm1> window_;

@@ -26,10 +26,7 @@ class T75WindowSwitch : public ::testing::Test {
   // Switches device on until the window has chosen model (the read's banner
   // wait runs in a modal dialog, so the timer repeats from inside it).
   static bool SwitchOnUntilChosen(sim::SimDevice& device, TForm1& window, Model model) {
-    QTimer again;
-    QObject::connect(&again, &QTimer::timeout, [&device] { device.PowerOn(); });
-    again.start(3000);
-    device.PowerOnAfter(500);
+    tolva::testing::SwitchOnWhileUnheard again(device, [&device] { return !device.Commands().empty(); }, 500);
     return WaitFor([&] { return window.SelectedModel() == model; }, 30000);
   }
 
@@ -39,6 +36,7 @@ class T75WindowSwitch : public ::testing::Test {
   }
 
   static constexpr const char* kPort = "virtual:test-t75-switch";
+  tolva::testing::QtManualClock manualClock;  // virtual time, for everything the test starts
   std::shared_ptr<VirtualCable> cable;
 };
 
