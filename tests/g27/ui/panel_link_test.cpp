@@ -77,9 +77,19 @@ TEST_F(G27PanelLink, SecondReadEndsTheKeptLinkFirstThenStartsByItself) {
   ReadFrom(G27Model::G27, "5.3.4724.30000", Model::G27, banner::kG27);
   host.statuses.clear();
   device->SetValue("APN", "second.read");
-  device->PowerOnAfter(800);  // the user restarts the modem while the wait dialog is shown
-  QTimer::singleShot(0, panel.get(), [this] { panel->bReadSetG27Click(); });
-  ASSERT_TRUE(WaitFor([this] { return panel->eApnG27->text() == "second.read"; }, 20000)) << host.LastStatus();
+  // The user restarts the modem while the wait dialog is shown, again should the
+  // program miss its banner; the kept link's keep-alives are not the read.
+  const size_t heardBefore = device->Commands().size();
+  const auto heard = [this, heardBefore] {
+    const std::vector<std::string> sent = device->Commands();
+    return std::any_of(sent.begin() + static_cast<std::ptrdiff_t>(std::min(heardBefore, sent.size())), sent.end(),
+                       [](const std::string& command) { return command != "AT"; });
+  };
+  {
+    tolva::testing::SwitchOnWhileUnheard restart(*device, heard, 800);
+    QTimer::singleShot(0, panel.get(), [this] { panel->bReadSetG27Click(); });
+    ASSERT_TRUE(WaitFor([this] { return panel->eApnG27->text() == "second.read"; }, 20000)) << host.LastStatus();
+  }
   const auto& s = host.statuses;
   const auto lost = std::find(s.begin(), s.end(), "Соединение с устройством разорвано");
   ASSERT_NE(lost, s.end());
