@@ -16,6 +16,7 @@ namespace tolva::cli {
 namespace {
 
 constexpr const char* kAnsweredBy = "Ответило устройство: ";
+constexpr int kBannerWaitMaxSeconds = 600;  // a device that has not restarted in ten minutes will not
 
 constexpr std::array<std::pair<const char*, Model>, 11> kModelWords = {{
     {"enfora", Model::Enfora1318},
@@ -128,6 +129,15 @@ void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& s
         ->required();
   }
   sub.add_option("--model", options.model, "the device model")->required()->check(CLI::IsMember(served));
+  // The switch and the console never send a banner: the option would do nothing there.
+  const bool announces = std::any_of(served.begin(), served.end(), [](const std::string& word) {
+    return word != NameOfModel(Model::S54) && word != NameOfModel(Model::D246);
+  });
+  if (announces) {
+    sub.add_option("--banner-wait", options.bannerWaitSeconds,
+                   "seconds to wait for the device's ready banner before giving up (default 30)")
+        ->check(CLI::Range(1, kBannerWaitMaxSeconds));
+  }
 }
 
 void RegisterHandoverRead(Model model, HandoverRead read) {
@@ -155,7 +165,10 @@ bool RunOperation(ConsoleShell& console, const CommonOptions& options, const Mak
   shell.Link().SetPortName(options.port);
   shell.SetSelectedModel(ModelOfName(options.model).value_or(Model::Enfora1318));
   console.TakeModelSwitch();
-  bool succeeded = RunToEnd(console, make(shell));
+  Worker* worker = make(shell);
+  if (worker != nullptr && options.bannerWaitSeconds > 0)
+    worker->bannerAttempts = BannerAttemptsFor(options.bannerWaitSeconds);
+  bool succeeded = RunToEnd(console, worker);
 
   const int switchBanner = console.TakeModelSwitch();
   Model target{};

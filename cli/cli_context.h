@@ -89,6 +89,7 @@ struct CommonOptions {
   ModelWords served;   // the models the command serves
   bool handsOver = false;    // a read: another family's banner hands over to that family's read
   bool showSecrets = false;  // what that read prints
+  int bannerWaitSeconds = 0;  // --banner-wait; 0: the program's own wait (30 s)
 };
 
 // A family's read run after another family's read met its banner, as the
@@ -102,7 +103,8 @@ std::optional<Model> ModelOfName(const std::string& model);
 // The --model word of a model.
 std::string NameOfModel(Model model);
 
-// Adds --port and --model (required; one of served) to a subcommand.
+// Adds --port and --model (required; one of served) to a subcommand, and
+// --banner-wait where a served device announces itself with a banner.
 void AddCommonOptions(CLI::App& sub, CommonOptions& options, const ModelWords& served);
 
 // --show-secrets (also spelled --show-password and --show-key): print

@@ -33,6 +33,11 @@ class StepError : public WorkerError {
 inline constexpr const char* kForcedStopMessage = "Принудительное завершение";
 inline constexpr const char* kLinkLostMessage = "Соединение с устройством разорвано";
 inline constexpr int kBannerAttempts = 146;
+// The banner polls that make a wait of about seconds (146 make 30 s); at least one.
+inline constexpr int BannerAttemptsFor(int seconds) {
+  const int attempts = (seconds * kBannerAttempts + 29) / 30;
+  return attempts < 1 ? 1 : attempts;
+}
 
 class Worker {
  public:

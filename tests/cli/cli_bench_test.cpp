@@ -2,6 +2,7 @@
 // own pseudo-terminal, switched on one after another as on a workbench.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -157,9 +158,25 @@ TEST_F(CliBench, ASilentModemFailsAfterTheOthersAreDoneAndIsNamed) {
   modems_[1]->SetFaults(silent);
   // Keyed by port: the silent modem's row is never taken.
   Write("per-port.csv", "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" + paths_[2] + ",7102\n");
-  auto process = Start(WriteArgs({"--each", (dir_ / "per-port.csv").string()}));
+  // The wait for a banner shortened from 30 s, as a bench whose modems restart within seconds sets it.
+  constexpr int kBannerWaitS = 10;
+  auto process = Start(WriteArgs({"--each", (dir_ / "per-port.csv").string(), "--banner-wait",
+                                  std::to_string(kBannerWaitS)}));
+  ASSERT_TRUE(process->WaitForErr(paths_[1] + ": " + kWaitingForBanner, kRunMs)) << process->Err();
+  const auto waitBegan = std::chrono::steady_clock::now();
   RestartInTurn(*process, {0, 2});
+  const std::string gaveUp = paths_[1] + ": Не удалось подключиться к устройству";
+  ASSERT_TRUE(process->WaitForErr(gaveUp, kRunMs)) << process->Err();
+  const auto waited = std::chrono::steady_clock::now() - waitBegan;
+  // A second's slack: the test may see the line that began the wait late.
+  EXPECT_GE(waited, std::chrono::seconds(kBannerWaitS - 1));
+  EXPECT_LT(waited, std::chrono::seconds(30)) << "the banner wait kept its default length";
   const auto lines = Finish(*process, 1);
+  for (int done : {0, 2}) {
+    const size_t written = process->Err().find(paths_[done] + ": Запись настроек завершилась успешно");
+    ASSERT_NE(written, std::string::npos) << process->Err();
+    EXPECT_LT(written, process->Err().find(gaveUp)) << "the others were done first";
+  }
   EXPECT_EQ(lines.at(paths_[0]).value("Result", ""), "written");
   EXPECT_EQ(lines.at(paths_[2]).value("Result", ""), "written");
   EXPECT_EQ(lines.at(paths_[1]).value("Result", ""), "failed");
