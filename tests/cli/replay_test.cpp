@@ -49,7 +49,7 @@ class ReplayTest : public ::testing::Test {
   // until the read begins, as a technician does when the banner was missed.
   nlohmann::json Read(CliProcess& devsim, const std::string& port, std::vector<std::string> args, bool banner) {
     args.insert(args.end(), {"--port", port});
-    CliProcess cli(args);
+    CliProcess cli(args, ShortPauses());  // what is read, not when, is compared
     EXPECT_TRUE(cli.Started());
     if (banner) {
       EXPECT_TRUE(cli.WaitForErr(kWaitingForBanner, kRunMs)) << cli.Err();
