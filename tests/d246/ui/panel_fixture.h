@@ -20,6 +20,7 @@
 #include "core/serial/virtual_port.h"
 #include "core/ops/shell.h"
 #include "gui/qt_ui_bridge.h"
+#include "tests/support/qt_manual_clock.h"
 #include "tests/support/stand_in_window.h"
 #include "devices/d246/ui/frame_d246.h"
 #include "core/ops/time_seam.h"
@@ -78,6 +79,7 @@ class ConsolePanelTest : public ::testing::Test {
     EXPECT_TRUE(RunUntil([this] { return !panel->HasWorker() && PanelEnabled(); }, timeoutMs)) << button;
   }
 
+  tolva::testing::QtManualClock manualClock;  // virtual time; first, so that it outlives the threads below
   FakeWindow window;
   std::unique_ptr<sim::ConsoleDevice> device;
   std::unique_ptr<TFrameD246> panel;

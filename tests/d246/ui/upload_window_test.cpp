@@ -126,6 +126,7 @@ class UploadInWindow : public ::testing::Test {
     ASSERT_TRUE(panel->HasWorker());
   }
 
+  tolva::testing::QtManualClock manualClock;  // virtual time; first, so that it outlives the threads below
   Scratch scratch;
   std::unique_ptr<sim::ConsoleDevice> device;
   std::unique_ptr<TForm1> window;
