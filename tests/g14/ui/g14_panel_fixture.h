@@ -24,6 +24,7 @@
 #include "core/serial/virtual_port.h"
 #include "core/ops/shell.h"
 #include "gui/qt_ui_bridge.h"
+#include "tests/support/qt_manual_clock.h"
 #include "tests/support/stand_in_window.h"
 #include "devices/g14/ui/frame_g14.h"
 #include "core/ops/time_seam.h"
@@ -100,6 +101,7 @@ class G14PanelTest : public ::testing::Test {
     return texts;
   }
 
+  tolva::testing::QtManualClock manualClock_;  // virtual time; first, so that it outlives the threads below
   FakeWindow window_;
   std::unique_ptr<TFrameG14> panel_;
   std::string portName_;

@@ -21,6 +21,25 @@ struct Message {
   QString text;
 };
 
+// Calls noted each time widget is shown.
+class OnShow : public QObject {
+ public:
+  OnShow(QWidget& widget, std::function<void()> noted) : widget_(widget), noted_(std::move(noted)) {
+    widget_.installEventFilter(this);
+  }
+  ~OnShow() override { widget_.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) noted_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget& widget_;
+  std::function<void()> noted_;
+};
+
 class Assv30FwWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,29 +89,17 @@ class Assv30FwWindowTest : public ::testing::Test {
   }
   // The read returns only when the reboot-wait dialog has closed: it is
   // clicked from the loop, and the dialog runs its own loop until the read
-  // ends. So the dialog is watched, and the adapter switched on, from timers
-  // that fire inside that loop: on again every few seconds until it is heard,
-  // as a technician does when a banner came before the program listened.
+  // ends. What the dialog shows is noted as it opens; the adapter is switched
+  // on through the clock, again every few seconds until it is heard, as a
+  // technician does when a banner came before the program listened.
   void ReadWithRestart() {
     TFrameG14* panel = Panel();
     TfWriteSetWait& dialog = window_->WaitDialog();
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (!dialog.isVisible()) return;
+    OnShow shown(dialog, [&] {
       dialogMessage_ = dialog.WaitMessage;
       dialogSeconds_ = std::max(dialogSeconds_, dialog.WaitSeconds);
     });
-    watch.start(10);
-    QTimer switchOn;
-    QObject::connect(&switchOn, &QTimer::timeout, [&] {
-      if (device_->Commands().empty()) {
-        device_->PowerOn();
-      } else {
-        switchOn.stop();
-      }
-    });
-    device_->PowerOnAfter(300);
-    switchOn.start(3000);
+    tolva::testing::SwitchOnWhileUnheard switchOn(*device_, [this] { return !device_->Commands().empty(); }, 300);
     bool returned = false;  // the click returns when the dialog has closed
     QTimer::singleShot(0, panel, [panel, &returned] {
       panel->bReadSetG14Click();
@@ -106,6 +113,7 @@ class Assv30FwWindowTest : public ::testing::Test {
       window_->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
   }
 
+  tolva::testing::QtManualClock manualClock_;  // virtual time; first, so that it outlives the threads below
   std::string portName_;
   std::shared_ptr<VirtualCable> cable_;
   std::unique_ptr<TForm1> window_;

@@ -51,6 +51,7 @@ class G14WindowTest : public ::testing::Test {
       window_->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
   }
 
+  tolva::testing::QtManualClock manualClock_;  // virtual time; first, so that it outlives the threads below
   std::string portName_;
   std::shared_ptr<VirtualCable> cable_;
   std::unique_ptr<TForm1> window_;
