@@ -42,7 +42,7 @@ class CliConsoleTest : public ::testing::Test {
 
   CliEnd Run(std::vector<std::string> args) {
     args.insert(args.end(), {"--model", "d246", "--port", path_});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     return process_->Finish(kRunMs);
   }

@@ -47,7 +47,7 @@ class CliDeviceTest : public ::testing::Test {
   // tolva-cli has started waiting for one.
   CliEnd Run(std::vector<std::string> args, sim::SimDevice* announce) {
     args.insert(args.end(), {"--port", path_});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     if (announce != nullptr) {
       EXPECT_TRUE(process_->WaitForErr(kWaitingForBanner, kRunMs)) << process_->Err();

@@ -65,7 +65,7 @@ class CliHandoverTest : public ::testing::Test {
     device_ = make(std::move(line));
     device_->Start();
     args.insert(args.end(), {"--port", path});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, ShortPauses());
     EXPECT_TRUE(process_->Started());
     EXPECT_TRUE(process_->WaitForErr("Установка связи с устройством...", kRunMs)) << process_->Err();
     AnnounceUntilHeard(*process_, *device_);
