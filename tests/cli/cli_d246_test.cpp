@@ -40,9 +40,10 @@ class CliConsoleTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  CliEnd Run(std::vector<std::string> args) {
+  // environment: NAME=value entries for tolva-cli (ShortPauses() where the timing is not the subject).
+  CliEnd Run(std::vector<std::string> args, const std::vector<std::string>& environment = {}) {
     args.insert(args.end(), {"--model", "d246", "--port", path_});
-    process_ = std::make_unique<CliProcess>(args, ShortPauses());
+    process_ = std::make_unique<CliProcess>(args, environment);
     EXPECT_TRUE(process_->Started());
     return process_->Finish(kRunMs);
   }
@@ -60,7 +61,7 @@ std::string FileText(const std::filesystem::path& path) {
 
 TEST_F(CliConsoleTest, ReadMasksTheAdministratorPasswordsUnlessAskedFor) {
   const std::string trace = (folder_ / "trace.txt").string();
-  CliEnd end = Run({"--trace", trace, "d246", "read"});
+  CliEnd end = Run({"--trace", trace, "d246", "read"}, ShortPauses());
   ASSERT_TRUE(end.exited && end.code == 0) << process_->Err();
   const auto printed = nlohmann::json::parse(process_->Out());
   EXPECT_EQ(printed["Abonents"][0]["Params"], "p=****;a=f;t=10");
@@ -73,7 +74,7 @@ TEST_F(CliConsoleTest, ReadMasksTheAdministratorPasswordsUnlessAskedFor) {
     EXPECT_EQ(text.find("tail9Z"), std::string::npos) << text;
   }
 
-  end = Run({"d246", "read", "--show-secrets"});
+  end = Run({"d246", "read", "--show-secrets"}, ShortPauses());
   ASSERT_TRUE(end.exited && end.code == 0) << process_->Err();
   EXPECT_EQ(nlohmann::json::parse(process_->Out())["Abonents"][0]["Params"], "p=Adm1nPass;a=f;t=10");
 }
@@ -90,7 +91,7 @@ TEST_F(CliConsoleTest, ReadPrintsTheOneFormAndTheFormerKeysAfterIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.freeSpace);
     console_->SetIdentity("12-345-678901-2345", "2.1", c.freeSpace);
-    const CliEnd end = Run({"d246", "read"});
+    const CliEnd end = Run({"d246", "read"}, ShortPauses());
     ASSERT_TRUE(end.exited && end.code == 0) << process_->Err();
     const auto printed = nlohmann::ordered_json::parse(process_->Out());
     std::vector<std::string> keys;

@@ -30,11 +30,12 @@ class Assv30FwCliTest : public ::testing::Test {
     device_->Start();
     return *device_;
   }
-  // Runs tolva-cli; with announce, the adapter announces itself once the read waits for it.
-  CliEnd Run(std::vector<std::string> args, bool announce = false) {
+  // Runs tolva-cli; with announce, the adapter announces itself once the read
+  // waits for it. environment: ShortPauses() where the timing is not the subject.
+  CliEnd Run(std::vector<std::string> args, bool announce = false, const std::vector<std::string>& environment = {}) {
     args.insert(args.begin(), "assv030fw");
     args.insert(args.end(), {"--model", "assv030fw", "--port", path_});
-    process_ = std::make_unique<CliProcess>(args);
+    process_ = std::make_unique<CliProcess>(args, environment);
     EXPECT_TRUE(process_->Started());
     if (announce) {
       EXPECT_TRUE(process_->WaitForErr("Установка связи с устройством...", kRunMs)) << process_->Err();
@@ -70,7 +71,7 @@ TEST_F(Assv30FwCliTest, ReadPrintsTheRecordWithThePasswordMasked) {
 
 TEST_F(Assv30FwCliTest, ReadOfAnotherDeviceFailsWithTheHint) {
   Device(sim::kSimAssv030FwForeignSerial);
-  const CliEnd end = Run({"read"}, true);
+  const CliEnd end = Run({"read"}, true, ShortPauses());
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 1);
   EXPECT_TRUE(process_->Out().empty()) << process_->Out();
@@ -102,7 +103,7 @@ TEST_F(Assv30FwCliTest, BadFormatSendsNothing) {
 
 TEST_F(Assv30FwCliTest, SignalPrintsOneLinePerCycle) {
   Device().SetSignal("Beeline", "18,99");
-  const CliEnd end = Run({"signal", "--cycles", "2"});
+  const CliEnd end = Run({"signal", "--cycles", "2"}, false, ShortPauses());
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 0) << process_->Err();
   std::vector<nlohmann::json> lines;
