@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/serial/manual_clock.h"
 #include "core/serial/serial_port.h"
 #include "core/serial/virtual_port.h"
 #include "sim/generic_device.h"
@@ -146,6 +147,7 @@ TEST(SimDevice, ErrorSilenceAndAnswerRulesReplaceTheAnswer) {
       {{}, {}, {{"AT$APN?", "\r\nOK\r\n"}}, "AT$APN?", "\r\nOK\r\n"},
       {{}, {}, {{"AT$APN", "\r\nOK\r\n"}}, "AT$APN?", "\r\nAPN: a\r\n\r\nOK\r\n"},
   };
+  ManualClockScope manualClock;  // the silent case waits out the port's time-out in virtual time
   OnVirtualCable<PlainSimDevice> rig("sim-rules");
   rig.device->SetValue("APN", "a");
   for (const Case& c : cases) {
@@ -224,6 +226,7 @@ TEST(SimDevice, WaitForCommandSeesRecordedCommandsAndTimesOut) {
 }
 
 TEST(SimDevice, DeviceHearsOnlyTheFormatItListensTo) {
+  ManualClockScope manualClock;  // the unheard command waits out the port's time-out in virtual time
   OnVirtualCable<SlowDevice> rig("sim-format");
   bool ok = true;
   EXPECT_EQ(rig.Exchange("AT", ok), "");
