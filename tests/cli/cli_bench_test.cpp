@@ -159,7 +159,7 @@ TEST_F(CliBench, ASilentModemFailsAfterTheOthersAreDoneAndIsNamed) {
   // Keyed by port: the silent modem's row is never taken.
   Write("per-port.csv", "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" + paths_[2] + ",7102\n");
   // The wait for a banner shortened from 30 s, as a bench whose modems restart within seconds sets it.
-  constexpr int kBannerWaitS = 10;
+  constexpr int kBannerWaitS = 6;
   auto process = Start(WriteArgs({"--each", (dir_ / "per-port.csv").string(), "--banner-wait",
                                   std::to_string(kBannerWaitS)}));
   ASSERT_TRUE(process->WaitForErr(paths_[1] + ": " + kWaitingForBanner, kRunMs)) << process->Err();

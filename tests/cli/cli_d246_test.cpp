@@ -61,7 +61,7 @@ std::string FileText(const std::filesystem::path& path) {
 
 TEST_F(CliConsoleTest, ReadMasksTheAdministratorPasswordsUnlessAskedFor) {
   const std::string trace = (folder_ / "trace.txt").string();
-  CliEnd end = Run({"--trace", trace, "d246", "read"}, ShortPauses());
+  CliEnd end = Run({"--trace", trace, "d246", "read"});  // the console's read at its full pauses
   ASSERT_TRUE(end.exited && end.code == 0) << process_->Err();
   const auto printed = nlohmann::json::parse(process_->Out());
   EXPECT_EQ(printed["Abonents"][0]["Params"], "p=****;a=f;t=10");

@@ -116,7 +116,8 @@ TEST(SupportBundle, AWritesBundleHoldsNoSecretInClear) {
   modem.SetValue("PASSW", secrets[0]);
   modem.Start();
   CliProcess cli({"--support-bundle", bundle.string(), "g27", "write", "--port", path, "--model", "g27", "--no-wait",
-                  "Password=" + secrets[1], "SimPin=" + secrets[2], "SmsPin=" + secrets[3], "Apn=inet.example"});
+                  "Password=" + secrets[1], "SimPin=" + secrets[2], "SmsPin=" + secrets[3], "Apn=inet.example"},
+                 ShortPauses());
   const CliEnd end = cli.Finish(kRunMs);
   unsetenv("TOLVA_JOURNAL");
   ASSERT_TRUE(end.exited && end.code == 0) << end.code << "\n" << cli.Err();

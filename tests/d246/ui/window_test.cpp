@@ -41,6 +41,11 @@ TEST(ConsoleInTheWindow, ReadAddAndUploadThroughTheMenus) {
   device.SetDrivers({{"m23x.bin", "20480"}, {"broken.bin", "??"}});
   device.SetSysLog({"2026-12-01 08:00:01 start", "2026-12-01 08:00:05 abonent 1 read ok"});
   device.Start();
+  // The pseudo-terminal and the window are the subject, not the console's pauses.
+  SetPauseScalePercent(5);
+  struct FullPausesAgain {
+    ~FullPausesAgain() { SetPauseScalePercent(100); }
+  } fullPausesAgain;
 
   TForm1 window;
   window.show();
