@@ -18,6 +18,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -32,6 +33,7 @@
 #include "sim/g27/g27_device.h"
 #include "sim/sim_device.h"
 #include "tests/support/device_line.h"
+#include "tests/support/qt_manual_clock.h"
 #include "tests/support/stand_in_window.h"
 
 namespace tolva {
@@ -575,6 +577,8 @@ class WindowClosingTest : public ::testing::Test {
   }
 
   static constexpr const char* kPort = "virtual:window-closing";
+  // Virtual time for the tests that take it; first, so that it outlives every thread below.
+  std::optional<testing::QtManualClock> manualClock;
   std::shared_ptr<VirtualCable> cable;
   std::unique_ptr<TForm1> window;
   std::unique_ptr<DeviceOnCable> generic;
@@ -584,6 +588,7 @@ class WindowClosingTest : public ::testing::Test {
 };
 
 TEST_F(WindowClosingTest, CloseDuringAnOperationOfEachFamily) {
+  manualClock.emplace();
   for (const Family& family : Families()) {
     SCOPED_TRACE(family.name);
     Open(family.menuItem);
@@ -601,6 +606,7 @@ TEST_F(WindowClosingTest, CloseDuringAnOperationOfEachFamily) {
 }
 
 TEST_F(WindowClosingTest, PortChoiceDuringAnOperationOfEachFamily) {
+  manualClock.emplace();
   const QString other = QStringLiteral("virtual:window-closing-other");
   for (const Family& family : Families()) {
     SCOPED_TRACE(family.name);
