@@ -31,8 +31,9 @@ class CliContractTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  CliEnd Run(const std::vector<std::string>& args) {
-    process_ = std::make_unique<CliProcess>(args);
+  // environment: ShortPauses() where the timing is not the subject.
+  CliEnd Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+    process_ = std::make_unique<CliProcess>(args, environment);
     EXPECT_TRUE(process_->Started());
     return process_->Finish(kRunMs);
   }
@@ -185,7 +186,7 @@ TEST_F(CliContractTest, AG27WriteSendsOnlyWhatDiffers) {
     modem.Start();
     std::vector<std::string> args = {"g27", "write", "--model", "g27", "--no-wait", "--port", path};
     args.insert(args.end(), c.pairs.begin(), c.pairs.end());
-    const CliEnd end = Run(args);
+    const CliEnd end = Run(args, ShortPauses());
     ASSERT_TRUE(end.exited);
     EXPECT_EQ(end.code, 0) << process_->Err();
     const std::vector<std::string> commands = modem.Commands();

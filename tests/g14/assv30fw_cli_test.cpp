@@ -81,7 +81,7 @@ TEST_F(Assv30FwCliTest, ReadOfAnotherDeviceFailsWithTheHint) {
 
 TEST_F(Assv30FwCliTest, WriteSetsThePortAndRemindsOfTheSwitch) {
   sim::SimAssv030Firmware& device = Device();
-  const CliEnd end = Run({"write", "--format", "38400:7:2:O"});
+  const CliEnd end = Run({"write", "--format", "38400:7:2:O"}, false, ShortPauses());
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 0) << process_->Err();
   EXPECT_EQ(device.Commands(),
