@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace tolva::ui {
 
@@ -12,9 +13,12 @@ namespace {
 // search sorting all installed fonts; an installed family is found at once.
 QString SerifFamily() {
   static const QString family = [] {
+    // The installed families as listed, not hasFamily(): that asks fontconfig
+    // to resolve each name as an alias first.
+    const QStringList installed = QFontDatabase::families();
     for (const char* name : {"Times New Roman", "Liberation Serif", "Tinos"}) {
       const QString candidate = QString::fromLatin1(name);
-      if (QFontDatabase::hasFamily(candidate)) return candidate;
+      if (installed.contains(candidate, Qt::CaseInsensitive)) return candidate;
     }
     return QStringLiteral("serif");
   }();

@@ -1,8 +1,10 @@
 // What a person sees of a control's state: marks never hide that a control is
-// disabled, and Qt's standard buttons speak Russian.
+// disabled, an italic list opens italic, and Qt's standard buttons speak Russian.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 
 #include "gui/change_marks.h"
+#include "gui/panel_controls.h"
 #include "gui/standard_texts.h"
 
 namespace tolva {
@@ -79,6 +82,28 @@ TEST(ControlLook, MarkingALabelMovesNothing) {
   row->activate();
   EXPECT_EQ(edit->geometry().x(), before);
   EXPECT_EQ(panel.size(), panelBefore);
+}
+
+// An italic list is italic in its face, its size and, once opened, its items,
+// whether its popup was built before it turned italic or only when opened.
+TEST(ControlLook, ItalicListOpensItalic) {
+  const QStringList items = {QString::fromUtf8("Нажать для выбора прибора учета:"), QStringLiteral("Elster A1800")};
+  QComboBox reference;
+  reference.addItems(items);
+  QFont italic = reference.font();
+  italic.setItalic(true);
+  reference.setFont(italic);
+  for (const bool popupFirst : {false, true}) {
+    SCOPED_TRACE(popupFirst ? "popup built first" : "popup built when opened");
+    QComboBox list;
+    list.addItems(items);
+    if (popupFirst) list.view();
+    ui::ItaliciseNewList(&list);
+    EXPECT_TRUE(list.font().italic());
+    EXPECT_EQ(list.sizeHint(), reference.sizeHint());
+    EXPECT_TRUE(list.view()->font().italic());
+    EXPECT_EQ(list.view()->sizeHintForRow(0), reference.view()->sizeHintForRow(0));
+  }
 }
 
 TEST(StandardTexts, ButtonsSpeakRussian) {
