@@ -4,7 +4,6 @@
 // minimal window, painting no text, never does.
 #include <QApplication>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "gui/quit_when_shown.h"
@@ -12,8 +11,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget window;
-  auto* column = new QVBoxLayout(&window);
-  column->addWidget(new QLabel(QString::fromUtf8("Сом-порт: не выбран"), &window));
+  QLabel line(QString::fromUtf8("Сом-порт: не выбран"), &window);
+  line.move(10, 10);
   window.resize(640, 480);
   tolva::QuitWhenShown::InstallIfAsked(window);
   window.show();
