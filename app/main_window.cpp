@@ -187,6 +187,15 @@ void TForm1::BuildMenus() {
     connect(action, &QAction::triggered, this, [this, action] { ChooseModel(action); });
   }
   ModelAction(Model::Enfora1318)->setChecked(true);
+  miDevice_->addSeparator();
+  QAction* group = miDevice_->addAction(U("Групповая настройка…"));
+  group->setObjectName("miGroupSetup");
+  connect(group, &QAction::triggered, this, [this] {
+    GroupSetup()->RefreshPorts();
+    GroupSetup()->show();
+    GroupSetup()->raise();
+    GroupSetup()->activateWindow();
+  });
   ModelAction(Model::G27X)->setVisible(false);  // reached only by the automatic switch
 
   // The help menu stands at the right end of the menu bar.
@@ -239,6 +248,11 @@ ui::TfHelpCable* TForm1::HelpCable() {
 ExchangeLogWindow* TForm1::ExchangeLog() {
   if (!exchangeLog_) exchangeLog_ = new ExchangeLogWindow(this);
   return exchangeLog_;
+}
+
+GroupSetupWindow* TForm1::GroupSetup() {
+  if (!groupSetup_) groupSetup_ = new GroupSetupWindow(this);
+  return groupSetup_;
 }
 
 void TForm1::BuildPanels() {

@@ -108,7 +108,7 @@ class Board {
  public:
   Board(const std::vector<std::string>& ports, const std::string& model, GroupObserver& observer)
       : observer_(observer) {
-    for (const std::string& port : ports) rows_.push_back(GroupPortState{port, model, {}, {}, 0, 0, GroupOutcome::Running, {}});
+    for (const std::string& port : ports) rows_.push_back(GroupPortState{port, model, {}, {}, 0, 0, false, GroupOutcome::Running, {}});
   }
 
   void Update(size_t index, const std::function<void(GroupPortState&)>& change, const std::string& line = {}) {
@@ -209,10 +209,11 @@ class PortSlot : public PortRun {
       board_->Update(index_, [&](GroupPortState& row) {
         if (!text("Model").empty()) row.model = text("Model");
         if (!text("Imei").empty()) row.serial = text("Imei");
+        row.writing = writing_;
       });
   }
 
-  // Ctrl+C: the operation in progress ends, unless it is a write.
+  // Stop: the operation in progress ends, unless it is a write.
   void Stop() {
     stopping_ = true;
     if (writing_) return;
@@ -445,7 +446,7 @@ GroupSummary GroupRun::Run(GroupObserver& observer, const std::atomic<bool>* int
   GroupSummary summary;
   if (!Check().ok) {
     for (const std::string& port : d.ports.empty() ? d.request.ports : d.ports)
-      summary.rows.push_back(GroupPortState{port, model, {}, {}, 0, 0, GroupOutcome::NotStarted, {}});
+      summary.rows.push_back(GroupPortState{port, model, {}, {}, 0, 0, false, GroupOutcome::NotStarted, {}});
     summary.notStarted = static_cast<int>(summary.rows.size());
     return summary;
   }

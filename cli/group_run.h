@@ -62,6 +62,7 @@ struct GroupPortState {
   std::string status;  // the last status line
   int maximum = 0;
   int position = 0;
+  bool writing = false;  // a write has read the device and goes on to its end: no stop cuts it short
   GroupOutcome outcome = GroupOutcome::Running;
   std::string result;  // "записано", "без изменений", "прочитано"; the reason of a failure
 };

@@ -1,0 +1,245 @@
+// The group set-up window against simulated G27 modems, each on its own
+// pseudo-terminal, switched on one after another as on a workbench (real time).
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/group_setup_window.h"
+#include "core/ops/time_seam.h"
+#include "sim/g27/g27_device.h"
+#include "tests/support/stand_in_window.h"
+
+namespace tolva {
+namespace {
+
+using testing::RunQtUntil;
+
+constexpr int kRunMs = 120000;  // three writes and a banner wait that fails, on a loaded machine
+constexpr const char* kWaitingForBanner = "Установка связи с устройством...";
+
+std::string ImeiOf(int n) { return "35693803564" + std::to_string(1000 + n); }
+
+QString U(const std::string& text) { return QString::fromStdString(text); }
+
+class GroupSetupWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tolva-group-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    ::setenv("TOLVA_JOURNAL", (dir_ / "journal.jsonl").c_str(), 1);
+    SetPauseScalePercent(10);
+    window_ = std::make_unique<GroupSetupWindow>();
+    window_->listPorts = [] { return std::vector<PortInfo>{}; };
+    window_->askBeforeClose = [this](const QString& question) {
+      questions_.push_back(question);
+      return answer_;
+    };
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();  // a run still going ends first
+    modems_.clear();
+    SetPauseScalePercent(100);
+    ::unsetenv("TOLVA_JOURNAL");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // n modems, each with its own IMEI, none switched on yet; their ports typed into the window.
+  void MakeModems(int n) {
+    for (int i = 0; i < n; ++i) {
+      std::string path, error;
+      auto line = sim::MakePtyLine(path, error);
+      ASSERT_NE(line, nullptr) << error;
+      auto modem = std::make_unique<sim::SimG27>(std::move(line), sim::G27Model::G27, "5.3.4724.30000");
+      modem->SetValue("MDMID", ImeiOf(i));
+      modem->Start();
+      paths_.push_back(path);
+      modems_.push_back(std::move(modem));
+      Child<QLineEdit>("edtGroupPortPath")->setText(U(path));
+      Child<QPushButton>("btnGroupAddPort")->click();
+    }
+  }
+
+  template <class T>
+  T* Child(const char* name) const {
+    T* child = window_->findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  QString Cell(int row, int column) const {
+    const QTableWidgetItem* item = Child<QTableWidget>("tblGroupPorts")->item(row, column);
+    return item != nullptr ? item->text() : QString();
+  }
+  QString Result(int row) const { return Cell(row, 4); }
+
+  // Switches modem i on until it hears a command, once its row waits for its banner.
+  void Announce(int i) {
+    ASSERT_TRUE(RunQtUntil([&] { return Result(i) == U(kWaitingForBanner); }, kRunMs)) << Result(i).toStdString();
+    const auto heard = [](const std::string&) { return true; };
+    for (int time = 0; time < 10; ++time) {
+      modems_[i]->PowerOn();
+      // A banner sent just before the port looks is lost: switched on again a while later.
+      const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (std::chrono::steady_clock::now() < again) {
+        if (modems_[i]->WaitForCommand(heard, 50)) return;
+        RunQtUntil([] { return false; }, 20);
+      }
+    }
+    FAIL() << paths_[i] << " never heard a command";
+  }
+
+  void Start() {
+    Child<QLineEdit>("edtGroupSettingsFile")->setText(U(Write("site.ini", SiteIni())));
+    Child<QPushButton>("btnGroupStart")->click();
+  }
+  // A settings file as the panel saves it: the same for every modem of the site.
+  static std::string SiteIni() {
+    return "[Network setting G27]\nApn=bench.apn\nTCPPort=6502\neServer=10.0.0.1\nPassword=****\nLogin=gdata\n"
+           "Keepalive=30\nTimeout=10\nInittime=5000\nWpwrup=3000\nPwrdntime=2000\nDevMode=клиент\nActiveport=1\n"
+           "SMS=0\nSMSPin=\nSIM=0\nSIMPin=\nMonitor=0\n";
+  }
+
+  bool WaitForEnd() const { return RunQtUntil([&] { return !window_->Running(); }, kRunMs); }
+
+  // The journal's records, by port.
+  std::map<std::string, nlohmann::json> JournalByPort() const {
+    std::map<std::string, nlohmann::json> records;
+    std::ifstream in(dir_ / "journal.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json j = nlohmann::json::parse(line);
+      records[j.at("port").get<std::string>()] = j;
+    }
+    return records;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<GroupSetupWindow> window_;
+  std::vector<std::string> paths_;
+  std::vector<std::unique_ptr<sim::SimG27>> modems_;
+  std::vector<QString> questions_;
+  bool answer_ = false;
+};
+
+TEST_F(GroupSetupWindowTest, ThreeModemsRestartedInTurnGetTheirOwnCsvValuesAndAreJournalled) {
+  MakeModems(3);
+  // Rows in another order than the ports.
+  Child<QLineEdit>("edtGroupEachFile")
+      ->setText(U(Write("per-modem.csv",
+                        "Imei;TcpPort\n" + ImeiOf(2) + ";7002\n" + ImeiOf(0) + ";7000\n" + ImeiOf(1) + ";7001\n")));
+  Start();
+  ASSERT_TRUE(window_->Running()) << Child<QLabel>("lblGroupStatus")->text().toStdString();
+  // Closing while the modems wait asks; "Нет" lets the run go on.
+  window_->close();
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(questions_[0], U("Идёт запись настроек. Прервать запись и закрыть окно?"));
+  EXPECT_TRUE(window_->isVisible());
+  for (int i : {0, 1, 2}) Announce(i);
+  ASSERT_TRUE(WaitForEnd());
+  const auto journal = JournalByPort();
+  ASSERT_EQ(journal.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(paths_[i]);
+    EXPECT_EQ(modems_[i]->Value("TCPPORT"), std::to_string(7000 + i));
+    EXPECT_EQ(modems_[i]->Value("APN"), "bench.apn");
+    EXPECT_EQ(Cell(i, 0), U(paths_[i]));
+    EXPECT_EQ(Cell(i, 2), U(ImeiOf(i)));
+    EXPECT_EQ(Result(i), U("Готово: записано"));
+    EXPECT_EQ(journal.at(paths_[i]).value("serial", ""), ImeiOf(i));
+  }
+  EXPECT_EQ(Child<QLabel>("lblGroupStatus")->text(), U("Итог: готово 3, с ошибкой 0, не начато 0"));
+}
+
+TEST_F(GroupSetupWindowTest, ASilentModemsRowSaysWhyWhileTheOthersAreWritten) {
+  MakeModems(3);
+  sim::Faults silent;
+  silent.silent = true;
+  modems_[1]->SetFaults(silent);
+  Child<QLineEdit>("edtGroupEachFile")
+      ->setText(U(Write("per-port.csv",
+                        "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" + paths_[2] + ",7102\n")));
+  Start();
+  ASSERT_TRUE(window_->Running()) << Child<QLabel>("lblGroupStatus")->text().toStdString();
+  Announce(0);
+  Announce(2);
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(Result(0), U("Готово: записано"));
+  EXPECT_EQ(Result(2), U("Готово: записано"));
+  EXPECT_TRUE(Result(1).startsWith(U("Ошибка: "))) << Result(1).toStdString();
+  EXPECT_GT(Result(1).size(), U("Ошибка: ").size() + 3) << "no reason: " << Result(1).toStdString();
+  EXPECT_EQ(modems_[0]->Value("TCPPORT"), "7100");
+  EXPECT_EQ(modems_[2]->Value("TCPPORT"), "7102");
+  const auto journal = JournalByPort();
+  EXPECT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal.count(paths_[1]), 0u);
+  EXPECT_EQ(Child<QLabel>("lblGroupStatus")->text(), U("Итог: готово 2, с ошибкой 1, не начато 0"));
+}
+
+// "Да" ends the ports that still wait at once, and the window closes.
+TEST_F(GroupSetupWindowTest, ClosingWhileTheModemsWaitAsksThenStopsThemAndCloses) {
+  MakeModems(2);
+  Start();
+  ASSERT_TRUE(window_->Running()) << Child<QLabel>("lblGroupStatus")->text().toStdString();
+  ASSERT_TRUE(RunQtUntil([&] { return Result(0) == U(kWaitingForBanner) && Result(1) == U(kWaitingForBanner); },
+                         kRunMs));
+  answer_ = true;
+  window_->close();
+  ASSERT_EQ(questions_.size(), 1u);
+  ASSERT_TRUE(RunQtUntil([&] { return !window_->isVisible(); }, kRunMs));
+  EXPECT_FALSE(window_->Running());
+  EXPECT_EQ(Result(0), U("Не начато"));
+  EXPECT_EQ(Result(1), U("Не начато"));
+  EXPECT_TRUE(JournalByPort().empty());
+}
+
+// Input the run refuses is told in the window, and no port is opened.
+TEST_F(GroupSetupWindowTest, RefusedInputIsToldAndNothingStarts) {
+  MakeModems(1);
+  const struct {
+    const char* what;
+    const char* csv;  // nullptr: none
+    bool uncheck;     // the port's check cleared
+    const char* told;
+  } cases[] = {
+      {"a key column that is neither Port nor Imei", "Serial;TcpPort\n1;7000\n", false, "Port или Imei"},
+      {"a value out of its field's range", "Imei;TcpPort\n1;99999999\n", false, ", строка 2: "},
+      {"no port chosen", nullptr, true, "порты не выбраны"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Child<QLineEdit>("edtGroupEachFile")->setText(c.csv != nullptr ? U(Write("each.csv", c.csv)) : QString());
+    if (c.uncheck) Child<QListWidget>("lstGroupPorts")->item(0)->setCheckState(Qt::Unchecked);
+    Start();
+    EXPECT_FALSE(window_->Running());
+    EXPECT_TRUE(Child<QLabel>("lblGroupStatus")->text().contains(U(c.told)))
+        << Child<QLabel>("lblGroupStatus")->text().toStdString();
+    EXPECT_EQ(Child<QTableWidget>("tblGroupPorts")->rowCount(), 0);
+    EXPECT_FALSE(modems_[0]->WaitForCommand([](const std::string&) { return true; }, 0));
+  }
+}
+
+}  // namespace
+}  // namespace tolva
