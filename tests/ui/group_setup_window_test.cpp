@@ -95,6 +95,7 @@ class GroupSetupWindowTest : public ::testing::Test {
     return item != nullptr ? item->text() : QString();
   }
   QString Result(int row) const { return Cell(row, 4); }
+  std::string Status() const { return Child<QLabel>("lblGroupStatus")->text().toStdString(); }
 
   // Switches modem i on until it hears a command, once its row waits for its banner.
   void Announce(int i) {
@@ -151,7 +152,7 @@ TEST_F(GroupSetupWindowTest, ThreeModemsRestartedInTurnGetTheirOwnCsvValuesAndAr
       ->setText(U(Write("per-modem.csv",
                         "Imei;TcpPort\n" + ImeiOf(2) + ";7002\n" + ImeiOf(0) + ";7000\n" + ImeiOf(1) + ";7001\n")));
   Start();
-  ASSERT_TRUE(window_->Running()) << Child<QLabel>("lblGroupStatus")->text().toStdString();
+  ASSERT_TRUE(window_->Running()) << Status();
   // Closing while the modems wait asks; "Нет" lets the run go on.
   window_->close();
   ASSERT_EQ(questions_.size(), 1u);
@@ -170,7 +171,7 @@ TEST_F(GroupSetupWindowTest, ThreeModemsRestartedInTurnGetTheirOwnCsvValuesAndAr
     EXPECT_EQ(Result(i), U("Готово: записано"));
     EXPECT_EQ(journal.at(paths_[i]).value("serial", ""), ImeiOf(i));
   }
-  EXPECT_EQ(Child<QLabel>("lblGroupStatus")->text(), U("Итог: готово 3, с ошибкой 0, не начато 0"));
+  EXPECT_EQ(Status(), "Итог: готово 3, с ошибкой 0, не начато 0");
 }
 
 TEST_F(GroupSetupWindowTest, ASilentModemsRowSaysWhyWhileTheOthersAreWritten) {
@@ -182,7 +183,7 @@ TEST_F(GroupSetupWindowTest, ASilentModemsRowSaysWhyWhileTheOthersAreWritten) {
       ->setText(U(Write("per-port.csv",
                         "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" + paths_[2] + ",7102\n")));
   Start();
-  ASSERT_TRUE(window_->Running()) << Child<QLabel>("lblGroupStatus")->text().toStdString();
+  ASSERT_TRUE(window_->Running()) << Status();
   Announce(0);
   Announce(2);
   ASSERT_TRUE(WaitForEnd());
@@ -195,14 +196,16 @@ TEST_F(GroupSetupWindowTest, ASilentModemsRowSaysWhyWhileTheOthersAreWritten) {
   const auto journal = JournalByPort();
   EXPECT_EQ(journal.size(), 2u);
   EXPECT_EQ(journal.count(paths_[1]), 0u);
-  EXPECT_EQ(Child<QLabel>("lblGroupStatus")->text(), U("Итог: готово 2, с ошибкой 1, не начато 0"));
+  // The silent modem's row was never taken: told, not given to anyone.
+  EXPECT_EQ(Status(), "Итог: готово 2, с ошибкой 1, не начато 0\n" + (dir_ / "per-port.csv").string() +
+                          ", строка 3 (Port=" + paths_[1] + "): ни одно устройство не подошло");
 }
 
 // "Да" ends the ports that still wait at once, and the window closes.
 TEST_F(GroupSetupWindowTest, ClosingWhileTheModemsWaitAsksThenStopsThemAndCloses) {
   MakeModems(2);
   Start();
-  ASSERT_TRUE(window_->Running()) << Child<QLabel>("lblGroupStatus")->text().toStdString();
+  ASSERT_TRUE(window_->Running()) << Status();
   ASSERT_TRUE(RunQtUntil([&] { return Result(0) == U(kWaitingForBanner) && Result(1) == U(kWaitingForBanner); },
                          kRunMs));
   answer_ = true;
@@ -234,8 +237,7 @@ TEST_F(GroupSetupWindowTest, RefusedInputIsToldAndNothingStarts) {
     if (c.uncheck) Child<QListWidget>("lstGroupPorts")->item(0)->setCheckState(Qt::Unchecked);
     Start();
     EXPECT_FALSE(window_->Running());
-    EXPECT_TRUE(Child<QLabel>("lblGroupStatus")->text().contains(U(c.told)))
-        << Child<QLabel>("lblGroupStatus")->text().toStdString();
+    EXPECT_NE(Status().find(c.told), std::string::npos) << Status();
     EXPECT_EQ(Child<QTableWidget>("tblGroupPorts")->rowCount(), 0);
     EXPECT_FALSE(modems_[0]->WaitForCommand([](const std::string&) { return true; }, 0));
   }
