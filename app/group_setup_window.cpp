@@ -33,6 +33,14 @@ constexpr GroupModel kModels[] = {
     {"ТОЛВА S52/S54", "s54", "s54"},
 };
 
+// The caption of a model word a device told ("g27" → "ТОЛВА G27"); the word itself when unknown.
+QString ModelCaption(const std::string& word) {
+  for (const GroupModel& model : kModels) {
+    if (word == model.model) return U(model.caption);
+  }
+  return U(word);
+}
+
 enum Column { kPortColumn, kModelColumn, kSerialColumn, kProgressColumn, kResultColumn, kColumns };
 
 constexpr int kPathRole = Qt::UserRole;
@@ -151,6 +159,7 @@ GroupSetupWindow::GroupSetupWindow(QWidget* parent) : QWidget(parent, Qt::Window
       {U("Порт"), U("Модель"), U("Серийный номер"), U("Ход"), U("Результат")});
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setFocusPolicy(Qt::NoFocus);
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(kPortColumn, 160);
@@ -235,11 +244,16 @@ bool GroupSetupWindow::Start() {
     const int row = table_->rowCount();
     table_->insertRow(row);
     for (int column = 0; column < kColumns; ++column) table_->setItem(row, column, new QTableWidgetItem);
-    auto* bar = new QProgressBar(table_);
+    // The bar inside a margin, so that the rows stay apart.
+    auto* cell = new QWidget(table_);
+    auto* cellLayout = new QHBoxLayout(cell);
+    cellLayout->setContentsMargins(4, 5, 4, 5);
+    auto* bar = new QProgressBar(cell);
     bar->setRange(0, 1);
     bar->setValue(0);
     bar->setTextVisible(false);
-    table_->setCellWidget(row, kProgressColumn, bar);
+    cellLayout->addWidget(bar);
+    table_->setCellWidget(row, kProgressColumn, cell);
     rows_.push_back(state);
     ShowRow(rows_.size() - 1, state);
   }
@@ -266,12 +280,22 @@ void GroupSetupWindow::ShowRow(size_t index, const cli::GroupPortState& state) {
   rows_[index] = state;
   const int row = static_cast<int>(index);
   table_->item(row, kPortColumn)->setText(U(state.port));
-  table_->item(row, kModelColumn)->setText(U(state.model));
+  table_->item(row, kModelColumn)->setText(ModelCaption(state.model));
   table_->item(row, kSerialColumn)->setText(U(state.serial));
-  if (auto* bar = qobject_cast<QProgressBar*>(table_->cellWidget(row, kProgressColumn))) {
-    const bool done = state.outcome == cli::GroupOutcome::Done;
+  QWidget* cell = table_->cellWidget(row, kProgressColumn);
+  if (auto* bar = cell != nullptr ? cell->findChild<QProgressBar*>() : nullptr) {
+    // A port that failed or never started shows no progress: a full bar would read as done.
     bar->setRange(0, std::max(state.maximum, 1));
-    bar->setValue(done ? bar->maximum() : std::min(state.position, bar->maximum()));
+    switch (state.outcome) {
+      case cli::GroupOutcome::Running:
+        bar->setValue(std::min(state.position, bar->maximum()));
+        break;
+      case cli::GroupOutcome::Done:
+        bar->setValue(bar->maximum());
+        break;
+      default:
+        bar->setValue(0);
+    }
   }
   QString result;
   QColor colour = palette().color(QPalette::Text);

@@ -251,7 +251,12 @@ ExchangeLogWindow* TForm1::ExchangeLog() {
 }
 
 GroupSetupWindow* TForm1::GroupSetup() {
-  if (!groupSetup_) groupSetup_ = new GroupSetupWindow(this);
+  if (!groupSetup_) {
+    groupSetup_ = new GroupSetupWindow(this);
+    QRect place = groupSetup_->geometry();
+    place.moveCenter(geometry().center());
+    groupSetup_->move(place.topLeft());
+  }
   return groupSetup_;
 }
 

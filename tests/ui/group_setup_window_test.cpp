@@ -167,6 +167,7 @@ TEST_F(GroupSetupWindowTest, ThreeModemsRestartedInTurnGetTheirOwnCsvValuesAndAr
     EXPECT_EQ(modems_[i]->Value("TCPPORT"), std::to_string(7000 + i));
     EXPECT_EQ(modems_[i]->Value("APN"), "bench.apn");
     EXPECT_EQ(Cell(i, 0), U(paths_[i]));
+    EXPECT_EQ(Cell(i, 1), U("ТОЛВА G27"));
     EXPECT_EQ(Cell(i, 2), U(ImeiOf(i)));
     EXPECT_EQ(Result(i), U("Готово: записано"));
     EXPECT_EQ(journal.at(paths_[i]).value("serial", ""), ImeiOf(i));
