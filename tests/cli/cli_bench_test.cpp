@@ -16,6 +16,7 @@
 #include "sim/g27x/g27x_device.h"
 #include "tests/cli/cli_announce.h"
 #include "tests/cli/cli_process.h"
+#include "tests/support/g27_bench.h"
 
 namespace tolva::testing {
 namespace {
@@ -23,47 +24,16 @@ namespace {
 constexpr int kRunMs = 120000;  // eight writes and a banner wait that fails, on a loaded machine
 constexpr const char* kWaitingForBanner = "Установка связи с устройством...";
 
-std::string ImeiOf(int n) { return "35693803564" + std::to_string(1000 + n); }
+std::string ImeiOf(int n) { return BenchImei(n); }
 
 class CliBench : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(CliPath())) GTEST_SKIP() << CliPath() << " is not built";
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolva-bench-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    // A settings file as the panel saves it: the same for every modem of the site.
-    Write("site.ini",
-          "[Network setting G27]\nApn=bench.apn\nTCPPort=6502\neServer=10.0.0.1\nPassword=****\nLogin=gdata\n"
-          "Keepalive=30\nTimeout=10\nInittime=5000\nWpwrup=3000\nPwrdntime=2000\nDevMode=клиент\nActiveport=1\n"
-          "SMS=0\nSMSPin=\nSIM=0\nSIMPin=\nMonitor=0\n");
-  }
-  void TearDown() override {
-    modems_.clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  // n modems, each with its own IMEI, none switched on yet.
-  void MakeModems(int n) {
-    for (int i = 0; i < n; ++i) {
-      std::string path, error;
-      auto line = sim::MakePtyLine(path, error);
-      ASSERT_NE(line, nullptr) << error;
-      auto modem = std::make_unique<sim::SimG27>(std::move(line), sim::G27Model::G27, "5.3.4724.30000");
-      modem->SetValue("MDMID", ImeiOf(i));
-      modem->Start();
-      paths_.push_back(path);
-      modems_.push_back(std::move(modem));
-    }
-  }
+  std::string Write(const std::string& name, const std::string& text) { return bench_.Write(name, text); }
+  void MakeModems(int n) { bench_.MakeModems(n); }
 
   // "g27 write --port A --port B ... --file site.ini" and more.
   std::vector<std::string> WriteArgs(const std::vector<std::string>& more) const {
@@ -109,20 +79,12 @@ class CliBench : public ::testing::Test {
     return lines;
   }
 
-  // The journal's records, by port.
-  std::map<std::string, nlohmann::json> JournalByPort() const {
-    std::map<std::string, nlohmann::json> records;
-    std::ifstream in(dir_ / "journal.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      const nlohmann::json j = nlohmann::json::parse(line);
-      records[j.at("port").get<std::string>()] = j;
-    }
-    return records;
-  }
+  std::map<std::string, nlohmann::json> JournalByPort() const { return bench_.JournalByPort(); }
 
-  std::filesystem::path dir_;
-  std::vector<std::string> paths_;
-  std::vector<std::unique_ptr<sim::SimG27>> modems_;
+  G27Bench bench_{"tolva-bench-"};
+  const std::filesystem::path& dir_ = bench_.Dir();
+  std::vector<std::string>& paths_ = bench_.paths;
+  std::vector<std::unique_ptr<sim::SimG27>>& modems_ = bench_.modems;
 };
 
 TEST_F(CliBench, EachModemGetsItsOwnValuesByImeiAndIsJournalledWithItsPort) {

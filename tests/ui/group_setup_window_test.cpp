@@ -9,18 +9,14 @@
 #include <QTableWidget>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/group_setup_window.h"
 #include "core/ops/time_seam.h"
 #include "sim/g27/g27_device.h"
+#include "tests/support/g27_bench.h"
 #include "tests/support/stand_in_window.h"
 
 namespace tolva {
@@ -31,18 +27,15 @@ using testing::RunQtUntil;
 constexpr int kRunMs = 120000;  // three writes and a banner wait that fails, on a loaded machine
 constexpr const char* kWaitingForBanner = "Установка связи с устройством...";
 
-std::string ImeiOf(int n) { return "35693803564" + std::to_string(1000 + n); }
+using testing::BenchImei;
+using testing::G27Bench;
 
 QString U(const std::string& text) { return QString::fromStdString(text); }
 
 class GroupSetupWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolva-group-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    ::setenv("TOLVA_JOURNAL", (dir_ / "journal.jsonl").c_str(), 1);
+    ::setenv("TOLVA_JOURNAL", bench_.Journal().c_str(), 1);
     SetPauseScalePercent(10);
     window_ = std::make_unique<GroupSetupWindow>();
     window_->listPorts = [] { return std::vector<PortInfo>{}; };
@@ -54,30 +47,16 @@ class GroupSetupWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     window_.reset();  // a run still going ends first
-    modems_.clear();
     SetPauseScalePercent(100);
     ::unsetenv("TOLVA_JOURNAL");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  // n modems, each with its own IMEI, none switched on yet; their ports typed into the window.
+  // n modems, none switched on yet; their ports typed into the window.
   void MakeModems(int n) {
-    for (int i = 0; i < n; ++i) {
-      std::string path, error;
-      auto line = sim::MakePtyLine(path, error);
-      ASSERT_NE(line, nullptr) << error;
-      auto modem = std::make_unique<sim::SimG27>(std::move(line), sim::G27Model::G27, "5.3.4724.30000");
-      modem->SetValue("MDMID", ImeiOf(i));
-      modem->Start();
-      paths_.push_back(path);
-      modems_.push_back(std::move(modem));
+    const size_t before = paths_.size();
+    bench_.MakeModems(n);
+    for (size_t i = before; i < paths_.size(); ++i) {
+      const std::string& path = paths_[i];
       Child<QLineEdit>("edtGroupPortPath")->setText(U(path));
       Child<QPushButton>("btnGroupAddPort")->click();
     }
@@ -114,33 +93,16 @@ class GroupSetupWindowTest : public ::testing::Test {
   }
 
   void Start() {
-    Child<QLineEdit>("edtGroupSettingsFile")->setText(U(Write("site.ini", SiteIni())));
+    Child<QLineEdit>("edtGroupSettingsFile")->setText(U(bench_.Path("site.ini")));
     Child<QPushButton>("btnGroupStart")->click();
-  }
-  // A settings file as the panel saves it: the same for every modem of the site.
-  static std::string SiteIni() {
-    return "[Network setting G27]\nApn=bench.apn\nTCPPort=6502\neServer=10.0.0.1\nPassword=****\nLogin=gdata\n"
-           "Keepalive=30\nTimeout=10\nInittime=5000\nWpwrup=3000\nPwrdntime=2000\nDevMode=клиент\nActiveport=1\n"
-           "SMS=0\nSMSPin=\nSIM=0\nSIMPin=\nMonitor=0\n";
   }
 
   bool WaitForEnd() const { return RunQtUntil([&] { return !window_->Running(); }, kRunMs); }
 
-  // The journal's records, by port.
-  std::map<std::string, nlohmann::json> JournalByPort() const {
-    std::map<std::string, nlohmann::json> records;
-    std::ifstream in(dir_ / "journal.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      const nlohmann::json j = nlohmann::json::parse(line);
-      records[j.at("port").get<std::string>()] = j;
-    }
-    return records;
-  }
-
-  std::filesystem::path dir_;
+  G27Bench bench_{"tolva-group-"};
+  std::vector<std::string>& paths_ = bench_.paths;
+  std::vector<std::unique_ptr<sim::SimG27>>& modems_ = bench_.modems;
   std::unique_ptr<GroupSetupWindow> window_;
-  std::vector<std::string> paths_;
-  std::vector<std::unique_ptr<sim::SimG27>> modems_;
   std::vector<QString> questions_;
   bool answer_ = false;
 };
@@ -149,8 +111,8 @@ TEST_F(GroupSetupWindowTest, ThreeModemsRestartedInTurnGetTheirOwnCsvValuesAndAr
   MakeModems(3);
   // Rows in another order than the ports.
   Child<QLineEdit>("edtGroupEachFile")
-      ->setText(U(Write("per-modem.csv",
-                        "Imei;TcpPort\n" + ImeiOf(2) + ";7002\n" + ImeiOf(0) + ";7000\n" + ImeiOf(1) + ";7001\n")));
+      ->setText(U(bench_.Write("per-modem.csv", "Imei;TcpPort\n" + BenchImei(2) + ";7002\n" + BenchImei(0) +
+                                                    ";7000\n" + BenchImei(1) + ";7001\n")));
   Start();
   ASSERT_TRUE(window_->Running()) << Status();
   // Closing while the modems wait asks; "Нет" lets the run go on.
@@ -160,7 +122,7 @@ TEST_F(GroupSetupWindowTest, ThreeModemsRestartedInTurnGetTheirOwnCsvValuesAndAr
   EXPECT_TRUE(window_->isVisible());
   for (int i : {0, 1, 2}) Announce(i);
   ASSERT_TRUE(WaitForEnd());
-  const auto journal = JournalByPort();
+  const auto journal = bench_.JournalByPort();
   ASSERT_EQ(journal.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(paths_[i]);
@@ -168,9 +130,9 @@ TEST_F(GroupSetupWindowTest, ThreeModemsRestartedInTurnGetTheirOwnCsvValuesAndAr
     EXPECT_EQ(modems_[i]->Value("APN"), "bench.apn");
     EXPECT_EQ(Cell(i, 0), U(paths_[i]));
     EXPECT_EQ(Cell(i, 1), U("ТОЛВА G27"));
-    EXPECT_EQ(Cell(i, 2), U(ImeiOf(i)));
+    EXPECT_EQ(Cell(i, 2), U(BenchImei(i)));
     EXPECT_EQ(Result(i), U("Готово: записано"));
-    EXPECT_EQ(journal.at(paths_[i]).value("serial", ""), ImeiOf(i));
+    EXPECT_EQ(journal.at(paths_[i]).value("serial", ""), BenchImei(i));
   }
   EXPECT_EQ(Status(), "Итог: готово 3, с ошибкой 0, не начато 0");
 }
@@ -181,8 +143,8 @@ TEST_F(GroupSetupWindowTest, ASilentModemsRowSaysWhyWhileTheOthersAreWritten) {
   silent.silent = true;
   modems_[1]->SetFaults(silent);
   Child<QLineEdit>("edtGroupEachFile")
-      ->setText(U(Write("per-port.csv",
-                        "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" + paths_[2] + ",7102\n")));
+      ->setText(U(bench_.Write("per-port.csv", "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" +
+                                                   paths_[2] + ",7102\n")));
   Start();
   ASSERT_TRUE(window_->Running()) << Status();
   Announce(0);
@@ -194,11 +156,11 @@ TEST_F(GroupSetupWindowTest, ASilentModemsRowSaysWhyWhileTheOthersAreWritten) {
   EXPECT_GT(Result(1).size(), U("Ошибка: ").size() + 3) << "no reason: " << Result(1).toStdString();
   EXPECT_EQ(modems_[0]->Value("TCPPORT"), "7100");
   EXPECT_EQ(modems_[2]->Value("TCPPORT"), "7102");
-  const auto journal = JournalByPort();
+  const auto journal = bench_.JournalByPort();
   EXPECT_EQ(journal.size(), 2u);
   EXPECT_EQ(journal.count(paths_[1]), 0u);
   // The silent modem's row was never taken: told, not given to anyone.
-  EXPECT_EQ(Status(), "Итог: готово 2, с ошибкой 1, не начато 0\n" + (dir_ / "per-port.csv").string() +
+  EXPECT_EQ(Status(), "Итог: готово 2, с ошибкой 1, не начато 0\n" + bench_.Path("per-port.csv") +
                           ", строка 3 (Port=" + paths_[1] + "): ни одно устройство не подошло");
 }
 
@@ -216,7 +178,7 @@ TEST_F(GroupSetupWindowTest, ClosingWhileTheModemsWaitAsksThenStopsThemAndCloses
   EXPECT_FALSE(window_->Running());
   EXPECT_EQ(Result(0), U("Не начато"));
   EXPECT_EQ(Result(1), U("Не начато"));
-  EXPECT_TRUE(JournalByPort().empty());
+  EXPECT_TRUE(bench_.JournalByPort().empty());
 }
 
 // Input the run refuses is told in the window, and no port is opened.
@@ -234,7 +196,7 @@ TEST_F(GroupSetupWindowTest, RefusedInputIsToldAndNothingStarts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Child<QLineEdit>("edtGroupEachFile")->setText(c.csv != nullptr ? U(Write("each.csv", c.csv)) : QString());
+    Child<QLineEdit>("edtGroupEachFile")->setText(c.csv != nullptr ? U(bench_.Write("each.csv", c.csv)) : QString());
     if (c.uncheck) Child<QListWidget>("lstGroupPorts")->item(0)->setCheckState(Qt::Unchecked);
     Start();
     EXPECT_FALSE(window_->Running());
