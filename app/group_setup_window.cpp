@@ -112,30 +112,27 @@ GroupSetupWindow::GroupSetupWindow(QWidget* parent) : QWidget(parent, Qt::Window
   model_ = new QComboBox(this);
   model_->setObjectName("cbGroupModel");
   for (const GroupModel& model : kModels) model_->addItem(U(model.caption));
-  settingsFile_ = new QLineEdit(this);
-  settingsFile_->setObjectName("edtGroupSettingsFile");
-  settingsFile_->setPlaceholderText(U("INI-файл модели или JSON, как его выводит чтение"));
-  auto* chooseSettings = new QPushButton(U("Обзор…"), this);
-  chooseSettings->setObjectName("btnGroupSettingsFile");
-  connect(chooseSettings, &QPushButton::clicked, this, [this] {
-    const QString path = chooseSettingsFile();
-    if (!path.isEmpty()) settingsFile_->setText(path);
-  });
-  eachFile_ = new QLineEdit(this);
-  eachFile_->setObjectName("edtGroupEachFile");
-  eachFile_->setPlaceholderText(U("необязательно: CSV, первый столбец Port или Imei"));
-  auto* chooseEach = new QPushButton(U("Обзор…"), this);
-  chooseEach->setObjectName("btnGroupEachFile");
-  connect(chooseEach, &QPushButton::clicked, this, [this] {
-    const QString path = chooseEachFile();
-    if (!path.isEmpty()) eachFile_->setText(path);
-  });
-  auto* settingsRow = new QHBoxLayout;
-  settingsRow->addWidget(settingsFile_, 1);
-  settingsRow->addWidget(chooseSettings);
-  auto* eachRow = new QHBoxLayout;
-  eachRow->addWidget(eachFile_, 1);
-  eachRow->addWidget(chooseEach);
+  // A file's path, typed or chosen with "Обзор…".
+  const auto fileRow = [this](QLineEdit*& edit, const char* name, const char* button, const char* placeholder,
+                              std::function<QString()>& choose) {
+    edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(U(placeholder));
+    auto* browse = new QPushButton(U("Обзор…"), this);
+    browse->setObjectName(button);
+    connect(browse, &QPushButton::clicked, this, [edit, &choose] {
+      const QString path = choose();
+      if (!path.isEmpty()) edit->setText(path);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(browse);
+    return row;
+  };
+  QHBoxLayout* settingsRow = fileRow(settingsFile_, "edtGroupSettingsFile", "btnGroupSettingsFile",
+                                     "INI-файл модели или JSON, как его выводит чтение", chooseSettingsFile);
+  QHBoxLayout* eachRow = fileRow(eachFile_, "edtGroupEachFile", "btnGroupEachFile",
+                                 "необязательно: CSV, первый столбец Port или Imei", chooseEachFile);
   auto* form = new QFormLayout;
   form->addRow(U("Модель:"), model_);
   form->addRow(U("Файл настроек:"), settingsRow);
