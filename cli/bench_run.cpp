@@ -232,7 +232,8 @@ void AddManyPortOptions(CLI::App& sub, CommonOptions& options) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   sub.add_flag(kAllPortsOption, options.allPorts, "every serial port the system lists that no other program holds");
   sub.add_option(kEachOption, options.each,
-                 "CSV: per-device values of a write, the first column Port or Imei, the others the write's keys")
+                 "CSV: per-device values of a write, the first column Port or Imei (the switch: Port), "
+                 "the others the write's keys")
       ->type_name("FILE");
   sub.parse_complete_callback([&sub, &options] {
     if (options.ports.size() > 1 || options.allPorts || !options.each.empty()) RunManyPorts(sub, options);

@@ -27,5 +27,9 @@ void AddManyPortOptions(CLI::App& sub, CommonOptions& options);
 // checked against the family's fields; none when the run has no --each. A
 // device that no row names ends the command (exit code 1): nothing is guessed.
 TextPairs EachRowValues(ConsoleShell& console, const std::string& command, FieldTable fields, const Json& read);
+// The same row as "Key=Value" texts, unchecked (the switch's write reads them itself).
+std::vector<std::string> EachRowPairs(ConsoleShell& console, const Json& read);
+// Whether this port's run has --each rows: a write given no values of its own takes them.
+bool RunsWithEach(ConsoleShell& console);
 
 }  // namespace tolva::cli

@@ -270,8 +270,11 @@ int RunCommandLine(ConsoleShell& console, std::vector<std::string> args) {
 // refused; told gets what the check said.
 bool CheckInput(const std::vector<std::string>& args, const std::string& port, const EachTable* each,
                 std::vector<std::string>& told) {
+  // The rows are there to be seen, never taken: the check ends before any device is read.
+  std::optional<EachRows> rows;
+  if (each != nullptr) rows.emplace(*each);
   const auto check = [&](std::vector<std::string> words, const std::string& prefix) {
-    PortSlot slot(nullptr, 0, port, nullptr, true);
+    PortSlot slot(nullptr, 0, port, rows ? &*rows : nullptr, true);
     int code = kExitDone;
     {
       LineBuffer buffer([&](const std::string& line) { told.push_back(prefix + line); });
@@ -420,7 +423,6 @@ GroupRun::Checked GroupRun::Check() {
   }
   if (!d.request.each.empty()) {
     if (!write) return refuse(command + ": " + kEachOption + " только для записи");
-    if (args[0] == "s54") return refuse(command + ": " + kEachOption + " не для коммутатора");
     std::ifstream in(d.request.each, std::ios::binary);
     if (!in) return refuse(d.request.each + ": файл не открывается");
     std::stringstream text;
@@ -428,6 +430,8 @@ GroupRun::Checked GroupRun::Check() {
     std::string error;
     d.table = ParseEachTable(d.request.each, text.str(), error);
     if (!error.empty()) return refuse(error);
+    if (args[0] == "s54" && d.table->keyColumn != "Port")
+      return refuse(d.request.each + ": у коммутатора нет IMEI, первый столбец должен быть Port");
   }
   out.ok = CheckInput(args, d.ports.front(), d.table ? &*d.table : nullptr, out.lines);
   return out;
@@ -588,7 +592,7 @@ EachTable ParseEachTable(const std::string& path, const std::string& text, std::
   return table;
 }
 
-TextPairs EachRowValues(ConsoleShell& console, const std::string& command, FieldTable fields, const Json& read) {
+std::vector<std::string> EachRowPairs(ConsoleShell& console, const Json& read) {
   auto* slot = dynamic_cast<PortSlot*>(console.Run());
   if (slot == nullptr) return {};
   slot->Identify(read);
@@ -605,7 +609,18 @@ TextPairs EachRowValues(ConsoleShell& console, const std::string& command, Field
     Fail("Нет строки для этого устройства в " + each->Table().path + ": " + column + "=" + (key.empty() ? "?" : key));
   std::vector<std::string> pairs;
   for (const auto& [name, value] : row->values) pairs.push_back(name + "=" + value);
+  return pairs;
+}
+
+TextPairs EachRowValues(ConsoleShell& console, const std::string& command, FieldTable fields, const Json& read) {
+  const std::vector<std::string> pairs = EachRowPairs(console, read);
+  if (pairs.empty()) return {};
   return ParsePairs(command, fields, pairs);
+}
+
+bool RunsWithEach(ConsoleShell& console) {
+  const auto* slot = dynamic_cast<PortSlot*>(console.Run());
+  return slot != nullptr && slot->Each() != nullptr;
 }
 
 }  // namespace tolva::cli

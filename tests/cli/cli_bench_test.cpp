@@ -14,6 +14,7 @@
 
 #include "sim/g27/g27_device.h"
 #include "sim/g27x/g27x_device.h"
+#include "sim/switch/switch_device.h"
 #include "tests/cli/cli_announce.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/g27_bench.h"
@@ -214,6 +215,64 @@ TEST_F(CliBench, TwoG27XReadAtOncePrintAndTraceEachTheirOwnModem) {
   }
   EXPECT_GT(linesOfPort[paths_[0]], 0);
   EXPECT_GT(linesOfPort[paths_[1]], 0);
+}
+
+// Each switch gets its own ports' lines from the CSV, keyed by port (a switch has no IMEI).
+TEST_F(CliBench, EachSwitchGetsItsOwnPortLinesByPort) {
+  std::vector<std::unique_ptr<sim::SimSwitch>> switches;
+  for (int i = 0; i < 2; ++i) {
+    std::string path, error;
+    auto line = sim::MakePtyLine(path, error);
+    ASSERT_NE(line, nullptr) << error;
+    switches.push_back(std::make_unique<sim::SimSwitch>(std::move(line)));
+    switches.back()->Start();  // no banner: it answers at once
+    paths_.push_back(path);
+  }
+  const auto before = switches[0]->Ports();
+  ASSERT_EQ(before, switches[1]->Ports());
+  const auto args = [&](const std::string& csv) {
+    return std::vector<std::string>{"s54",     "write",    "--model", "s54",   "--port",
+                                    paths_[0], "--port",   paths_[1], "--each", Write("switches.csv", csv)};
+  };
+
+  auto process = Start(args("Port;Port1;Port3\n" + paths_[0] + ";19200,8,N,1;\n" + paths_[1] + ";;38400,8,E,1\n"));
+  const auto lines = Finish(*process, 0);
+  EXPECT_EQ(lines.at(paths_[0]).value("Result", ""), "written");
+  EXPECT_EQ(lines.at(paths_[1]).value("Result", ""), "written");
+  const auto first = switches[0]->Ports();
+  const auto second = switches[1]->Ports();
+  EXPECT_NE(first[0].speedCode, before[0].speedCode);
+  EXPECT_EQ(second[0], before[0]) << "the first switch's value reached the second";
+  EXPECT_NE(second[2].speedCode, before[2].speedCode);
+  EXPECT_EQ(second[2].parity, 'E');
+  EXPECT_EQ(first[2], before[2]) << "the second switch's value reached the first";
+  for (int port : {1, 3}) {
+    EXPECT_EQ(first[port], before[port]) << "port " << port + 1;
+    EXPECT_EQ(second[port], before[port]) << "port " << port + 1;
+  }
+  EXPECT_EQ(JournalByPort().size(), 2u);
+
+  // Refused before either switch is asked anything.
+  const size_t heard = switches[0]->Requests().size() + switches[1]->Requests().size();
+  const struct {
+    const char* what;
+    std::string csv;
+    const char* told;
+  } refused[] = {
+      {"keyed by IMEI", "Imei;Port1\n1;9600,8,N,1\n", "первый столбец должен быть Port"},
+      {"a port the switch has not", "Port;Port5\n" + paths_[0] + ";9600,8,N,1\n", "Port5: ожидается Port1..Port4"},
+      {"a line format missing a part", "Port;Port2\n" + paths_[0] + ";9600,8,N\n", ", строка 2: "},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto again = Start(args(c.csv));
+    const CliEnd end = again->Finish(kRunMs);
+    ASSERT_TRUE(end.exited) << again->Err();
+    EXPECT_EQ(end.code, 2) << again->Err();
+    EXPECT_NE(again->Err().find(c.told), std::string::npos) << again->Err();
+    EXPECT_EQ(again->Out(), "");
+  }
+  EXPECT_EQ(switches[0]->Requests().size() + switches[1]->Requests().size(), heard);
 }
 
 // Input refused before any port is opened: exit code 2, no port waits for a banner.
