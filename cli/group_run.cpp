@@ -193,6 +193,8 @@ class PortSlot : public PortRun {
   bool Stopping() const override { return stopping_ && !writing_; }
 
   const std::string& Port() const { return port_; }
+  // The firmware version the device told; only the port's own thread asks.
+  const std::string& Firmware() const { return firmware_; }
   EachRows* Each() const { return each_; }
 
   // The device is read; a write goes on from here to its end.
@@ -205,6 +207,7 @@ class PortSlot : public PortRun {
       const auto found = read.find(key);
       return found != read.end() && found->is_string() ? found->get<std::string>() : std::string();
     };
+    if (!text("Version").empty()) firmware_ = text("Version");
     if (board_ != nullptr)
       board_->Update(index_, [&](GroupPortState& row) {
         if (!text("Model").empty()) row.model = text("Model");
@@ -239,6 +242,7 @@ class PortSlot : public PortRun {
   std::atomic<bool> writing_{false};
   std::mutex liveMutex_;
   ConsoleShell* live_ = nullptr;
+  std::string firmware_;
 };
 
 std::vector<std::string> WithPort(std::vector<std::string> args, const std::string& port) {
@@ -323,8 +327,8 @@ void RunPort(PortSlot& slot, Board& board, size_t index, const std::vector<std::
   std::optional<Json> printed;
   bool unchanged = false;
   int code = kExitFailed;
+  ExchangeTrace trace;
   {
-    ExchangeTrace trace;
     if (auto sink = TraceFileSink(slot.Port() + "  ")) trace.SetSink(std::move(sink));
     LineBuffer buffer([&](const std::string& line) {
       if (line.empty()) return;
@@ -353,6 +357,15 @@ void RunPort(PortSlot& slot, Board& board, size_t index, const std::vector<std::
     if (!unchanged && code == kExitDone && lastError == kNothingToWrite) unchanged = true;
   }
   const GroupPortState row = board.Rows()[index];
+  const std::string bundle = PortBundlePath(slot.Port());
+  if (!bundle.empty()) {
+    SupportBundleInfo info;
+    info.model = row.model;
+    info.serial = row.serial;
+    info.firmware = slot.Firmware();
+    info.port = slot.Port();
+    WritePortSupportBundle(bundle, trace, info);
+  }
   Json line;
   line["Port"] = slot.Port();
   GroupOutcome outcome = code == kExitDone ? GroupOutcome::Done : GroupOutcome::Failed;

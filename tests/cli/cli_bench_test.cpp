@@ -2,9 +2,11 @@
 // own pseudo-terminal, switched on one after another as on a workbench.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/bundle/support_bundle.h"
+#include "core/bundle/tar_archive.h"
 #include "sim/g27/g27_device.h"
 #include "sim/g27x/g27x_device.h"
 #include "sim/switch/switch_device.h"
@@ -215,6 +219,40 @@ TEST_F(CliBench, TwoG27XReadAtOncePrintAndTraceEachTheirOwnModem) {
   }
   EXPECT_GT(linesOfPort[paths_[0]], 0);
   EXPECT_GT(linesOfPort[paths_[1]], 0);
+}
+
+// --support-bundle on many ports: a bundle a port, each with its own port's exchange and device.
+TEST_F(CliBench, EachPortsSupportBundleHoldsItsOwnLog) {
+  MakeModems(2);
+  const std::string bundle = bench_.Path("support.tar");
+  std::vector<std::string> args = {"--support-bundle", bundle};
+  for (const std::string& word : WriteArgs({})) args.push_back(word);
+  auto process = Start(args);
+  RestartInTurn(*process, {0, 1});
+  Finish(*process, 0);
+  EXPECT_FALSE(std::filesystem::exists(bundle)) << "one bundle a port instead";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(paths_[i]);
+    // /dev/pts/3 -> support-pts_3.tar
+    std::string name = paths_[i].substr(std::string("/dev/").size());
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::ifstream in(bench_.Path("support-" + name + ".tar"), std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto members = ReadTarArchive(bytes);
+    ASSERT_TRUE(members.has_value());
+    std::map<std::string, std::string> parts;
+    for (const TarMember& member : *members) parts[member.name] = member.bytes;
+    const std::string& log = parts[kBundleLogName];
+    EXPECT_NE(log.find(ImeiOf(i)), std::string::npos) << log;
+    EXPECT_EQ(log.find(ImeiOf(1 - i)), std::string::npos) << "the other port's exchange";
+    EXPECT_NE(log.find("AT$APN=bench.apn"), std::string::npos) << log;
+    const std::string& about = parts[kBundleAboutName];
+    EXPECT_NE(about.find("port: " + paths_[i] + "\n"), std::string::npos) << about;
+    EXPECT_NE(about.find("firmware: 5.3.4724.30000\n"), std::string::npos) << about;
+    EXPECT_NE(parts[kBundleJournalName].find(ImeiOf(i)), std::string::npos) << "the port's journal record";
+    EXPECT_EQ(parts[kBundleJournalName].find(ImeiOf(1 - i)), std::string::npos) << "the other port's record";
+  }
 }
 
 // Each switch gets its own ports' lines from the CSV, keyed by port (a switch has no IMEI).
