@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tolva {
 
@@ -18,8 +19,6 @@ QString U(const std::string& text) { return QString::fromUtf8(text.data(), stati
 QString U(const char* text) { return QString::fromUtf8(text); }
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
 
-constexpr const char* kEndsWriteQuestion = "Идёт запись настроек. Прервать запись и закрыть окно?";
-constexpr const char* kAfterWriteQuestion = "Идёт запись настроек. Закрыть окно после окончания записи?";
 
 // The models a group write serves: the caption, the family's command, the model word.
 struct GroupModel {
@@ -329,18 +328,25 @@ void GroupSetupWindow::Finished(const cli::GroupSummary& summary) {
   for (const std::string& line : summary.untaken) text += '\n' + U(line);
   status_->setText(text);
   SetControlsEnabled(true);
+  if (afterRun_) std::exchange(afterRun_, {})();
   if (closeWhenDone_) {
     closeWhenDone_ = false;
     close();
   }
 }
 
-QString GroupSetupWindow::CloseQuestion() const {
+QString GroupSetupWindow::CloseQuestion(const char* closes) const {
   if (run_ == nullptr) return {};
   for (const cli::GroupPortState& row : rows_) {
-    if (row.writing && row.outcome == cli::GroupOutcome::Running) return U(kAfterWriteQuestion);
+    if (row.writing && row.outcome == cli::GroupOutcome::Running)
+      return U("Идёт запись настроек. Закрыть ") + U(closes) + U(" после окончания записи?");
   }
-  return U(kEndsWriteQuestion);
+  return U("Идёт запись настроек. Прервать запись и закрыть ") + U(closes) + '?';
+}
+
+void GroupSetupWindow::StopThen(std::function<void()> then) {
+  afterRun_ = std::move(then);
+  Stop();
 }
 
 void GroupSetupWindow::closeEvent(QCloseEvent* event) {

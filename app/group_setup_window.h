@@ -46,8 +46,11 @@ class GroupSetupWindow : public QWidget {
   bool Start();
   // As the Stop button.
   void Stop();
-  // The question closing would ask now; empty when nothing runs.
-  QString CloseQuestion() const;
+  // The question closing would ask now, closes naming what closes ("окно",
+  // "программу"); empty when nothing runs.
+  QString CloseQuestion(const char* closes = "окно") const;
+  // Stops the run (as Stop) and calls then once it has ended: the writes begun end first.
+  void StopThen(std::function<void()> then);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,6 +80,7 @@ class GroupSetupWindow : public QWidget {
   std::thread thread_;
   std::vector<cli::GroupPortState> rows_;  // as last shown
   bool closeWhenDone_ = false;
+  std::function<void()> afterRun_;
 };
 
 }  // namespace tolva

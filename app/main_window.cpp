@@ -619,6 +619,13 @@ void TForm1::AutoSwitchModel(int bannerCode) {
 // --- Closing --------------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A group set-up goes on in its own window: asked about first; the program
+  // closes once the writes it has begun have ended.
+  if (!closeRequested_ && groupSetup_ != nullptr && groupSetup_->Running()) {
+    event->ignore();
+    if (askBeforeClose(groupSetup_->CloseQuestion("программу"))) groupSetup_->StopThen([this] { close(); });
+    return;
+  }
   // An operation that closing would leave halfway is ended only if the user says so.
   if (!closeRequested_) {
     for (const PanelInWindow& entry : panels_) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/group_setup_window.h"
+#include "app/main_window.h"
 #include "core/ops/time_seam.h"
 #include "sim/g27/g27_device.h"
 #include "tests/support/g27_bench.h"
@@ -204,6 +205,32 @@ TEST_F(GroupSetupWindowTest, RefusedInputIsToldAndNothingStarts) {
     EXPECT_EQ(Child<QTableWidget>("tblGroupPorts")->rowCount(), 0);
     EXPECT_FALSE(modems_[0]->WaitForCommand([](const std::string&) { return true; }, 0));
   }
+}
+
+// The program closed during the run asks in its own words; "Да" stops the ports
+// still waiting and the program closes once the run has ended.
+TEST(GroupSetupInTheProgram, ClosingTheProgramDuringTheRunAsksAndClosesOnceItHasEnded) {
+  G27Bench bench("tolva-group-main-");
+  bench.MakeModems(1);
+  TForm1 program;
+  std::vector<QString> asked;
+  program.askBeforeClose = [&asked](const QString& question) {
+    asked.push_back(question);
+    return true;
+  };
+  program.show();
+  GroupSetupWindow* group = program.GroupSetup();
+  group->findChild<QLineEdit*>("edtGroupPortPath")->setText(U(bench.paths[0]));
+  group->findChild<QPushButton*>("btnGroupAddPort")->click();
+  group->findChild<QLineEdit*>("edtGroupSettingsFile")->setText(U(bench.Path("site.ini")));
+  ASSERT_TRUE(group->Start()) << group->findChild<QLabel*>("lblGroupStatus")->text().toStdString();
+  QTableWidget* table = group->findChild<QTableWidget*>("tblGroupPorts");
+  ASSERT_TRUE(RunQtUntil([&] { return table->item(0, 4)->text() == U(kWaitingForBanner); }, kRunMs));
+  program.close();
+  ASSERT_EQ(asked, std::vector<QString>{U("Идёт запись настроек. Прервать запись и закрыть программу?")});
+  ASSERT_TRUE(RunQtUntil([&] { return !program.isVisible(); }, kRunMs));
+  EXPECT_FALSE(group->Running());
+  EXPECT_EQ(table->item(0, 4)->text(), U("Не начато"));
 }
 
 }  // namespace
