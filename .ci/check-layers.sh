@@ -13,7 +13,9 @@ declare -A allowed=(
   [core/bundle]="core/bundle core/journal core/serial"
   [core/reference]="core/reference core/settings"
   [gui]="gui core"
-  [app]="app gui devices core"
+  # The group set-up window runs tolva-cli's run on many ports through its
+  # Qt-free entry header.
+  [app]="app gui devices core cli/group_run.h"
   # tolva-cli draws wiring diagrams through the reference windows' painting
   # layer; it includes only that layer's Qt-free entry header.
   [cli]="cli devices core gui/reference/diagram_file.h"

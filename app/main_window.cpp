@@ -187,6 +187,15 @@ void TForm1::BuildMenus() {
     connect(action, &QAction::triggered, this, [this, action] { ChooseModel(action); });
   }
   ModelAction(Model::Enfora1318)->setChecked(true);
+  miDevice_->addSeparator();
+  QAction* group = miDevice_->addAction(U("Групповая настройка…"));
+  group->setObjectName("miGroupSetup");
+  connect(group, &QAction::triggered, this, [this] {
+    GroupSetup()->RefreshPorts();
+    GroupSetup()->show();
+    GroupSetup()->raise();
+    GroupSetup()->activateWindow();
+  });
   ModelAction(Model::G27X)->setVisible(false);  // reached only by the automatic switch
 
   // The help menu stands at the right end of the menu bar.
@@ -239,6 +248,16 @@ ui::TfHelpCable* TForm1::HelpCable() {
 ExchangeLogWindow* TForm1::ExchangeLog() {
   if (!exchangeLog_) exchangeLog_ = new ExchangeLogWindow(this);
   return exchangeLog_;
+}
+
+GroupSetupWindow* TForm1::GroupSetup() {
+  if (!groupSetup_) {
+    groupSetup_ = new GroupSetupWindow(this);
+    QRect place = groupSetup_->geometry();
+    place.moveCenter(geometry().center());
+    groupSetup_->move(place.topLeft());
+  }
+  return groupSetup_;
 }
 
 void TForm1::BuildPanels() {
@@ -600,6 +619,13 @@ void TForm1::AutoSwitchModel(int bannerCode) {
 // --- Closing --------------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A group set-up goes on in its own window: asked about first; the program
+  // closes once the writes it has begun have ended.
+  if (!closeRequested_ && groupSetup_ != nullptr && groupSetup_->Running()) {
+    event->ignore();
+    if (askBeforeClose(groupSetup_->CloseQuestion("программу"))) groupSetup_->StopThen([this] { close(); });
+    return;
+  }
   // An operation that closing would leave halfway is ended only if the user says so.
   if (!closeRequested_) {
     for (const PanelInWindow& entry : panels_) {

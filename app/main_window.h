@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/group_setup_window.h"
 #include "app/panel_registry.h"
 #include "gui/device_panel.h"
 #include "gui/panel_host.h"
@@ -81,6 +82,8 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   ui::TfHelpCable* HelpCable();
   // The exchange log window, created the first time it is asked for.
   ExchangeLogWindow* ExchangeLog();
+  // The group set-up window, created the first time it is asked for.
+  GroupSetupWindow* GroupSetup();
 
   // The ports the menu lists; tests replace the system's list.
   std::function<std::vector<std::string>()> listPorts;
@@ -142,6 +145,7 @@ class TForm1 : public QMainWindow, public PanelHost, public ShellView {
   ui::TfHelpSet* fHelpSet_ = nullptr;
   ui::TfHelpCable* fHelpCable_ = nullptr;
   ExchangeLogWindow* exchangeLog_ = nullptr;
+  GroupSetupWindow* groupSetup_ = nullptr;
 
   QMenu* miComPort_ = nullptr;
   QMenu* miDevice_ = nullptr;

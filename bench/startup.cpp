@@ -1,10 +1,10 @@
 // The window's start-up against a minimal Qt Widgets window, side by side:
-// each run starts one program and waits for it to end, the two programs in
-// turn, both told to end once their first window is painted
-// (TOLVA_QUIT_WHEN_SHOWN). Prints the median time from exec to that end and
-// the largest resident set of each, and their ratio and difference.
+// each run starts one program and waits for it to end, the programs in turn,
+// all told to end once their first window is painted (TOLVA_QUIT_WHEN_SHOWN).
+// Prints the median time from exec to that end and the largest resident set
+// of each, and the program's ratio and difference against each reference.
 //
-//   bench_startup [--runs N] PROGRAM REFERENCE
+//   bench_startup [--runs N] PROGRAM REFERENCE [REFERENCE...]
 // Without a display the programs run on Qt's offscreen platform.
 
 #include <sys/resource.h>
@@ -63,19 +63,20 @@ int main(int argc, char** argv) {
       programs.push_back(argv[i]);
     }
   }
-  if (programs.size() != 2) {
-    std::fprintf(stderr, "usage: bench_startup [--runs N] PROGRAM REFERENCE\n");
+  if (programs.size() < 2) {
+    std::fprintf(stderr, "usage: bench_startup [--runs N] PROGRAM REFERENCE [REFERENCE...]\n");
     return 2;
   }
   setenv("TOLVA_QUIT_WHEN_SHOWN", "1", 1);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  std::vector<double> times[2];
-  long rss[2] = {0, 0};
-  // One warm-up run each fills the file cache for both alike.
+  const size_t count = programs.size();
+  std::vector<std::vector<double>> times(count);
+  std::vector<long> rss(count, 0);
+  // One warm-up run each fills the file cache for all alike.
   for (int round = -1; round < runs; ++round) {
-    for (int p = 0; p < 2; ++p) {
+    for (size_t p = 0; p < count; ++p) {
       Run run;
       if (!RunOnce(programs[p], run)) return 1;
       if (round < 0) continue;
@@ -83,11 +84,14 @@ int main(int argc, char** argv) {
       rss[p] = std::max(rss[p], run.maxRssKib);
     }
   }
-  const double program = Median(times[0]);
-  const double reference = Median(times[1]);
+  std::vector<double> medians;
+  for (const std::vector<double>& t : times) medians.push_back(Median(t));
   std::printf("start-up to first window, median of %d runs each, in turn:\n", runs);
-  std::printf("  %-40s %8.1f ms  %8.1f MiB\n", programs[0], program * 1000, rss[0] / 1024.0);
-  std::printf("  %-40s %8.1f ms  %8.1f MiB\n", programs[1], reference * 1000, rss[1] / 1024.0);
-  std::printf("ratio %.2f, resident memory %+.1f MiB\n", program / reference, (rss[0] - rss[1]) / 1024.0);
+  for (size_t p = 0; p < count; ++p)
+    std::printf("  %-40s %8.1f ms  %8.1f MiB\n", programs[p], medians[p] * 1000, rss[p] / 1024.0);
+  for (size_t p = 1; p < count; ++p) {
+    std::printf("against %s: ratio %.2f, resident memory %+.1f MiB\n", programs[p], medians[0] / medians[p],
+                (rss[0] - rss[p]) / 1024.0);
+  }
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
+#include "core/bundle/support_bundle.h"
+#include "core/serial/exchange_trace.h"
 
 namespace tolva::cli {
 
@@ -44,6 +46,12 @@ void AddTraceOption(CLI::App& app);
 // (false, said on stderr, when it cannot).
 void AddSupportBundleOption(CLI::App& app);
 bool FinishSupportBundle();
+// A run on many ports: the bundle of port (FILE with the port's name before
+// its extension: b.tar → b-ttyUSB0.tar); empty when none was asked for. FILE
+// itself is then not written.
+std::string PortBundlePath(const std::string& port);
+// The bundle of one port's run: its own log, what its device told.
+bool WritePortSupportBundle(const std::string& path, const ExchangeTrace& trace, const SupportBundleInfo& info);
 void AddJournalCommand(CLI::App& app);
 
 }  // namespace tolva::cli

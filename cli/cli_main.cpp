@@ -42,20 +42,6 @@ int RunCommand(int argc, char** argv);
 
 }  // namespace
 
-void tolva::cli::AddOperationCommands(CLI::App& app, ConsoleShell& console) {
-  AddWaitCommand(app, console);
-  AddPortsCommand(app);
-  // Families add their commands below this line.
-  AddSwitchCommands(app, console);
-  AddG27Commands(app, console);
-  AddG27XCommands(app, console);
-  AddG14Commands(app, console);
-  AddD246Commands(app, console);
-  AddT75Commands(app, console);
-  AddAssv030Commands(app, console);
-  AddAssv030FwCommands(app, console);
-}
-
 namespace {
 
 // The support bundle is written however the command ended: a failed read is

@@ -6,6 +6,7 @@
 
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
+#include "cli/group_run.h"
 #include "core/serial/port_info.h"
 
 namespace tolva::cli {
@@ -45,7 +46,8 @@ nlohmann::ordered_json PortJson(const PortInfo& p) {
   return j;
 }
 
-// One line a port: the name, then what is known, "in use by ..." last.
+}  // namespace
+
 std::string PortLine(const PortInfo& p) {
   std::string line = p.path;
   if (!p.driver.empty()) line += "  " + p.driver;
@@ -57,8 +59,6 @@ std::string PortLine(const PortInfo& p) {
   if (!p.heldBy.empty()) line += "  занят: " + p.heldBy;
   return line;
 }
-
-}  // namespace
 
 void AddPortsCommand(CLI::App& app) {
   auto options = std::make_shared<PortsOptions>();

@@ -1,11 +1,14 @@
 // tolva-cli --support-bundle FILE: at the end of the command, whatever its
 // outcome, one tar file with the exchange log of the run, the program's
 // version, the model and firmware read, the port's line format and the port's
-// journal records of the last day (secrets masked as they were recorded).
+// journal records of the last day (secrets masked as they were recorded). A
+// run on many ports writes one a port, each with its own port's log.
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -25,6 +28,7 @@ struct BundleRequest {
   std::mutex mutex;
   std::string path;
   SupportBundleInfo info;
+  bool perPort = false;  // a run on many ports wrote one bundle a port instead
 };
 
 BundleRequest& Request() {
@@ -44,11 +48,25 @@ std::string LocalTimeText(std::time_t time) {
   return text;
 }
 
-// The run's log as the log window saves it.
-std::string LogText(std::time_t now) {
+// A log as the log window saves it.
+std::string LogText(const ExchangeTrace& trace, std::time_t now) {
   std::string text = "Журнал обмена, сохранён " + LocalTimeText(now) + "\n";
-  for (const TraceEntry& entry : ProcessTrace().Since(0)) text += TraceLine(entry) + "\n";
+  for (const TraceEntry& entry : trace.Since(0)) text += TraceLine(entry) + "\n";
   return text;
+}
+
+bool WriteBundle(const std::string& path, const ExchangeTrace& trace, const SupportBundleInfo& info) {
+  const std::time_t now = std::time(nullptr);
+  const InputFile journal = ReadInputFile(JournalPath(), kExchangeLogFileLimit);
+  const std::string bundle = SupportBundle(LogText(trace, now), info, journal.bytes.value_or(""), now);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bundle.data(), static_cast<std::streamsize>(bundle.size()));
+  out.flush();
+  if (!out) {
+    Err() << "tolva-cli: " << PrintableText(path) << ": " << std::strerror(errno) << std::endl;
+    return false;
+  }
+  return true;
 }
 
 void NoteReadResult(const nlohmann::ordered_json& value) {
@@ -91,19 +109,35 @@ bool FinishSupportBundle() {
     std::lock_guard lock(Request().mutex);
     path = Request().path;
     info = Request().info;
+    if (Request().perPort) {
+      // Each port's bundle is written; FILE itself was only opened to see that it could be.
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      return true;
+    }
   }
   if (path.empty()) return true;
-  const std::time_t now = std::time(nullptr);
-  const InputFile journal = ReadInputFile(JournalPath(), kExchangeLogFileLimit);
-  const std::string bundle = SupportBundle(LogText(now), info, journal.bytes.value_or(""), now);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bundle.data(), static_cast<std::streamsize>(bundle.size()));
-  out.flush();
-  if (!out) {
-    std::cerr << "tolva-cli: " << PrintableText(path) << ": " << std::strerror(errno) << std::endl;
-    return false;
+  return WriteBundle(path, ProcessTrace(), info);
+}
+
+std::string PortBundlePath(const std::string& port) {
+  std::lock_guard lock(Request().mutex);
+  const std::string& path = Request().path;
+  if (path.empty()) return {};
+  Request().perPort = true;
+  // The port's name, from /dev/ on, as a file name: /dev/ttyUSB0 → ttyUSB0, /dev/pts/3 → pts_3.
+  std::string name = port.rfind("/dev/", 0) == 0 ? port.substr(5) : port;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
   }
-  return true;
+  const size_t slash = path.find_last_of("/\\");
+  const size_t dot = path.rfind('.');
+  const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return extension ? path.substr(0, dot) + "-" + name + path.substr(dot) : path + "-" + name;
+}
+
+bool WritePortSupportBundle(const std::string& path, const ExchangeTrace& trace, const SupportBundleInfo& info) {
+  return WriteBundle(path, trace, info);
 }
 
 }  // namespace tolva::cli

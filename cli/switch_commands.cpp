@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/bench_run.h"
 #include "cli/cli_families.h"
 #include "cli/device_text.h"
 #include "cli/json_form.h"
@@ -57,18 +58,35 @@ s54::PortChoices ChoicesFrom(const std::vector<std::string>& texts) {
   return choices;
 }
 
-// "PORT:SPEED:DATABITS:STOPBITS:PARITY" of a JSON file's PortN pair ("SPEED,DATABITS,PARITY,STOPBITS").
-std::string SettingText(const std::string& key, const std::string& value) {
+const std::set<std::string> kWritable = {"Port1", "Port2", "Port3", "Port4"};
+
+// "PORT:SPEED:DATABITS:STOPBITS:PARITY" of a PortN pair ("SPEED,DATABITS,PARITY,STOPBITS") from a
+// JSON file or a CSV row; from says which.
+std::string SettingText(const std::string& from, const std::string& key, const std::string& value) {
+  if (kWritable.count(key) == 0) FailInput(from + ": " + key + ": ожидается Port1..Port4");
   std::vector<std::string> parts;
   size_t start = 0;
   for (size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1)
     parts.push_back(value.substr(start, comma - start));
   parts.push_back(value.substr(start));
-  if (parts.size() != 4) FailInput("--json: " + key + ": ожидается формат линии");
+  if (parts.size() != 4) FailInput(from + ": " + key + ": ожидается формат линии");
   return key.substr(4) + ":" + parts[0] + ":" + parts[1] + ":" + parts[3] + ":" + parts[2];
 }
 
-const std::set<std::string> kWritable = {"Port1", "Port2", "Port3", "Port4"};
+// A setting as given: PORT:SPEED:DATABITS:STOPBITS:PARITY, or PortN=SPEED,DATABITS,PARITY,STOPBITS (a CSV row's cell).
+std::string GivenSetting(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) return text;
+  return SettingText("--each", text.substr(0, equals), text.substr(equals + 1));
+}
+
+// Whether texts already set the port of text ("3:..." and "3:...").
+bool PortGiven(const std::vector<std::string>& texts, const std::string& text) {
+  for (const std::string& other : texts) {
+    if (other.substr(0, other.find(':')) == text.substr(0, text.find(':'))) return true;
+  }
+  return false;
+}
 
 constexpr const char* kOldLinesUnknown = "Настройки портов не прочитаны: старые значения в журнал не попадут";
 
@@ -96,8 +114,11 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
   write.app->add_option("--json", *json,
                         "a JSON file in the form s54 read prints: the switch is read and only the ports that differ are set");
   write.app->callback([&console, options = write.options, settings, json] {
-    if (settings->empty() && json->empty()) FailInput("s54 write: give PORT:SPEED:DATABITS:STOPBITS:PARITY or --json");
-    ChoicesFrom(*settings);  // refused before the port is opened
+    if (settings->empty() && json->empty() && !RunsWithEach(console))
+      FailInput("s54 write: give PORT:SPEED:DATABITS:STOPBITS:PARITY or --json");
+    std::vector<std::string> given;
+    for (const std::string& text : *settings) given.push_back(GivenSetting(text));
+    ChoicesFrom(given);  // refused before the port is opened
     const Json file = json->empty() ? Json() : LoadJsonInput(*json, ConsoleSwitchPorts{}.ToJson());
     // The switch is read first, as the window's write follows its read: a file
     // is compared with what it holds, and the journal shows each port's old line.
@@ -108,20 +129,22 @@ void AddSwitchCommands(CLI::App& app, ConsoleShell& console) {
       Err() << kOldLinesUnknown << std::endl;
       read.ports.fill(s54::SwitchPortSettings{});
     }
+    // A port of the --each row wins over the command line, which wins over the file.
     std::vector<std::string> texts;
+    for (const std::string& pair : EachRowPairs(console, read.ToJson())) texts.push_back(GivenSetting(pair));
+    for (const std::string& text : given) {
+      if (!PortGiven(texts, text)) texts.push_back(text);
+    }
     if (!json->empty()) {
       for (const auto& [key, value] : PairsFromJson(file, read.ToJson(), kWritable)) {
-        const std::string text = SettingText(key, value);
-        bool given = false;  // a port given on the command line wins
-        for (const std::string& other : *settings) given = given || other.substr(0, 2) == text.substr(0, 2);
-        if (!given) texts.push_back(text);
-      }
-      if (texts.empty() && settings->empty()) {
-        Err() << kNothingToWrite << std::endl;
-        return;
+        const std::string text = SettingText("--json", key, value);
+        if (!PortGiven(texts, text)) texts.push_back(text);
       }
     }
-    texts.insert(texts.end(), settings->begin(), settings->end());
+    if (texts.empty()) {
+      Err() << kNothingToWrite << std::endl;
+      return;
+    }
     s54::PortChoices choices;
     try {
       choices = ChoicesFrom(texts);

@@ -1,5 +1,6 @@
 #include "gui/panel_controls.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QProxyStyle>
 
@@ -16,6 +17,11 @@ class StarPasswordStyle : public QProxyStyle {
     if (hint == SH_LineEdit_PasswordCharacter) return '*';
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
+};
+
+class HoldFontChange : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::FontChange; }
 };
 
 }  // namespace
@@ -46,6 +52,19 @@ QComboBox* List(const std::string& name, std::initializer_list<const char*> item
   for (const char* item : items) list->addItem(U(item));
   list->setCurrentIndex(-1);
   return list;
+}
+
+void ItaliciseNewList(QComboBox* list) {
+  QFont italic = list->font();
+  italic.setItalic(true);
+  // The list's own answer (building the popup, forgetting its measured size)
+  // is held back; a popup already built still takes the face from the list.
+  HoldFontChange hold;
+  list->installEventFilter(&hold);
+  list->setFont(italic);
+  list->removeEventFilter(&hold);
+  list->updateGeometry();
+  list->update();
 }
 
 QLabel* BoxTitle(const std::string& name, const char* text, QWidget* parent) {

@@ -18,6 +18,10 @@ QLabel* Caption(const std::string& name, const char* text, QWidget* parent);
 QLineEdit* Edit(const std::string& name, int maxLength, QWidget* parent);
 // A list of the given items with nothing chosen yet.
 QComboBox* List(const std::string& name, std::initializer_list<const char*> items, QWidget* parent);
+// Turns a list just built (not yet measured or shown) italic without building
+// its popup, which Qt does at once for a list whose font changes; the popup,
+// built when first opened, takes the list's face then.
+void ItaliciseNewList(QComboBox* list);
 // The italic, underlined title at the top of a box.
 QLabel* BoxTitle(const std::string& name, const char* text, QWidget* parent);
 QFrame* Box(const std::string& name, QWidget* parent);

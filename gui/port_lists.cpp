@@ -25,9 +25,7 @@ QFrame* BuildPortControls(PortControls& port, int n, const std::string& suffix, 
   port.device = Named(new QComboBox(port.box), ("sDevice" + ns).c_str());
   port.device->addItem(U(first ? kMeterPrompt : "Нажмите для выбора прибора учета:"));
   port.device->setCurrentIndex(0);
-  QFont italic = port.device->font();
-  italic.setItalic(true);
-  port.device->setFont(italic);
+  ItaliciseNewList(port.device);
   layout->addWidget(port.caption);
   layout->addWidget(port.device);
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <string>
 
+#include "gui/serif_font.h"
+
 namespace tolva::ui {
 
 inline QString U(const char* text) { return QString::fromUtf8(text); }
@@ -26,10 +28,6 @@ T* Named(T* widget, const char* name) {
 }
 
 // The panels' font: Times New Roman (or its metric stand-in), 13 pixels.
-inline void SetPanelFont(QWidget* widget) {
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(13);
-  widget->setFont(font);
-}
+inline void SetPanelFont(QWidget* widget) { widget->setFont(SerifFont(13)); }
 
 }  // namespace tolva::ui

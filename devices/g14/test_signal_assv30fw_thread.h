@@ -3,22 +3,18 @@
 // error rate until it is terminated (the adapter reports no IP address).
 
 #include "devices/g14/read_conf_assv30fw_thread.h"
+#include "devices/g14/signal_polling.h"
 
 namespace tolva {
 
 inline constexpr const char* kAssv30FwSignalErrorPrefix = "При чтении сигнала произошла ошибка, команда: ";
 
-class TTestSignalAssv30FwThread : public TReadConfAssv30FwThread {
+class TTestSignalAssv30FwThread : public SignalPolling<TReadConfAssv30FwThread> {
  public:
   TTestSignalAssv30FwThread(Shell& shell, G14PanelSteps& panel, Assv30FwPanelSteps& fwPanel);
 
  protected:
   void Execute() override;
-  void EndSteps() override;
-
- private:
-  // One cycle; false when a query failed (already reported).
-  bool RunCycle();
 };
 
 }  // namespace tolva

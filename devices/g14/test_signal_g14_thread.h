@@ -3,23 +3,21 @@
 // and IP address until it is terminated.
 
 #include "devices/g14/read_conf_g14_thread.h"
+#include "devices/g14/signal_polling.h"
 
 namespace tolva {
 
 inline constexpr const char* kG14SignalErrorPrefix = "При чтении сигнала произошла ошибка, команда: ";
 
-class TTestSignalG14Thread : public TReadConfG14Thread {
+class TTestSignalG14Thread : public SignalPolling<TReadConfG14Thread> {
  public:
   TTestSignalG14Thread(Shell& shell, G14PanelSteps& panel, const G14PortChoice& choice);
 
  protected:
   void Execute() override;
-  void EndSteps() override;
+  Query AskMore(TTestSignalData& data) override;
 
  private:
-  // One cycle of the three queries; false when a query failed (already reported).
-  bool RunCycle();
-
   const G14PortChoice choice_;
 };
 

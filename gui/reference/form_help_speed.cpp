@@ -33,8 +33,7 @@ TfHelpSpeed::TfHelpSpeed(QWidget* owner)
   setFixedSize(kWidth, kHeight);
 
   sgHelpSpeed = Named(new QTableWidget(0, 5, this), "sgHelpSpeed");
-  QFont font(QStringLiteral("Times New Roman"));
-  font.setPixelSize(13);
+  const QFont font = SerifFont(13);
   sgHelpSpeed->setFont(font);
   sgHelpSpeed->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgHelpSpeed->setSelectionBehavior(QAbstractItemView::SelectRows);

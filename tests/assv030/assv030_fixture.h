@@ -14,17 +14,15 @@
 #include "devices/assv030/write_assv030.h"
 #include "sim/assv030/assv030_core_device.h"
 #include "tests/support/modem_link_fixture.h"
+#include "tests/support/recording_modem_steps.h"
 
 namespace tolva::assv030::test {
 
 using tolva::testing::RecordingView;
 
-class RecordingPanel : public Assv030PanelSteps {
+class RecordingPanel : public tolva::testing::RecordingModemSteps<Assv030PanelSteps> {
  public:
   void ResetRecords() override { steps.push_back("ResetRecords"); }
-  void BeginOperation() override { steps.push_back("BeginOperation"); }
-  void EndOperation() override { steps.push_back("EndOperation"); }
-  void DisableWrite() override { steps.push_back("DisableWrite"); }
   void TakePortSettings(const TSettingsASSV30& settings, bool presetMatched) override {
     port = settings;
     portLocked = presetMatched;
@@ -34,12 +32,6 @@ class RecordingPanel : public Assv030PanelSteps {
     current = settings;
     filled = true;
   }
-  void DisablePortBox() override { steps.push_back("DisablePortBox"); }
-  void DisableNetworkBox() override { steps.push_back("DisableNetworkBox"); }
-  void ClearChangeMarks() override { steps.push_back("ClearChangeMarks"); }
-
-  bool Did(const std::string& step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
-  std::vector<std::string> steps;
   TSettingsASSV30 port;
   bool portLocked = false;
   TSettingsASSV30 current;

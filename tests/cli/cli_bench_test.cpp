@@ -2,10 +2,12 @@
 // own pseudo-terminal, switched on one after another as on a workbench.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,10 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/bundle/support_bundle.h"
+#include "core/bundle/tar_archive.h"
 #include "sim/g27/g27_device.h"
 #include "sim/g27x/g27x_device.h"
+#include "sim/switch/switch_device.h"
 #include "tests/cli/cli_announce.h"
 #include "tests/cli/cli_process.h"
+#include "tests/support/g27_bench.h"
 
 namespace tolva::testing {
 namespace {
@@ -24,47 +30,16 @@ namespace {
 constexpr int kRunMs = 120000;  // eight writes and a banner wait that fails, on a loaded machine
 constexpr const char* kWaitingForBanner = "Установка связи с устройством...";
 
-std::string ImeiOf(int n) { return "35693803564" + std::to_string(1000 + n); }
+std::string ImeiOf(int n) { return BenchImei(n); }
 
 class CliBench : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(CliPath())) GTEST_SKIP() << CliPath() << " is not built";
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tolva-bench-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    // A settings file as the panel saves it: the same for every modem of the site.
-    Write("site.ini",
-          "[Network setting G27]\nApn=bench.apn\nTCPPort=6502\neServer=10.0.0.1\nPassword=****\nLogin=gdata\n"
-          "Keepalive=30\nTimeout=10\nInittime=5000\nWpwrup=3000\nPwrdntime=2000\nDevMode=клиент\nActiveport=1\n"
-          "SMS=0\nSMSPin=\nSIM=0\nSIMPin=\nMonitor=0\n");
-  }
-  void TearDown() override {
-    modems_.clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  // n modems, each with its own IMEI, none switched on yet.
-  void MakeModems(int n) {
-    for (int i = 0; i < n; ++i) {
-      std::string path, error;
-      auto line = sim::MakePtyLine(path, error);
-      ASSERT_NE(line, nullptr) << error;
-      auto modem = std::make_unique<sim::SimG27>(std::move(line), sim::G27Model::G27, "5.3.4724.30000");
-      modem->SetValue("MDMID", ImeiOf(i));
-      modem->Start();
-      paths_.push_back(path);
-      modems_.push_back(std::move(modem));
-    }
-  }
+  std::string Write(const std::string& name, const std::string& text) { return bench_.Write(name, text); }
+  void MakeModems(int n) { bench_.MakeModems(n); }
 
   // "g27 write --port A --port B ... --file site.ini" and more.
   std::vector<std::string> WriteArgs(const std::vector<std::string>& more) const {
@@ -110,20 +85,12 @@ class CliBench : public ::testing::Test {
     return lines;
   }
 
-  // The journal's records, by port.
-  std::map<std::string, nlohmann::json> JournalByPort() const {
-    std::map<std::string, nlohmann::json> records;
-    std::ifstream in(dir_ / "journal.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      const nlohmann::json j = nlohmann::json::parse(line);
-      records[j.at("port").get<std::string>()] = j;
-    }
-    return records;
-  }
+  std::map<std::string, nlohmann::json> JournalByPort() const { return bench_.JournalByPort(); }
 
-  std::filesystem::path dir_;
-  std::vector<std::string> paths_;
-  std::vector<std::unique_ptr<sim::SimG27>> modems_;
+  G27Bench bench_{"tolva-bench-"};
+  const std::filesystem::path& dir_ = bench_.Dir();
+  std::vector<std::string>& paths_ = bench_.paths;
+  std::vector<std::unique_ptr<sim::SimG27>>& modems_ = bench_.modems;
 };
 
 TEST_F(CliBench, EachModemGetsItsOwnValuesByImeiAndIsJournalledWithItsPort) {
@@ -269,6 +236,98 @@ TEST_F(CliBench, TwoG27XReadAtOncePrintAndTraceEachTheirOwnModem) {
   }
   EXPECT_GT(linesOfPort[paths_[0]], 0);
   EXPECT_GT(linesOfPort[paths_[1]], 0);
+}
+
+// --support-bundle on many ports: a bundle a port, each with its own port's exchange and device.
+TEST_F(CliBench, EachPortsSupportBundleHoldsItsOwnLog) {
+  MakeModems(2);
+  const std::string bundle = bench_.Path("support.tar");
+  std::vector<std::string> args = {"--support-bundle", bundle};
+  for (const std::string& word : WriteArgs({})) args.push_back(word);
+  auto process = Start(args);
+  RestartInTurn(*process, {0, 1});
+  Finish(*process, 0);
+  EXPECT_FALSE(std::filesystem::exists(bundle)) << "one bundle a port instead";
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(paths_[i]);
+    // /dev/pts/3 -> support-pts_3.tar
+    std::string name = paths_[i].substr(std::string("/dev/").size());
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::ifstream in(bench_.Path("support-" + name + ".tar"), std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto members = ReadTarArchive(bytes);
+    ASSERT_TRUE(members.has_value());
+    std::map<std::string, std::string> parts;
+    for (const TarMember& member : *members) parts[member.name] = member.bytes;
+    const std::string& log = parts[kBundleLogName];
+    EXPECT_NE(log.find(ImeiOf(i)), std::string::npos) << log;
+    EXPECT_EQ(log.find(ImeiOf(1 - i)), std::string::npos) << "the other port's exchange";
+    EXPECT_NE(log.find("AT$APN=bench.apn"), std::string::npos) << log;
+    const std::string& about = parts[kBundleAboutName];
+    EXPECT_NE(about.find("port: " + paths_[i] + "\n"), std::string::npos) << about;
+    EXPECT_NE(about.find("firmware: 5.3.4724.30000\n"), std::string::npos) << about;
+    EXPECT_NE(parts[kBundleJournalName].find(ImeiOf(i)), std::string::npos) << "the port's journal record";
+    EXPECT_EQ(parts[kBundleJournalName].find(ImeiOf(1 - i)), std::string::npos) << "the other port's record";
+  }
+}
+
+// Each switch gets its own ports' lines from the CSV, keyed by port (a switch has no IMEI).
+TEST_F(CliBench, EachSwitchGetsItsOwnPortLinesByPort) {
+  std::vector<std::unique_ptr<sim::SimSwitch>> switches;
+  for (int i = 0; i < 2; ++i) {
+    std::string path, error;
+    auto line = sim::MakePtyLine(path, error);
+    ASSERT_NE(line, nullptr) << error;
+    switches.push_back(std::make_unique<sim::SimSwitch>(std::move(line)));
+    switches.back()->Start();  // no banner: it answers at once
+    paths_.push_back(path);
+  }
+  const auto before = switches[0]->Ports();
+  ASSERT_EQ(before, switches[1]->Ports());
+  const auto args = [&](const std::string& csv) {
+    return std::vector<std::string>{"s54",     "write",    "--model", "s54",   "--port",
+                                    paths_[0], "--port",   paths_[1], "--each", Write("switches.csv", csv)};
+  };
+
+  auto process = Start(args("Port;Port1;Port3\n" + paths_[0] + ";19200,8,N,1;\n" + paths_[1] + ";;38400,8,E,1\n"));
+  const auto lines = Finish(*process, 0);
+  EXPECT_EQ(lines.at(paths_[0]).value("Result", ""), "written");
+  EXPECT_EQ(lines.at(paths_[1]).value("Result", ""), "written");
+  const auto first = switches[0]->Ports();
+  const auto second = switches[1]->Ports();
+  EXPECT_NE(first[0].speedCode, before[0].speedCode);
+  EXPECT_EQ(second[0], before[0]) << "the first switch's value reached the second";
+  EXPECT_NE(second[2].speedCode, before[2].speedCode);
+  EXPECT_EQ(second[2].parity, 'E');
+  EXPECT_EQ(first[2], before[2]) << "the second switch's value reached the first";
+  for (int port : {1, 3}) {
+    EXPECT_EQ(first[port], before[port]) << "port " << port + 1;
+    EXPECT_EQ(second[port], before[port]) << "port " << port + 1;
+  }
+  EXPECT_EQ(JournalByPort().size(), 2u);
+
+  // Refused before either switch is asked anything.
+  const size_t heard = switches[0]->Requests().size() + switches[1]->Requests().size();
+  const struct {
+    const char* what;
+    std::string csv;
+    const char* told;
+  } refused[] = {
+      {"keyed by IMEI", "Imei;Port1\n1;9600,8,N,1\n", "первый столбец должен быть Port"},
+      {"a port the switch has not", "Port;Port5\n" + paths_[0] + ";9600,8,N,1\n", "Port5: ожидается Port1..Port4"},
+      {"a line format missing a part", "Port;Port2\n" + paths_[0] + ";9600,8,N\n", ", строка 2: "},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto again = Start(args(c.csv));
+    const CliEnd end = again->Finish(kRunMs);
+    ASSERT_TRUE(end.exited) << again->Err();
+    EXPECT_EQ(end.code, 2) << again->Err();
+    EXPECT_NE(again->Err().find(c.told), std::string::npos) << again->Err();
+    EXPECT_EQ(again->Out(), "");
+  }
+  EXPECT_EQ(switches[0]->Requests().size() + switches[1]->Requests().size(), heard);
 }
 
 // Input refused before any port is opened: exit code 2, no port waits for a banner.

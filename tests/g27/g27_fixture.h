@@ -14,6 +14,7 @@
 #include "devices/g27/write_g27.h"
 #include "sim/g27/g27_device.h"
 #include "tests/support/modem_link_fixture.h"
+#include "tests/support/recording_modem_steps.h"
 
 namespace tolva::g27::test {
 
@@ -26,12 +27,9 @@ inline sim::Faults ErrorOn(const std::string& rule) {
 
 using tolva::testing::RecordingView;
 
-class RecordingPanel : public G27PanelSteps {
+class RecordingPanel : public tolva::testing::RecordingModemSteps<G27PanelSteps> {
  public:
   void ClearPortControls() override { steps.push_back("ClearPortControls"); }
-  void BeginOperation() override { steps.push_back("BeginOperation"); }
-  void EndOperation() override { steps.push_back("EndOperation"); }
-  void DisableWrite() override { steps.push_back("DisableWrite"); }
   void SetCurrentSettings(const TSettingsG27& settings) override { current = settings; }
   void LockPortLists(int port) override { steps.push_back("LockPortLists " + std::to_string(port)); }
   void UnlockPortLists(int port) override { steps.push_back("UnlockPortLists " + std::to_string(port)); }
@@ -41,12 +39,6 @@ class RecordingPanel : public G27PanelSteps {
     firmware = firmwareState;
     filled = true;
   }
-  void DisablePortBox() override { steps.push_back("DisablePortBox"); }
-  void DisableNetworkBox() override { steps.push_back("DisableNetworkBox"); }
-  void ClearChangeMarks() override { steps.push_back("ClearChangeMarks"); }
-
-  bool Did(const std::string& step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
-  std::vector<std::string> steps;
   TSettingsG27 current;
   int firmware = -2;
   bool filled = false;

@@ -14,17 +14,15 @@
 #include "devices/g27x/write_g27x.h"
 #include "sim/g27x/g27x_device.h"
 #include "tests/support/modem_link_fixture.h"
+#include "tests/support/recording_modem_steps.h"
 
 namespace tolva::g27x::test {
 
 using tolva::testing::RecordingView;
 
-class RecordingPanel : public G27XPanelSteps {
+class RecordingPanel : public tolva::testing::RecordingModemSteps<G27XPanelSteps> {
  public:
   void ClearPortControls() override { steps.push_back("ClearPortControls"); }
-  void BeginOperation() override { steps.push_back("BeginOperation"); }
-  void EndOperation() override { steps.push_back("EndOperation"); }
-  void DisableWrite() override { steps.push_back("DisableWrite"); }
   void EnableWrite() override { steps.push_back("EnableWrite"); }
   void SetCurrentSettings(const TSettingsG27X& settings) override { current = settings; }
   void LockPortLists(int port) override { steps.push_back("LockPortLists " + std::to_string(port)); }
@@ -35,12 +33,6 @@ class RecordingPanel : public G27XPanelSteps {
     firmware = firmwareRead;
     filled = true;
   }
-  void DisablePortBox() override { steps.push_back("DisablePortBox"); }
-  void DisableNetworkBox() override { steps.push_back("DisableNetworkBox"); }
-  void ClearChangeMarks() override { steps.push_back("ClearChangeMarks"); }
-
-  bool Did(const std::string& step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
-  std::vector<std::string> steps;
   TSettingsG27X current;
   // As the panel keeps it: handed to the next read.
   VersionNumbers firmware = kUnknownFirmware;

@@ -65,7 +65,9 @@ TEST_F(G27XLink, OneSimModemIsReadWithOneSimAndItsPortsStillRead) {
   EXPECT_EQ(panel.current.SimCount, 1);
   EXPECT_EQ(panel.current.Sims[1], TSettingsSim{});
   for (const std::string& command : device->Commands()) {
-    if (command.rfind("AT$SIM2", 0) == 0) EXPECT_EQ(command, "AT$SIM2PIN?") << "nothing after the failed PIN query";
+    if (command.rfind("AT$SIM2", 0) == 0) {
+      EXPECT_EQ(command, "AT$SIM2PIN?") << "nothing after the failed PIN query";
+    }
   }
   EXPECT_TRUE(Sent("AT$TCPPORT2?"));
   EXPECT_EQ(view.LastStatus(), "Чтение конфигурации завершено успешно");

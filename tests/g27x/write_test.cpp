@@ -89,7 +89,7 @@ TEST_F(G27XWrite, EverythingChangedGoesInTheOrderOfTheFlagsWithoutSave) {
       expected.push_back("AT$SIM" + n + tail);
     }
   }
-  for (const std::string& command :
+  for (const char* command :
        {"AT$PORT1=2400,8,N,1,200,5000", "AT$PROFILE1=8", "AT$TCPPORT1=7001", "AT$PORT2=57600,8,N,1,200,5000",
         "AT$PROFILE2=3", "AT$TCPPORT2=7002"}) {
     expected.push_back(command);

@@ -14,17 +14,15 @@
 #include "devices/t75/write_t75.h"
 #include "sim/t75/t75_device.h"
 #include "tests/support/modem_link_fixture.h"
+#include "tests/support/recording_modem_steps.h"
 
 namespace tolva::t75::test {
 
 using tolva::testing::RecordingView;
 
-class RecordingPanel : public T75PanelSteps {
+class RecordingPanel : public tolva::testing::RecordingModemSteps<T75PanelSteps> {
  public:
   void ResetEditedSettings() override { steps.push_back("ResetEditedSettings"); }
-  void BeginOperation() override { steps.push_back("BeginOperation"); }
-  void EndOperation() override { steps.push_back("EndOperation"); }
-  void DisableWrite() override { steps.push_back("DisableWrite"); }
   void TakePortSettings(const TSettingsT75& settings) override {
     port = settings;
     steps.push_back("TakePortSettings");
@@ -33,12 +31,6 @@ class RecordingPanel : public T75PanelSteps {
     current = settings;
     filled = true;
   }
-  void DisablePortBox() override { steps.push_back("DisablePortBox"); }
-  void DisableNetworkBox() override { steps.push_back("DisableNetworkBox"); }
-  void ClearChangeMarks() override { steps.push_back("ClearChangeMarks"); }
-
-  bool Did(const std::string& step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
-  std::vector<std::string> steps;
   TSettingsT75 port;
   TSettingsT75 current;
   bool filled = false;

@@ -1,15 +1,21 @@
 // What a person sees of a control's state: marks never hide that a control is
-// disabled, and Qt's standard buttons speak Russian.
+// disabled, an italic list opens italic, pictures read late are the style's
+// own, and Qt's standard buttons speak Russian.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
 
 #include "gui/change_marks.h"
+#include "gui/deferred_icon_style.h"
+#include "gui/panel_controls.h"
 #include "gui/standard_texts.h"
 
 namespace tolva {
@@ -79,6 +85,49 @@ TEST(ControlLook, MarkingALabelMovesNothing) {
   row->activate();
   EXPECT_EQ(edit->geometry().x(), before);
   EXPECT_EQ(panel.size(), panelBefore);
+}
+
+// An italic list is italic in its face, its size and, once opened, its items,
+// whether its popup was built before it turned italic or only when opened.
+TEST(ControlLook, ItalicListOpensItalic) {
+  const QStringList items = {QString::fromUtf8("Нажать для выбора прибора учета:"), QStringLiteral("Elster A1800")};
+  QComboBox reference;
+  reference.addItems(items);
+  QFont italic = reference.font();
+  italic.setItalic(true);
+  reference.setFont(italic);
+  for (const bool popupFirst : {false, true}) {
+    SCOPED_TRACE(popupFirst ? "popup built first" : "popup built when opened");
+    QComboBox list;
+    list.addItems(items);
+    if (popupFirst) list.view();
+    ui::ItaliciseNewList(&list);
+    EXPECT_TRUE(list.font().italic());
+    EXPECT_EQ(list.sizeHint(), reference.sizeHint());
+    EXPECT_TRUE(list.view()->font().italic());
+    EXPECT_EQ(list.view()->sizeHintForRow(0), reference.view()->sizeHintForRow(0));
+  }
+}
+
+// The overflow button's picture, read late, is the base style's own, in both
+// directions and at every size the style has; other pictures pass straight through.
+TEST(ControlLook, DeferredPicturesAreTheStylesOwn) {
+  ui::DeferredIconStyle style;
+  QStyle* base = style.baseStyle();
+  for (const QStyle::StandardPixmap which :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+        QStyle::SP_DialogOkButton}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(testing::Message() << which << " " << direction);
+      QStyleOption option;
+      option.direction = direction;
+      const QIcon late = style.standardIcon(which, &option);
+      const QIcon own = base->standardIcon(which, &option);
+      ASSERT_FALSE(late.isNull());
+      EXPECT_EQ(late.availableSizes(), own.availableSizes());
+      for (const int size : {16, 32}) EXPECT_EQ(late.pixmap(size).toImage(), own.pixmap(size).toImage()) << size;
+    }
+  }
 }
 
 TEST(StandardTexts, ButtonsSpeakRussian) {

@@ -100,9 +100,7 @@ QWidget* TFrameAssv030::BuildPortColumn() {
   sDevice1Assv30 = Named(new QComboBox(pSetPort1Assv30), "sDevice1Assv30");
   sDevice1Assv30->addItem(U(kMeterPrompt));
   sDevice1Assv30->setCurrentIndex(0);
-  QFont italic = sDevice1Assv30->font();
-  italic.setItalic(true);
-  sDevice1Assv30->setFont(italic);
+  ui::ItaliciseNewList(sDevice1Assv30);
   port->addWidget(sDevice1Assv30);
 
   pOtherSetPort1Assv30 = Box("pOtherSetPort1Assv30", pSetPort1Assv30);

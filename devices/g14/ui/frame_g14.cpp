@@ -242,7 +242,7 @@ void TFrameG14::ShowSignal() {
   if (FirmwareMode()) {
     iRegistrationG14_->clear();
   } else {
-    iRegistrationG14_->setPixmap(ImageList1[IsRegistered(data) ? 1 : 0]);
+    iRegistrationG14_->setPixmap(RegistrationPicture(IsRegistered(data)));
   }
 }
 

@@ -63,10 +63,13 @@ class TFrameG14 : public DevicePanel, public G14PanelSteps, public Assv30FwPanel
   QString WarningText;
   // The information box of ShowWarning (tests put a recorder here).
   std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)> ShowMessageBox;
-  // Picture 0: no registration, picture 1: registered.
-  std::array<QPixmap, 2> ImageList1;
+  // The picture of a modem registered or not, drawn the first time it is shown.
+  const QPixmap& RegistrationPicture(bool registered);
 
  private:
+  // Picture 0: no registration, picture 1: registered; null until first shown.
+  std::array<QPixmap, 2> ImageList1;
+
   void BuildSetupHalf(QWidget* parent);
   void BuildSignalHalf(QWidget* parent);
   void ClearPortFields();

@@ -8,6 +8,7 @@
 #include "devices/g14/signal_text.h"
 #include "devices/g14/ui/frame_g14.h"
 #include "devices/g14/ui/registration_pictures.h"
+#include "gui/panel_controls.h"
 #include "gui/widget_text.h"
 
 namespace tolva {
@@ -80,7 +81,6 @@ TFrameG14::TFrameG14(PanelHost& host, QWidget* parent) : DevicePanel(host, paren
   // Programming stopped halfway leaves the modem neither old nor new: closing asks.
   WatchWrites(writeThread_, WriteOnClose::EndsAtOnce);
   WatchWrites(fwWriteThread_, WriteOnClose::EndsAtOnce);
-  ImageList1 = {DrawRegistrationPicture(false), DrawRegistrationPicture(true)};
   ShowMessageBox = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.exec();
@@ -108,7 +108,7 @@ void TFrameG14::BuildSetupHalf(QWidget* half) {
   auto* box = new QVBoxLayout(pSetPortG14_);
   sDeviceG14_ = MakeList("sDeviceG14", {U(kMeterPrompt)}, pSetPortG14_);
   sDeviceG14_->setCurrentIndex(0);
-  Italicise(sDeviceG14_);
+  ui::ItaliciseNewList(sDeviceG14_);
   box->addWidget(sDeviceG14_);
 
   pOtherSetPortG14_ = MakeBox("pOtherSetPortG14", pSetPortG14_);
@@ -188,6 +188,12 @@ void TFrameG14::BuildSignalHalf(QWidget* half) {
   connect(bClearIpG14_, &QPushButton::clicked, this, [this] { bClearIpG14Click(); });
   connect(bSignalDiagStartG14_, &QPushButton::clicked, this, [this] { bSignalDiagStartG14Click(); });
   connect(bSignalDiagStopG14_, &QPushButton::clicked, this, [this] { bSignalDiagStopG14Click(); });
+}
+
+const QPixmap& TFrameG14::RegistrationPicture(bool registered) {
+  QPixmap& picture = ImageList1[registered ? 1 : 0];
+  if (picture.isNull()) picture = DrawRegistrationPicture(registered);
+  return picture;
 }
 
 void TFrameG14::AppendMeterName(const std::string& name) { sDeviceG14_->addItem(QString::fromStdString(name)); }

@@ -75,9 +75,7 @@ QWidget* TFrameT75::BuildPortColumn() {
   sDeviceT75 = Named(new QComboBox(pSetPortT75), "sDeviceT75");
   sDeviceT75->addItem(U(kMeterPrompt));
   sDeviceT75->setCurrentIndex(0);
-  QFont italic = sDeviceT75->font();
-  italic.setItalic(true);
-  sDeviceT75->setFont(italic);
+  ui::ItaliciseNewList(sDeviceT75);
   port->addWidget(sDeviceT75);
 
   pOtherSetPortT75 = Box("pOtherSetPortT75", pSetPortT75);

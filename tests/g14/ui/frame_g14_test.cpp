@@ -44,8 +44,8 @@ TEST_F(G14PanelTest, ControlsCarryTheirNamesAndCaptions) {
   EXPECT_TRUE(Find<QLineEdit>("eImeiG14")->isReadOnly());
   for (const char* name : {"pG14", "pSetPortG14", "pOtherSetPortG14", "pSingalG14"}) Find<QFrame>(name);
   EXPECT_EQ(Label("iRegistrationG14")->size(), QSize(100, 50));
-  for (const QPixmap& picture : panel_->ImageList1) EXPECT_EQ(picture.size(), QSize(100, 50));
-  EXPECT_NE(panel_->ImageList1[0].toImage(), panel_->ImageList1[1].toImage());
+  for (bool registered : {false, true}) EXPECT_EQ(panel_->RegistrationPicture(registered).size(), QSize(100, 50));
+  EXPECT_NE(panel_->RegistrationPicture(false).toImage(), panel_->RegistrationPicture(true).toImage());
 }
 
 TEST_F(G14PanelTest, OnlyReadingIsPossibleAfterAResetWithAPort) {
@@ -177,7 +177,7 @@ TEST_F(G14PanelTest, SignalTestShowsEachCycleUntilStopped) {
   EXPECT_EQ(Find<QProgressBar>("pbSignalLevelG14")->value(), 16);
   EXPECT_EQ(Find<QProgressBar>("pbSignalErrorsG14")->value(), 7);
   EXPECT_EQ(Find<QLineEdit>("eIpAddressG14")->text().toStdString(), "010.020.030.040");
-  EXPECT_EQ(Label("iRegistrationG14")->pixmap().toImage(), panel_->ImageList1[1].toImage());
+  EXPECT_EQ(Label("iRegistrationG14")->pixmap().toImage(), panel_->RegistrationPicture(true).toImage());
   EXPECT_TRUE(level->isEnabled()) << "results a person must read are never greyed";
   EXPECT_EQ(window_.LastStatus(), "Проверка сигнала остановлена");
   EXPECT_FALSE(On("bSignalDiagStopG14"));
@@ -197,7 +197,7 @@ TEST_F(G14PanelTest, UnregisteredModemShowsPictureZero) {
     SCOPED_TRACE(ip);
     panel_->State().SignalData = TTestSignalData{"MTS", 0, 0, ip};
     panel_->ShowSignal();
-    EXPECT_EQ(Label("iRegistrationG14")->pixmap().toImage(), panel_->ImageList1[0].toImage());
+    EXPECT_EQ(Label("iRegistrationG14")->pixmap().toImage(), panel_->RegistrationPicture(false).toImage());
   }
 }
 
