@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/ops/worker.h"
+
 namespace tolva {
 
 namespace {
@@ -136,6 +138,15 @@ GroupSetupWindow::GroupSetupWindow(QWidget* parent) : QWidget(parent, Qt::Window
   form->addRow(U("Модель:"), model_);
   form->addRow(U("Файл настроек:"), settingsRow);
   form->addRow(U("Значения устройств:"), eachRow);
+  // On a bench the devices are restarted one after another: the last one may
+  // announce itself well after the run began.
+  bannerWait_ = new QSpinBox(this);
+  bannerWait_->setObjectName("seGroupBannerWait");
+  bannerWait_->setRange(1, kBannerWaitMaxSeconds);
+  bannerWait_->setValue(kBannerWaitSeconds);
+  bannerWait_->setToolTip(U("Сколько каждый порт ждёт, пока его устройство сообщит о включении"));
+  form->addRow(U("Ожидание включения, с:"), bannerWait_);
+  connect(model_, &QComboBox::currentIndexChanged, this, [this] { EnableBannerWait(); });
 
   start_ = new QPushButton(U("Начать"), this);
   start_->setObjectName("btnGroupStart");
@@ -213,16 +224,23 @@ std::vector<std::string> GroupSetupWindow::CheckedPorts() const {
 void GroupSetupWindow::SetControlsEnabled(bool enabled) {
   for (QWidget* widget : std::initializer_list<QWidget*>{ports_, portPath_, model_, settingsFile_, eachFile_, start_})
     widget->setEnabled(enabled);
+  if (enabled) EnableBannerWait();
+  else bannerWait_->setEnabled(false);
   for (const char* name : {"btnGroupAddPort", "btnGroupRefreshPorts", "btnGroupSettingsFile", "btnGroupEachFile"})
     findChild<QPushButton*>(name)->setEnabled(enabled);
   stop_->setEnabled(!enabled);
+}
+
+void GroupSetupWindow::EnableBannerWait() {
+  bannerWait_->setEnabled(cli::FamilyWaitsForBanner(kModels[std::max(model_->currentIndex(), 0)].family));
 }
 
 bool GroupSetupWindow::Start() {
   if (run_ != nullptr) return false;
   const GroupModel& model = kModels[std::max(model_->currentIndex(), 0)];
   auto run = std::make_unique<cli::GroupRun>(cli::GroupWriteRequest(
-      model.family, model.model, S(settingsFile_->text().trimmed()), CheckedPorts(), S(eachFile_->text().trimmed())));
+      model.family, model.model, S(settingsFile_->text().trimmed()), CheckedPorts(), S(eachFile_->text().trimmed()),
+      bannerWait_->value()));
   // The input is judged before any port is opened; refused, nothing starts.
   const cli::GroupRun::Checked checked = run->Check();
   if (!checked.ok) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
@@ -63,12 +64,15 @@ class GroupSetupWindow : public QWidget {
   void ShowRow(size_t index, const cli::GroupPortState& state);
   void Finished(const cli::GroupSummary& summary);
   void SetControlsEnabled(bool enabled);
+  // The banner wait applies to models that announce themselves.
+  void EnableBannerWait();
 
   QListWidget* ports_;
   QLineEdit* portPath_;
   QComboBox* model_;
   QLineEdit* settingsFile_;
   QLineEdit* eachFile_;
+  QSpinBox* bannerWait_;
   QPushButton* start_;
   QPushButton* stop_;
   QTableWidget* table_;

@@ -16,7 +16,6 @@ namespace tolva::cli {
 namespace {
 
 constexpr const char* kAnsweredBy = "Ответило устройство: ";
-constexpr int kBannerWaitMaxSeconds = 600;  // longer than any of the devices takes to restart
 
 constexpr std::array<std::pair<const char*, Model>, 11> kModelWords = {{
     {"enfora", Model::Enfora1318},

@@ -519,10 +519,15 @@ GroupSummary GroupRun::Run(GroupObserver& observer, const std::atomic<bool>* int
 
 bool FamilyRunsOnManyPorts(const std::string& family) { return kManyPortFamilies.count(family) > 0; }
 
+bool FamilyWaitsForBanner(const std::string& family) { return family != "s54"; }
+
 GroupRequest GroupWriteRequest(const std::string& family, const std::string& model, const std::string& settingsFile,
-                               const std::vector<std::string>& ports, const std::string& each) {
+                               const std::vector<std::string>& ports, const std::string& each,
+                               int bannerWaitSeconds) {
   GroupRequest request;
   request.command = {family, "write", "--model", model};
+  if (bannerWaitSeconds > 0 && FamilyWaitsForBanner(family))
+    request.command.insert(request.command.end(), {"--banner-wait", std::to_string(bannerWaitSeconds)});
   if (!settingsFile.empty()) {
     std::string lower = settingsFile;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -50,8 +50,14 @@ struct GroupRequest {
 
 // A group write of a family from a settings file: the family's INI file
 // (--file) or a JSON in the form its read prints (--json), by the file's name.
+// bannerWaitSeconds: how long each port waits for its device's banner
+// (--banner-wait; 0: the program's own wait); the switch sends none.
 GroupRequest GroupWriteRequest(const std::string& family, const std::string& model, const std::string& settingsFile,
-                               const std::vector<std::string>& ports, const std::string& each);
+                               const std::vector<std::string>& ports, const std::string& each,
+                               int bannerWaitSeconds = 0);
+
+// Whether the family's devices announce themselves with a banner (the switch does not).
+bool FamilyWaitsForBanner(const std::string& family);
 
 enum class GroupOutcome { Running, Done, Failed, NotStarted };
 

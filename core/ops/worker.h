@@ -33,9 +33,13 @@ class StepError : public WorkerError {
 inline constexpr const char* kForcedStopMessage = "Принудительное завершение";
 inline constexpr const char* kLinkLostMessage = "Соединение с устройством разорвано";
 inline constexpr int kBannerAttempts = 146;
+// The banner wait a person may set: the default, and a bound longer than any
+// of the devices takes to restart.
+inline constexpr int kBannerWaitSeconds = 30;
+inline constexpr int kBannerWaitMaxSeconds = 600;
 // The banner polls that make a wait of about seconds (146 make 30 s); at least one.
 inline constexpr int BannerAttemptsFor(int seconds) {
-  const int attempts = (seconds * kBannerAttempts + 29) / 30;
+  const int attempts = (seconds * kBannerAttempts + kBannerWaitSeconds - 1) / kBannerWaitSeconds;
   return attempts < 1 ? 1 : attempts;
 }
 

@@ -2,10 +2,12 @@
 // pseudo-terminal, switched on one after another as on a workbench (real time).
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <chrono>
 #include <cstdlib>
@@ -146,11 +148,18 @@ TEST_F(GroupSetupWindowTest, ASilentModemsRowSaysWhyWhileTheOthersAreWritten) {
   Child<QLineEdit>("edtGroupEachFile")
       ->setText(U(bench_.Write("per-port.csv", "Port,TcpPort\n" + paths_[0] + ",7100\n" + paths_[1] + ",7101\n" +
                                                    paths_[2] + ",7102\n")));
+  // The wait for a banner shortened from 30 s, as a bench whose modems restart within seconds sets it.
+  constexpr int kBannerWaitS = 6;
+  Child<QSpinBox>("seGroupBannerWait")->setValue(kBannerWaitS);
+  const auto began = std::chrono::steady_clock::now();
   Start();
   ASSERT_TRUE(window_->Running()) << Status();
   Announce(0);
   Announce(2);
   ASSERT_TRUE(WaitForEnd());
+  const auto waited = std::chrono::steady_clock::now() - began;
+  EXPECT_GE(waited, std::chrono::seconds(kBannerWaitS - 1));
+  EXPECT_LT(waited, std::chrono::seconds(30)) << "the banner wait kept its default length";
   EXPECT_EQ(Result(0), U("Готово: записано"));
   EXPECT_EQ(Result(2), U("Готово: записано"));
   EXPECT_TRUE(Result(1).startsWith(U("Ошибка: "))) << Result(1).toStdString();
@@ -204,6 +213,17 @@ TEST_F(GroupSetupWindowTest, RefusedInputIsToldAndNothingStarts) {
     EXPECT_NE(Status().find(c.told), std::string::npos) << Status();
     EXPECT_EQ(Child<QTableWidget>("tblGroupPorts")->rowCount(), 0);
     EXPECT_FALSE(modems_[0]->WaitForCommand([](const std::string&) { return true; }, 0));
+  }
+}
+
+// The switch sends no banner (tolva-cli refuses --banner-wait for it): its
+// group write offers no banner wait, every modem's does.
+TEST_F(GroupSetupWindowTest, OnlyModelsThatAnnounceThemselvesOfferTheBannerWait) {
+  auto* model = Child<QComboBox>("cbGroupModel");
+  auto* wait = Child<QSpinBox>("seGroupBannerWait");
+  for (int i = 0; i < model->count(); ++i) {
+    model->setCurrentIndex(i);
+    EXPECT_EQ(wait->isEnabled(), model->currentText() != U("ТОЛВА S52/S54")) << model->currentText().toStdString();
   }
 }
 
