@@ -622,7 +622,9 @@ TEST_F(WindowClosingTest, PortChoiceDuringAnOperationOfEachFamily) {
     ASSERT_TRUE(RunQtUntil([&] { return !Running(); }, 5000));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->findChild<QAction*>("miDevice")->isEnabled()) << "the operation ended normally";
-    if (!family.failureLine.empty()) EXPECT_NE(Status().toStdString(), family.failureLine);
+    if (!family.failureLine.empty()) {
+      EXPECT_NE(Status().toStdString(), family.failureLine);
+    }
     TearDown();
   }
 }
