@@ -145,7 +145,10 @@ GroupSetupWindow::GroupSetupWindow(QWidget* parent) : QWidget(parent, Qt::Window
   bannerWait_->setRange(1, kBannerWaitMaxSeconds);
   bannerWait_->setValue(kBannerWaitSeconds);
   bannerWait_->setToolTip(U("Сколько каждый порт ждёт, пока его устройство сообщит о включении"));
-  form->addRow(U("Ожидание включения, с:"), bannerWait_);
+  auto* waitRow = new QHBoxLayout;  // a number's width, not the form's
+  waitRow->addWidget(bannerWait_);
+  waitRow->addStretch(1);
+  form->addRow(U("Ожидание включения, с:"), waitRow);
   connect(model_, &QComboBox::currentIndexChanged, this, [this] { EnableBannerWait(); });
 
   start_ = new QPushButton(U("Начать"), this);
