@@ -304,10 +304,10 @@ bool CheckInput(const std::vector<std::string>& args, const std::string& port, c
   return true;
 }
 
-// The free serial ports the system lists (another program holds none of them).
-std::vector<std::string> FreePorts() {
+// The free serial ports listed (another program holds none of them).
+std::vector<std::string> FreePorts(const std::function<std::vector<PortInfo>()>& listPorts) {
   std::vector<std::string> out;
-  for (const PortInfo& port : ListPortInfo()) {
+  for (const PortInfo& port : listPorts ? listPorts() : ListPortInfo()) {
     if (port.heldBy.empty()) out.push_back(port.path);
   }
   return out;
@@ -423,7 +423,7 @@ GroupRun::Checked GroupRun::Check() {
     return refuse(command + ": не для многих портов");
   d.ports = d.request.ports;
   if (d.request.allPorts) {
-    for (const std::string& port : FreePorts()) {
+    for (const std::string& port : FreePorts(d.request.listPorts)) {
       if (std::find(d.ports.begin(), d.ports.end(), port) == d.ports.end()) d.ports.push_back(port);
     }
   }

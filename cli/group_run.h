@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ struct GroupRequest {
   std::vector<std::string> ports;  // as given; every free port of the system is added with allPorts
   bool allPorts = false;
   std::string each;  // the CSV file of per-device values; empty: none
+  // Where allPorts finds the system's ports; none: ListPortInfo.
+  std::function<std::vector<PortInfo>()> listPorts;
 };
 
 // A group write of a family from a settings file: the family's INI file
