@@ -12,14 +12,15 @@
 #include <utility>
 
 #include "core/ops/worker.h"
+#include "gui/widget_text.h"
 
 namespace tolva {
 
 namespace {
 
-QString U(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-QString U(const char* text) { return QString::fromUtf8(text); }
-std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+using ui::Q;
+using ui::S;
+using ui::U;
 
 
 // The models a group write serves: the caption, the family's command, the model word.
@@ -39,7 +40,7 @@ QString ModelCaption(const std::string& word) {
   for (const GroupModel& model : kModels) {
     if (word == model.model) return U(model.caption);
   }
-  return U(word);
+  return Q(word);
 }
 
 enum Column { kPortColumn, kModelColumn, kSerialColumn, kProgressColumn, kResultColumn, kColumns };
@@ -212,7 +213,7 @@ void GroupSetupWindow::AddPort(const QString& path, const QString& line, bool ch
 }
 
 void GroupSetupWindow::RefreshPorts() {
-  for (const PortInfo& port : listPorts()) AddPort(U(port.path), U(cli::PortLine(port)), false);
+  for (const PortInfo& port : listPorts()) AddPort(Q(port.path), Q(cli::PortLine(port)), false);
 }
 
 std::vector<std::string> GroupSetupWindow::CheckedPorts() const {
@@ -248,7 +249,7 @@ bool GroupSetupWindow::Start() {
   const cli::GroupRun::Checked checked = run->Check();
   if (!checked.ok) {
     QStringList lines;
-    for (const std::string& line : checked.lines) lines << U(line);
+    for (const std::string& line : checked.lines) lines << Q(line);
     status_->setText(lines.join('\n'));
     return false;
   }
@@ -296,9 +297,9 @@ void GroupSetupWindow::ShowRow(size_t index, const cli::GroupPortState& state) {
   if (index >= rows_.size()) return;
   rows_[index] = state;
   const int row = static_cast<int>(index);
-  table_->item(row, kPortColumn)->setText(U(state.port));
+  table_->item(row, kPortColumn)->setText(Q(state.port));
   table_->item(row, kModelColumn)->setText(ModelCaption(state.model));
-  table_->item(row, kSerialColumn)->setText(U(state.serial));
+  table_->item(row, kSerialColumn)->setText(Q(state.serial));
   QWidget* cell = table_->cellWidget(row, kProgressColumn);
   if (auto* bar = cell != nullptr ? cell->findChild<QProgressBar*>() : nullptr) {
     // A port that failed or never started shows no progress: a full bar would read as done.
@@ -318,14 +319,14 @@ void GroupSetupWindow::ShowRow(size_t index, const cli::GroupPortState& state) {
   QColor colour = palette().color(QPalette::Text);
   switch (state.outcome) {
     case cli::GroupOutcome::Running:
-      result = U(state.status);
+      result = Q(state.status);
       break;
     case cli::GroupOutcome::Done:
-      result = U("Готово: " + state.result);
+      result = Q("Готово: " + state.result);
       colour = QColor(0, 128, 0);
       break;
     case cli::GroupOutcome::Failed:
-      result = U("Ошибка: " + state.result);
+      result = Q("Ошибка: " + state.result);
       colour = QColor(192, 0, 0);
       break;
     case cli::GroupOutcome::NotStarted:
@@ -344,9 +345,9 @@ void GroupSetupWindow::Finished(const cli::GroupSummary& summary) {
   run_.reset();
   observer_.reset();
   for (size_t i = 0; i < summary.rows.size(); ++i) ShowRow(i, summary.rows[i]);
-  QString text = U("Итог: готово " + std::to_string(summary.done) + ", с ошибкой " + std::to_string(summary.failed) +
+  QString text = Q("Итог: готово " + std::to_string(summary.done) + ", с ошибкой " + std::to_string(summary.failed) +
                    ", не начато " + std::to_string(summary.notStarted));
-  for (const std::string& line : summary.untaken) text += '\n' + U(line);
+  for (const std::string& line : summary.untaken) text += '\n' + Q(line);
   status_->setText(text);
   SetControlsEnabled(true);
   if (afterRun_) std::exchange(afterRun_, {})();
